@@ -1,0 +1,57 @@
+#include "Files/Base/VCL.h"
+
+#include <cstdio>
+
+#include "Host/Window/HostWindow.h"
+
+namespace {
+
+constinit TConsole g_debugConsole(ConsoleKind::Debug);
+constinit TConsole g_programConsole(ConsoleKind::Program);
+
+void AppendToLogFile(const std::string& path, const std::string& text) {
+    if (path.empty()) return;
+    // Opened and closed for every text, so the log survives however the process ends.
+    FILE* file = std::fopen(path.c_str(), "a+");
+    if (!file) return;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+}
+
+}  // namespace
+
+tagIConsole* DebugConsole = &g_debugConsole;
+tagIConsole* ProgramConsole = &g_programConsole;
+std::string OutputLogFile;
+std::string DebugOutputLogFile;
+
+std::string FormatText(const char* format, va_list args) {
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) return {};
+    std::string text(static_cast<size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+void tagIConsole::Output(const char* format, ...) {
+    if (!format) return;
+    va_list args;
+    va_start(args, format);
+    OutputV(format, args);
+    va_end(args);
+}
+
+void TConsole::OutputV(const char* format, va_list args) {
+    if (!format) return;
+    std::string text = FormatText(format, args);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    AppendToLogFile(m_kind == ConsoleKind::Debug ? DebugOutputLogFile : OutputLogFile, text);
+    std::fflush(stdout);
+}
+
+int ShowMessageBox(const char* text) {
+    return HostWindow::ShowMessageBox(text, HostWindow::Caption());
+}

@@ -1,0 +1,19 @@
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "Host/Window/HostWindow.h"
+
+namespace HostWindow {
+
+int ShowMessageBox(const char* text, const char* caption) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr) == 0) {
+        return 1;
+    }
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+    return 1;
+}
+
+}  // namespace HostWindow

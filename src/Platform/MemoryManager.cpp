@@ -1,0 +1,97 @@
+#include "Platform/MemoryManager.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "Files/Base/VCL.h"
+#include "Host/Window/HostWindow.h"
+#include "Platform/BlockRegistry.h"
+
+namespace {
+
+std::atomic<uint32_t> g_totals[MemoryManager::kTotalCount];
+std::atomic<uint32_t> g_blockCount;
+
+// Lives for the whole process: static objects allocate before main and free after it.
+BlockRegistry& Registry() {
+    static BlockRegistry* registry = new BlockRegistry;
+    return *registry;
+}
+
+SMemBlockHeader* HeaderOf(const void* p) {
+    return reinterpret_cast<SMemBlockHeader*>(const_cast<char*>(static_cast<const char*>(p)) - sizeof(SMemBlockHeader));
+}
+
+void Account(int64_t delta) {
+    for (auto& total : g_totals) total.fetch_add(static_cast<uint32_t>(delta), std::memory_order_relaxed);
+    g_blockCount.fetch_add(delta >= 0 ? 1u : ~0u, std::memory_order_relaxed);
+}
+
+struct OutOfMemoryInstaller {
+    OutOfMemoryInstaller() { std::set_new_handler(OutOfMemoryHandler); }
+} g_outOfMemoryInstaller;
+
+}  // namespace
+
+[[noreturn]] void OutOfMemoryHandler() {
+    HostWindow::ShowMessageBox("Out of Memory!", "Fatal Memory Error");
+    std::_Exit(-1);
+}
+
+void* MemoryManager::Alloc(size_t size, const char*, int, bool clear) {
+    if (size == 0) return nullptr;
+    if (size > 0x7FFFFFFFu) OutOfMemoryHandler();
+    auto* header = static_cast<SMemBlockHeader*>(clear ? std::calloc(1, size + sizeof(SMemBlockHeader))
+                                                       : std::malloc(size + sizeof(SMemBlockHeader)));
+    if (!header) OutOfMemoryHandler();
+    *header = {static_cast<uint32_t>(size), kMagic1, kMagic2, 0};
+    void* block = header + 1;
+    Registry().Add(block);
+    Account(static_cast<int64_t>(size));
+    return block;
+}
+
+void MemoryManager::Free(void* p) {
+    if (!p) return;
+    if (!Registry().Remove(p)) {
+        std::free(p);
+        return;
+    }
+    SMemBlockHeader* header = HeaderOf(p);
+    Account(-static_cast<int64_t>(header->size));
+    std::free(header);
+}
+
+void* MemoryManager::Realloc(void* p, size_t size, const char* file, int line) {
+    if (!p) return Alloc(size, file, line, true);
+    if (!IsValid(p)) {
+        std::fprintf(stderr, "MemoryManager::Realloc: %p is not a managed block (%s:%d)\n", p, file, line);
+        std::abort();
+    }
+    uint32_t oldSize = GetSize(p);
+    if (oldSize >= size) return p;
+    void* grown = Alloc(size, file, line, true);
+    std::memcpy(grown, p, oldSize);
+    Free(p);
+    return grown;
+}
+
+uint32_t MemoryManager::GetSize(const void* p) {
+    return IsValid(p) ? HeaderOf(p)->size & 0x7FFFFFFFu : 0;
+}
+
+bool MemoryManager::IsValid(const void* p) {
+    return p && Registry().Contains(p);
+}
+
+void MemoryManager::DumpTotal() {
+    uint32_t total = Total(0);
+    DebugConsole->Output("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(total), static_cast<unsigned long>(total));
+}
+
+uint32_t MemoryManager::Total(int which) { return g_totals[which].load(std::memory_order_relaxed); }
+
+uint32_t MemoryManager::BlockCount() { return g_blockCount.load(std::memory_order_relaxed); }

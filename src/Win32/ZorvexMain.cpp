@@ -1,0 +1,3 @@
+#include "Win32/ZorvexM.h"
+
+int main(int argc, char** argv) { return ZorvexMain(argc, argv); }
