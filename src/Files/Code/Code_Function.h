@@ -1,0 +1,48 @@
+#pragma once
+// The registry of built-in functions. Every built-in is registered once at start-up under its
+// script name; its index in the table (registration order) is the function index that compiled
+// code calls it by. Scripts are called by 100,000 + script index, extension functions by
+// 500,000 + extension id.
+#include <cstdint>
+
+#include "Files/Variable/ScriptValue.h"
+
+constexpr int32_t FUNCTION_SCRIPT_BASE = 100000;
+constexpr int32_t FUNCTION_EXTENSION_BASE = 500000;
+
+// The caller presets the result to real 0 and owns (and frees) the arguments; a string result is
+// a memory-manager block the result then owns.
+using BuiltinFunction = void (*)(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc,
+                                 ScriptValue* args);
+
+struct SBuiltinFunction {
+    char name[64];       // script name, at most 63 characters
+    BuiltinFunction function;
+    int32_t argCount;    // exact count, or -1 for any number
+    int32_t usageCount;  // -1 at registration; the tree interpreter counts its calls
+};
+
+struct BuiltinFunctionTable {
+    SBuiltinFunction* entries;
+    int32_t count;
+    int32_t capacity;
+};
+
+extern BuiltinFunctionTable BuiltinFunctions;
+// The entry of the built-in being called, named in the argument readers' messages.
+extern SBuiltinFunction* CurrentBuiltin;
+
+// Appends an entry (no duplicate check: the first registration of a name is the one found).
+void Function_Register(const char* name, BuiltinFunction function, int32_t argCount);
+// Rebinds the first entry with exactly this name; nothing when there is none.
+void Function_Replace(const char* name, BuiltinFunction function);
+// Script (100,000 + index), else extension function (500,000 + id), else built-in table index;
+// false with -1 for a null or empty name or no match.
+bool Function_Find(const char* name, int32_t* index);
+// Declared argument count: -1 for scripts, -100 for an index that names nothing.
+int32_t Function_GetArgCount(int32_t index);
+// Calls a built-in the way every caller does: sets CurrentBuiltin, presets the result to real 0.
+void Function_Call(int32_t index, ScriptValue& result, CInstance* self, CInstance* other, int32_t argc,
+                   ScriptValue* args);
+// Frees the table (shutdown).
+void Function_FreeAll();

@@ -1,0 +1,27 @@
+#pragma once
+// The registry of built-in variables: names that game code reads and writes like variables but
+// that the engine serves through a getter and a setter. A variable's id is its registry index.
+#include <cstdint>
+
+#include "Files/Variable/ScriptValue.h"
+
+// Getter and setter: (instance whose variable is meant, element index, value) -> success.
+using BuiltinVariableAccessor = bool (*)(CInstance* instance, int32_t index, ScriptValue* value);
+
+struct SBuiltinVariable {
+    char* name;  // owned copy
+    BuiltinVariableAccessor getter;
+    BuiltinVariableAccessor setter;  // null for a read-only variable
+    bool writable;                   // exactly when there is a setter
+};
+
+constexpr int BUILTIN_VARIABLE_MAX = 500;
+
+// A 501st registration shows "INTERNAL ERROR: Adding too many variables" and is dropped.
+void Variable_AddBuiltIn(const char* name, BuiltinVariableAccessor getter, BuiltinVariableAccessor setter);
+// Index of the first entry whose name equals the text byte for byte, or -1.
+int Variable_FindBuiltIn(const char* name);
+// The entry's name, or "<unknown built-in variable>" outside the table.
+const char* Variable_GetBuiltInName(int index);
+// Frees the names and empties the table.
+void Variable_FreeBuiltIns();
