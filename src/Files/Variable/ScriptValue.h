@@ -42,8 +42,50 @@ struct ScriptValue {
 };
 static_assert(sizeof(ScriptValue) == 16, "script values are 16 bytes");
 
-// Presets a slot to real 0 (what the clear flag of the memory manager also gives).
+// Stores a real without releasing what the slot held (for slots that hold nothing).
 inline void ScriptValue_SetReal(ScriptValue& value, double number) {
     value.kind = VALUE_REAL;
     value.real = number;
 }
+
+// The comparison epsilon of reals (math_set_epsilon), initially 1e-05.
+extern double MathEpsilon;
+
+// Every operation below expects its slots to hold a value (real 0 for a fresh slot).
+
+// Releases what the value holds; it becomes undefined.
+void ScriptValue_Free(ScriptValue& value);
+// Target <- source: strings are duplicated, arrays shared. Whatever the target held is released
+// first (after the source is taken, so a source inside the target's array is safe). The whole
+// kind word travels, flag bits included; ownership does not.
+void ScriptValue_Copy(ScriptValue& target, const ScriptValue& source);
+// Target (holding nothing) <- source, with an array cloned for the target to own.
+void ScriptValue_DeepCopy(ScriptValue& target, const ScriptValue& source);
+// Reads element index (or the whole value for ARRAY_NO_INDEX) into the result. A read outside
+// the array fills ArrayAccessError, stores real 0 over the result (without releasing it) and fails. Indexing a non-array is a fatal
+// run-time error. An array without owner gets this value slot as its owner.
+bool ScriptValue_GetArrayElement(ScriptValue& result, ScriptValue& value, int32_t index);
+// Writes one element of the array the value holds, growing rows and columns as needed; a
+// negative row or column writes nothing and fills ArrayAccessError.
+void ScriptValue_SetArrayElement(ScriptValue& arrayValue, const ScriptValue& source, int32_t index);
+// Stores the source into a variable slot: the whole value, or one element (making the slot an
+// array, and copying a shared array first unless the slot owns it).
+void ScriptValue_Assign(ScriptValue& target, ScriptValue& source, int32_t index);
+// Equality: same kind; reals within MathEpsilon; strings byte for byte; arrays never.
+bool ScriptValue_Equals(const ScriptValue& a, const ScriptValue& b);
+
+// Appends text to a growing NUL-terminated buffer {cursor, start, capacity}.
+void TextBuffer_Append(char*& cursor, char*& start, int32_t& capacity, const char* text);
+// Appends the value's text form (reals as integers when whole, else with two decimals).
+void ScriptValue_AppendText(char*& cursor, char*& start, int32_t& capacity, const ScriptValue& value);
+// The value's text form in a new memory-manager block that the caller frees.
+char* ScriptValue_ToText(const ScriptValue& value);
+
+class IValueStream;
+// The saved form: the whole kind word, then a real's number, a string's text, or an array's row
+// count and rows (length, then each element in this same form). Flagged values keep the kind only.
+void ScriptValue_Serialise(const ScriptValue& value, IValueStream& stream);
+// Reads the saved form into a value that holds nothing; an array is owned by this slot. False
+// for a damaged form (counts beyond what the stream holds, the stream ending early); the value
+// then holds what was read so far and is still safe to release.
+bool ScriptValue_Deserialise(ScriptValue& value, IValueStream& stream);

@@ -1,0 +1,50 @@
+#pragma once
+// The typed byte stream that saved games keep values and variable lists in: 32-bit integers,
+// doubles and texts, little-endian. A missing (null) text travels as the one-character text 0x04.
+#include <cstddef>
+#include <cstdint>
+
+class IValueStream {
+public:
+    virtual ~IValueStream() = default;
+    virtual void WriteS32(int32_t value) = 0;
+    virtual void WriteF64(double value) = 0;
+    virtual void WriteString(const char* text) = 0;
+    // Reads fail (false, or null for a text) when the stream holds too few bytes.
+    virtual bool ReadS32(int32_t& value) = 0;
+    virtual bool ReadF64(double& value) = 0;
+    // A new memory-manager copy; null for the text 0x04 and at the end of the stream.
+    virtual char* ReadString(bool& ok) = 0;
+    // Bytes left to read.
+    virtual size_t Remaining() const = 0;
+};
+
+// A stream over a growing block of memory, read from its start.
+class CMemoryValueStream : public IValueStream {
+public:
+    CMemoryValueStream() = default;
+    CMemoryValueStream(const uint8_t* bytes, size_t size);
+    ~CMemoryValueStream() override;
+    CMemoryValueStream(const CMemoryValueStream&) = delete;
+    CMemoryValueStream& operator=(const CMemoryValueStream&) = delete;
+
+    void WriteS32(int32_t value) override;
+    void WriteF64(double value) override;
+    void WriteString(const char* text) override;
+    bool ReadS32(int32_t& value) override;
+    bool ReadF64(double& value) override;
+    char* ReadString(bool& ok) override;
+    size_t Remaining() const override { return m_size - m_position; }
+
+    const uint8_t* Bytes() const { return m_bytes; }
+    size_t Size() const { return m_size; }
+
+private:
+    void WriteBytes(const void* bytes, size_t size);
+    bool ReadBytes(void* bytes, size_t size);
+
+    uint8_t* m_bytes = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    size_t m_position = 0;
+};
