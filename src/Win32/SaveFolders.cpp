@@ -1,22 +1,16 @@
 #include "Win32/SaveFolders.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "Files/Base/Common.h"
+#include "Host/System/HostSystem.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
 
 char* g_gamePath;
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
+std::string g_saveName = "zorvex";
+bool g_roaming;
 
 }  // namespace
 
@@ -29,28 +23,37 @@ void SetGamePath(const char* path) {
 
 const char* GetGameDirectory() {
     static std::string folder;
-    folder = g_gamePath ? FolderOf(g_gamePath) : FolderOf(GetProgramPath());
+    if (!g_gamePath) {
+        // Before a game is known, files are looked for beside the program.
+        std::string program = GetProgramPath();
+        folder = program.substr(0, program.find_last_of('/') + 1);
+        return folder.c_str();
+    }
+    std::string path = g_gamePath;
+    size_t separator = path.find_last_of('/');
+    if (separator == std::string::npos) separator = path.find_last_of('\\');
+    folder = separator == std::string::npos ? "" : path.substr(0, separator);
+    folder += '/';
     return folder.c_str();
 }
 
 const char* GetSaveDirectory() {
     static std::string folder;
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (data && *data == '/')
-        folder = std::string(data) + "/zorvex/";
-    else if (home && *home)
-        folder = std::string(home) + "/.local/share/zorvex/";
-    else
-        return nullptr;
+    std::string base = g_roaming ? HostSystem::RoamingDataFolder() : HostSystem::LocalDataFolder();
+    if (base.empty()) return nullptr;
+    folder = base + (base.back() == '/' ? "" : "/") + g_saveName + "/";
     return folder.c_str();
 }
 
 const char* GetProgramPath() {
-    static std::string path = [] {
-        char buffer[PATH_MAX];
-        ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-        return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
-    }();
+    static std::string path = HostSystem::ProgramPath();
     return path.c_str();
+}
+
+void SetSaveFolderName(const char* name, bool roaming) {
+    g_roaming = roaming;
+    std::string folder = name ? name : "";
+    for (char& c : folder)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) c = '_';
+    g_saveName = folder.empty() || folder == "." || folder == ".." ? "zorvex" : folder;
 }

@@ -1,0 +1,85 @@
+// Whole-file reads and writes through the resolvers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "Files/IO/File_Write.h"
+#include "Files/IO/LoadSave.h"
+#include "Files/Support/Win32/Support_FileM.h"
+#include "Platform/MemoryManager.h"
+
+namespace {
+
+// Opens path for reading when it is a regular file; -1 otherwise (folders, devices, pipes).
+int OpenRegular(const char* path, struct stat* info) {
+    if (!path || !*path) return -1;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool CanRead(const std::string& path) {
+    struct stat info;
+    int fd = OpenRegular(path.c_str(), &info);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+}  // namespace
+
+void* LoadSave_ReadFile(const char* path, int* size) {
+    struct stat info;
+    int fd = OpenRegular(path, &info);
+    if (fd < 0) return nullptr;
+    if (info.st_size > INT_MAX) {
+        close(fd);
+        return nullptr;
+    }
+    size_t length = static_cast<size_t>(info.st_size);
+    auto* block = static_cast<unsigned char*>(MEM_ALLOC(length > 0 ? length : 1, true));
+    size_t got = 0;
+    while (got < length) {
+        ssize_t n = read(fd, block + got, length - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the file shrank while it was read: keep what is there
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (size) *size = static_cast<int>(got);
+    return block;
+}
+
+void* LoadSave_ReadBundleFile(const char* path, int* size) {
+    return LoadSave_ReadFile(LoadSave_ResolveReadPath(path).c_str(), size);
+}
+
+void* LoadSave_ReadSaveFile(const char* path, int* size) {
+    return LoadSave_ReadFile(LoadSave_ResolveSavePath(path).c_str(), size);
+}
+
+bool LoadSave_BundleFileExists(const char* path) { return CanRead(LoadSave_ResolveReadPath(path)); }
+
+bool LoadSave_SaveFileExists(const char* path) { return CanRead(LoadSave_ResolveSavePath(path)); }
+
+bool LoadSave_WriteSaveFile(const char* path, const void* data, int size) {
+    std::string resolved = LoadSave_ResolveSavePath(path);
+    if (resolved.empty() || size < 0) return false;
+    File_CreateDirectoryForPath(resolved.c_str());
+    return File_WriteWhole(resolved.c_str(), data, static_cast<size_t>(size));
+}
+
+bool _WriteFile(const char* path, const void* data, int size) {
+    if (size >= 0 && File_WriteWhole(path, data, static_cast<size_t>(size))) return true;
+    std::fprintf(stderr, "_WriteFile: %s\n", std::strerror(size < 0 ? EINVAL : errno));
+    return false;
+}
