@@ -1,0 +1,72 @@
+#include "Files/Code/Code_Load.h"
+
+#include "Files/Base/LittleEndian.h"
+#include "Files/Base/VCL.h"
+#include "Files/Runner/GameFile.h"
+
+bool Code_ScanStrings(const GameChunk& chunk) {
+    GameImage& image = g_GameFile.image;
+    int count;
+    const uint8_t* entries = image.Table(chunk, &count, "the string count runs past the chunk");
+    if (!entries) return false;
+    for (int i = 0; i < count; ++i) {
+        uint32_t offset = ReadU32(entries + 4 * i);
+        if (offset == 0) continue;
+        uint32_t length;
+        if (!image.Word(offset, &length, "a string's length word lies outside the file")) return false;
+        const uint8_t* text = image.At(offset + 4, length, "a string runs past the end of the file");
+        if (!text) return false;
+        if (length == 0xFFFFFFFFu || offset + 4 + length >= image.Size() || text[length] != 0) {
+            image.Damage(offset, "a string is not terminated where its length says");
+            return false;
+        }
+    }
+    g_GameFile.stringEntries = entries;
+    g_GameFile.stringCount = count;
+    return true;
+}
+
+bool Code_ScanCode(const GameChunk& chunk) {
+    GameImage& image = g_GameFile.image;
+    int count;
+    const uint8_t* entries = image.Table(chunk, &count, "the code count runs past the chunk");
+    if (!entries) return false;
+    uint32_t chunkStart = image.OffsetOf(chunk.payload);
+    uint32_t chunkEnd = chunkStart + chunk.size;
+    for (int i = 0; i < count; ++i) {
+        uint32_t offset = ReadU32(entries + 4 * i);
+        uint32_t nameOffset, length;
+        if (offset < chunkStart || offset > chunkEnd || chunkEnd - offset < 8) {
+            image.Damage(offset, "a code entry lies outside the code chunk");
+            return false;
+        }
+        nameOffset = ReadU32(image.Base() + offset);
+        length = ReadU32(image.Base() + offset + 4);
+        if (!image.Text(nameOffset, "a code entry's name lies outside the file")) return false;
+        if (length > chunkEnd - offset - 8 || (length & 3) != 0) {
+            image.Damage(offset, "a code entry's bytecode runs past the code chunk");
+            return false;
+        }
+    }
+    g_GameFile.codeEntries = entries;
+    g_GameFile.codeCount = count;
+    g_GameFile.codeChunk = chunk;
+    g_GameFile.hasCode = true;
+    return true;
+}
+
+const char* Code_GetString(int32_t index) {
+    if (index < 0 || index >= g_GameFile.stringCount) return nullptr;
+    uint32_t offset = ReadU32(g_GameFile.stringEntries + 4 * index);
+    return offset ? reinterpret_cast<const char*>(g_GameFile.image.Base() + offset + 4) : nullptr;
+}
+
+bool Code_GetEntry(int32_t index, const char** name, uint8_t** code, uint32_t* length) {
+    if (index < 0 || index >= g_GameFile.codeCount) return false;
+    uint8_t* entry = g_GameFile.image.Base() + ReadU32(g_GameFile.codeEntries + 4 * index);
+    uint32_t nameOffset = ReadU32(entry);
+    *name = nameOffset ? reinterpret_cast<const char*>(g_GameFile.image.Base() + nameOffset) : nullptr;
+    *length = ReadU32(entry + 4);
+    *code = entry + 8;
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The game file's code and string tables, as the pre-scan keeps them, and the binding of the
+// bytecode's variable and function references.
+#include <cstdint>
+
+#include "Files/Runner/GameImage.h"
+
+// Pre-scan of "STRG" and "CODE": checks every entry against the image and keeps the table in
+// the game file. False when the chunk is damaged (reported).
+bool Code_ScanStrings(const GameChunk& chunk);
+bool Code_ScanCode(const GameChunk& chunk);
+
+// The text of string i of the string table, or null for an empty slot or an index outside it.
+const char* Code_GetString(int32_t index);
+
+// CODE entry i: its name, bytecode and length in bytes; false for an index outside the table.
+bool Code_GetEntry(int32_t index, const char** name, uint8_t** code, uint32_t* length);

@@ -1,0 +1,20 @@
+#pragma once
+// Finding, reading and walking the game file. The file is a container: "FORM", a u32 size of
+// the rest of the file, then chunks {4 tag characters, u32 payload size, payload} back to back.
+#include <cstdint>
+
+// Reads options.ini and the whole game file (start-up, before the phases). A game that cannot
+// be read ends the process. Always false, as its caller ignores it.
+bool RunnerLoadGame();
+
+// The pre-scan of phase "Get Resolution": string table, code table, general header (and the
+// registration of the built-ins), variable references. Takes the image (a memory-manager block)
+// for the rest of the run. False when the file is damaged: the start-up must end there.
+bool ScanGameData(uint8_t* image, uint32_t size);
+
+// The chunk pass of phase "Do The Work": every chunk to its reader in file order. False when a
+// chunk had an unknown tag or the file is damaged.
+bool LoadGameData();
+
+// Frees the image, the debug image and the tables (shutdown).
+void FreeGameData();

@@ -1,0 +1,132 @@
+#include "Files/Base/VCL.h"
+#include "Files/Option/Option.h"
+#include "Files/Runner/DebugInfo.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/GameHeader.h"
+#include "Files/Runner/Runner.h"
+
+namespace {
+
+// What the chunk pass does with a chunk: read it, skip it (the pre-scan has it), or keep it
+// aside for a reader this runner does not have yet.
+enum class ChunkAction { Read, Skip, KeepAside };
+
+using ChunkReader = void (*)(const GameChunk& chunk);
+
+struct ChunkKind {
+    uint32_t tag;
+    ChunkAction action;
+    ChunkReader reader;
+};
+
+void ReadHeader(const GameChunk& chunk) { GEN8_Load(chunk.payload, chunk.size); }
+
+void ReadOldHeader(const GameChunk& chunk) {
+    g_GameHeader.loaderVersion = 700;
+    GEN8_Load(chunk.payload, chunk.size);
+}
+
+void ReadOptions(const GameChunk& chunk) { Option_Load(chunk.payload, chunk.size); }
+
+void KeepTexturePages(const GameChunk& chunk) {
+    g_GameFile.texturePageTable = chunk.payload;
+    g_GameFile.texturePageTableSize = chunk.size;
+}
+
+const ChunkKind kChunkKinds[] = {
+    {ChunkTag("GEN8"), ChunkAction::Read, ReadHeader},
+    {ChunkTag("GEN7"), ChunkAction::Read, ReadOldHeader},
+    {ChunkTag("GENL"), ChunkAction::Read, ReadOldHeader},
+    {ChunkTag("OPTN"), ChunkAction::Read, ReadOptions},
+    {ChunkTag("EXTN"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("SOND"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("AUDO"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("SPRT"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("BGND"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("PATH"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("SCPT"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("FONT"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("TMLN"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("OBJT"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("ROOM"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("TPAG"), ChunkAction::Read, KeepTexturePages},
+    {ChunkTag("TXTR"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("CODE"), ChunkAction::Skip, nullptr},
+    {ChunkTag("FUNC"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("VARI"), ChunkAction::Skip, nullptr},
+    {ChunkTag("STRG"), ChunkAction::Skip, nullptr},
+    {ChunkTag("DAFL"), ChunkAction::Skip, nullptr},
+    {ChunkTag("HELP"), ChunkAction::Skip, nullptr},
+};
+
+const ChunkKind* FindChunkKind(uint32_t tag) {
+    for (const ChunkKind& kind : kChunkKinds)
+        if (kind.tag == tag) return &kind;
+    return nullptr;
+}
+
+void KeepAside(const GameChunk& chunk) {
+    cARRAY_STRUCTURE<GameChunk>& unread = g_GameFile.unreadChunks;
+    unread.SetLength(unread.Count() + 1);
+    unread[unread.Count() - 1] = chunk;
+}
+
+}  // namespace
+
+bool LoadGameData() {
+    GameFile& file = g_GameFile;
+    GameImage& image = file.image;
+    DebugConsole->Output("LoadGameData()\n");
+    DebugConsole->Output("initialise everything!\n");
+    file.unreadChunks.SetLength(0);
+    Option_Reset();
+
+    if (!image.ContainerSizeMatches()) {
+        image.Damage(4, "the container's size word does not match the file size");
+        return false;
+    }
+    bool result = true;
+    uint32_t position = 8;
+    GameChunk chunk;
+    while (image.NextChunk(&position, &chunk)) {
+        char tag[5];
+        ChunkTagText(chunk.tag, tag);
+        DebugConsole->Output("Process Chunk: %s   %d\n", tag, int(chunk.size));
+        if (chunk.size == 0) continue;
+        const ChunkKind* kind = FindChunkKind(chunk.tag);
+        if (!kind) {
+            DebugConsole->Output("unknown Chunk %s:%d\n", tag, int32_t(chunk.tag));
+            result = false;
+        } else if (kind->action == ChunkAction::Read) {
+            kind->reader(chunk);
+        } else if (kind->action == ChunkAction::KeepAside) {
+            KeepAside(chunk);
+        }
+        if (image.Damaged()) break;
+    }
+    image.SetChunk(0);
+    return result && !image.Damaged();
+}
+
+void FreeGameData() {
+    GameFile& file = g_GameFile;
+    MemoryManager::Free(file.image.Base());
+    file.image.Clear();
+    DebugInfo_Free();
+    GameHeader_Free();
+    Option_Reset();
+    file.unreadChunks.SetLength(0);
+    MemoryManager::Free(file.optionsIniPath);
+    MemoryManager::Free(file.debugFilePath);
+    file.optionsIniPath = file.debugFilePath = nullptr;
+    file.memoryFigure = 0;
+    file.header = nullptr;
+    file.headerSize = 0;
+    file.stringEntries = file.codeEntries = nullptr;
+    file.stringCount = file.codeCount = 0;
+    file.hasCode = false;
+    file.codeChunk = GameChunk{};
+    file.texturePageTable = nullptr;
+    file.texturePageTableSize = 0;
+}
