@@ -65,10 +65,6 @@ constexpr uint32_t kVarRefInstanceId = 1u << 30;     // 100000 is added to the i
 constexpr uint32_t kVarRefPlain = 1u << 31;          // plain variable, else an array element
 constexpr uint32_t kVarRefFlagsMask = 0xE0000000u;
 
-// Function index ranges of the call operand.
-constexpr int32_t kScriptFunctionBase = 100000;
-constexpr int32_t kExtensionFunctionBase = 500000;
-
 // The popenv type byte that leaves a with-block at once.
 constexpr uint8_t kPopEnvExitType = 0xF0;
 

@@ -3,6 +3,9 @@
 #include <cstdarg>
 
 #include "Files/Base/VCL.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
+#include "Files/Variable/Variable_Names.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ std::string OperandText(const VMInstruction& instruction, const VMListingNames& 
     case VMType_Float: return Format("%f", double(ReadF32(operand)));
     case VMType_Int: {
         int32_t value = ReadI32(operand);
-        if (opcode == VMOp_Call && value >= 0 && value < kScriptFunctionBase)
+        if (opcode == VMOp_Call && value >= 0 && value < FUNCTION_SCRIPT_BASE)
             return NameOr(names.function, value, "", "");
         return Format("%d", value);
     }
@@ -43,7 +46,13 @@ std::string OperandText(const VMInstruction& instruction, const VMListingNames& 
     }
 }
 
+const char* BuiltinName(int32_t index) {
+    return index >= 0 && index < BuiltinFunctions.count ? BuiltinFunctions.entries[index].name : nullptr;
+}
+
 }  // namespace
+
+const VMListingNames VM_RunnerNames = {BuiltinName, Variable_GetName, Code_GetString};
 
 std::string VM_InstructionText(const VMInstruction& instruction, const VMListingNames& names) {
     uint32_t word = instruction.word;
@@ -55,6 +64,7 @@ std::string VM_InstructionText(const VMInstruction& instruction, const VMListing
     if (suffixes >= 1) text += VM_TypeSuffix(VM_FirstType(word));
     if (suffixes == 2) text += VM_TypeSuffix(VM_SecondType(word));
 
+    if (opcode == VMOp_Break) return text + Format(" %d", int(word & 0xFFFF));
     if (VM_IsBranch(word)) {
         if (opcode == VMOp_PopEnv && ((word >> 16) & 0xFF) == kPopEnvExitType) return text + " exit";
         uint32_t target = instruction.pc + 4u * uint32_t(VM_BranchOffset(word));
@@ -67,7 +77,7 @@ std::string VM_InstructionText(const VMInstruction& instruction, const VMListing
     }
     if (opcode == VMOp_Push && VM_FirstType(word) == VMType_Empty)
         return text + Format(" %d", int(VM_LowHalf(word)));
-    if (opcode == VMOp_Dup || opcode == VMOp_Break) return text + Format(" %d", int(word & 0xFFFF));
+    if (opcode == VMOp_Dup) return text + Format(" %d", int(word & 0xFFFF));
     return text;
 }
 

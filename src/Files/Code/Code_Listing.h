@@ -13,6 +13,9 @@ struct VMListingNames {
     const char* (*string)(int32_t index);    // game string table entry
 };
 
+// The runner's own tables: built-in names, variable names and the game's string table.
+extern const VMListingNames VM_RunnerNames;
+
 // Mnemonic, type suffixes and operand of one instruction ("push.v $x$", "add.i.v", "b 0x00000010").
 std::string VM_InstructionText(const VMInstruction& instruction, const VMListingNames& names);
 

@@ -15,3 +15,12 @@ const char* Code_GetString(int32_t index);
 
 // CODE entry i: its name, bytecode and length in bytes; false for an index outside the table.
 bool Code_GetEntry(int32_t index, const char** name, uint8_t** code, uint32_t* length);
+
+// Binds every variable reference of the bytecode (pre-scan): each VARI record {name offset,
+// reference count, first referencing instruction} names a chain of instructions whose operands
+// hold the distance to the next one; the variable id replaces the distance. A chain that leaves
+// the code, loops or meets another kind of instruction is damage (false, reported); a name that
+// does not resolve ends the process.
+bool VARI_Load(uint8_t* payload, uint32_t size, uint8_t* base);
+// The same for FUNC records (chunk pass): the function index replaces the whole operand.
+bool FUNC_Load(uint8_t* payload, uint32_t size, uint8_t* base);

@@ -1,4 +1,5 @@
 #include "Files/Base/VCL.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/DebugInfo.h"
 #include "Files/Runner/GameFile.h"
@@ -28,6 +29,8 @@ void ReadOldHeader(const GameChunk& chunk) {
 
 void ReadOptions(const GameChunk& chunk) { Option_Load(chunk.payload, chunk.size); }
 
+void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
+
 void KeepTexturePages(const GameChunk& chunk) {
     g_GameFile.texturePageTable = chunk.payload;
     g_GameFile.texturePageTableSize = chunk.size;
@@ -53,7 +56,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("TPAG"), ChunkAction::Read, KeepTexturePages},
     {ChunkTag("TXTR"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("CODE"), ChunkAction::Skip, nullptr},
-    {ChunkTag("FUNC"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("FUNC"), ChunkAction::Read, ReadFunctions},
     {ChunkTag("VARI"), ChunkAction::Skip, nullptr},
     {ChunkTag("STRG"), ChunkAction::Skip, nullptr},
     {ChunkTag("DAFL"), ChunkAction::Skip, nullptr},

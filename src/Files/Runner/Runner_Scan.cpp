@@ -49,6 +49,9 @@ bool ScanGameData(uint8_t* data, uint32_t size) {
             DebugConsole->Output("Get Header Information\n");
             if (!GameHeader_Scan(chunk)) break;
             DebugConsole->Output("InitZXLFunctions\n");
+        } else if (chunk.tag == ChunkTag("VARI")) {
+            DebugConsole->Output("VARI_Load()\n");
+            VARI_Load(chunk.payload, chunk.size, image.Base());
         }
         if (image.Damaged()) break;
     }

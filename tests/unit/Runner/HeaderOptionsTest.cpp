@@ -1,0 +1,160 @@
+#include "Files/Base/LittleEndian.h"
+#include "Files/Option/Option.h"
+#include "Files/Runner/DebugInfo.h"
+#include "Files/Runner/GameHeader.h"
+#include "unit/Runner/GameFileFixture.h"
+
+namespace {
+
+struct HeaderCase {
+    uint8_t version;
+    bool caption;
+    bool featureFlagsFromFile;
+    bool steamId;
+};
+
+class HeaderVersion : public GameFileTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderVersion, ReadsTheFieldsOfItsVersionAndTheRoomOrderFromItsWord) {
+    HeaderSpec spec;
+    spec.version = GetParam().version;
+    spec.windowWidth = 800;
+    spec.windowHeight = 600;
+    spec.windowFlags = kHeaderResizable | kHeaderSteam;
+    spec.featureFlags = 0x4;
+    spec.steamAppId = 4242;
+    spec.roomOrder = {2, 0, 1};
+    ASSERT_TRUE(Load(MakeGame(spec)));
+    const SGameHeader& h = g_GameHeader;
+    EXPECT_EQ(h.formatVersion, spec.version);
+    EXPECT_STREQ(h.configName, "Default");
+    EXPECT_STREQ(h.displayName, "Test Game");
+    EXPECT_EQ(h.steam, spec.version >= 8);  // older headers have no window flags
+    if (spec.version >= 8) {
+        EXPECT_EQ(h.windowWidth, 800);
+        EXPECT_EQ(h.windowFlags, kHeaderResizable | kHeaderSteam);
+    }
+    EXPECT_EQ(h.caption != nullptr, GetParam().caption);
+    EXPECT_EQ(h.featureFlags, GetParam().featureFlagsFromFile ? 0x4 : ~uint64_t{0});
+    EXPECT_EQ(h.steamAppId, GetParam().steamId ? 4242u : 0u);
+    ASSERT_EQ(h.roomOrderCount, 3);
+    EXPECT_EQ(ReadU32(h.roomOrder), 2u);
+    EXPECT_EQ(ReadU32(h.roomOrder + 8), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, HeaderVersion,
+                         ::testing::Values(HeaderCase{7, false, false, false}, HeaderCase{8, false, false, false},
+                                           HeaderCase{10, true, false, false}, HeaderCase{11, true, false, false},
+                                           HeaderCase{12, true, true, false}, HeaderCase{13, true, true, true},
+                                           HeaderCase{14, true, true, true}),
+                         [](const auto& info) { return "v" + std::to_string(info.param.version); });
+
+std::vector<uint8_t> OptionsGame(const OptionsSpec& options, uint8_t version = 13) {
+    GameFileWriter writer;
+    HeaderSpec header;
+    header.version = version;
+    WriteGeneralHeader(writer, header);
+    WriteOptions(writer, options);
+    return writer.Finish();
+}
+
+class Options : public GameFileTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        g_InAWindow = false;
+        GameFileTest::TearDown();
+    }
+};
+
+TEST_P(Options, BothLayoutsGiveTheSameOptionsAndConstants) {
+    OptionsSpec spec;
+    spec.newLayout = GetParam();
+    spec.flags = kOptionFullScreen | kOptionAudioEngine | kOptionPauseWhenInactive | kOptionEveryErrorFatal;
+    spec.values = {{5, 0x00FF00}, {7, 3}, {8, 2}, {14, 7}};
+    spec.constants = {{"VersionMajor", "2"}, {"VersionMinor", "5"}, {"Empty", nullptr}};
+    ASSERT_TRUE(Load(OptionsGame(spec)));
+    const GameOptions& o = g_GameOptions;
+    EXPECT_EQ(o.flags & ~kOptionVersion5, spec.flags);
+    EXPECT_EQ(o.windowColour, 0x00FF00);
+    EXPECT_EQ(o.resolution, 3);
+    EXPECT_EQ(o.frequency, 2);
+    EXPECT_EQ(o.value14, 1);
+    ASSERT_EQ(o.constantCount, 3);
+    EXPECT_STREQ(o.constantNames.Get(1), "VersionMinor");
+    EXPECT_EQ(o.constantValues.Get(2), nullptr);
+    EXPECT_EQ(o.versionMajor, 2);
+    EXPECT_EQ(o.versionMinor, 5);
+}
+
+TEST_P(Options, InAWindowKeepsFullScreenOff) {
+    OptionsSpec spec;
+    spec.newLayout = GetParam();
+    spec.flags = kOptionFullScreen;
+    g_InAWindow = true;
+    ASSERT_TRUE(Load(OptionsGame(spec)));
+    EXPECT_FALSE(g_GameOptions.flags & kOptionFullScreen);
+}
+
+TEST_P(Options, FormatVersion4LeavesTheVersion5OptionUnchanged) {
+    OptionsSpec spec;
+    spec.newLayout = GetParam();
+    spec.flags = kOptionVersion5;
+    g_GameOptions.flags &= ~kOptionVersion5;
+    ASSERT_TRUE(Load(OptionsGame(spec, 4)));
+    EXPECT_FALSE(g_GameOptions.flags & kOptionVersion5);
+    FreeGameData();
+    ASSERT_TRUE(Load(OptionsGame(spec, 13)));
+    EXPECT_TRUE(g_GameOptions.flags & kOptionVersion5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Options, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "New" : "Old"; });
+
+TEST_F(GameFileTest, UnknownOptionsLayoutVersionKeepsTheDefaults) {
+    OptionsSpec spec;
+    spec.layoutVersion = 3;
+    spec.flags = kOptionAudioEngine;
+    ASSERT_TRUE(Load(OptionsGame(spec)));
+    EXPECT_EQ(g_GameOptions.flags & kOptionAudioEngine, 0u);
+    EXPECT_TRUE(g_GameOptions.flags & kOptionShowCursor);
+    EXPECT_EQ(g_GameOptions.windowColour, 0xFFFFFF);
+    EXPECT_EQ(g_GameOptions.value4, 100);
+}
+
+uint8_t* DebugBlock(const std::vector<uint8_t>& bytes) { return GameFileTest::Block(bytes); }
+
+TEST_F(GameFileTest, DebugInformationGivesLinesSourcesAndInstanceTexts) {
+    GameFileWriter writer;
+    WriteDebugInfo(writer, {{{3, 10, 20, 30}, {}}, {"x = 1;", ""}, {"hp = 5;"}});
+    std::vector<uint8_t> bytes = writer.Finish();
+    ::testing::internal::CaptureStdout();
+    LoadDebugInfo(DebugBlock(bytes), uint32_t(bytes.size()));
+    std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("Process Chunk: DBGI   "), std::string::npos);
+    uint32_t count;
+    const uint8_t* lines = DebugInfo_GetLines(0, &count);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(count, 4u);
+    EXPECT_EQ(ReadU32(lines + 12), 30u);
+    EXPECT_EQ(DebugInfo_GetLines(1, &count), nullptr);
+    EXPECT_STREQ(DebugInfo_GetSource(0), "x = 1;");
+    EXPECT_EQ(DebugInfo_GetSource(1), nullptr);
+    EXPECT_STREQ(DebugInfo_GetInstanceText(0), "hp = 5;");
+    EXPECT_EQ(DebugInfo_GetInstanceText(1), nullptr);  // a shorter table: later codes get no text
+}
+
+TEST_F(GameFileTest, DamagedDebugInformationIsDropped) {
+    GameFileWriter writer;
+    WriteDebugInfo(writer, {{{1, 2}}, {"a"}, {"b"}});
+    std::vector<uint8_t> bytes = writer.Finish();
+    WriteU32(bytes.data() + 8 + 8 + 4, 0x7FFFFFF0);  // the first line table's offset
+    ::testing::internal::CaptureStdout();
+    LoadDebugInfo(DebugBlock(bytes), uint32_t(bytes.size()));
+    std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("Debug file damaged: chunk DBGI"), std::string::npos) << console;
+    uint32_t count;
+    EXPECT_EQ(DebugInfo_GetLines(0, &count), nullptr);
+    EXPECT_EQ(DebugInfo_GetSource(0), nullptr);
+}
+
+}  // namespace
