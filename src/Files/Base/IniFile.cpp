@@ -45,10 +45,11 @@ bool LineEndsAfter(const char* t, int64_t n, int64_t i) {
     return i >= n || t[i] == '\r' || t[i] == '\n' || t[i] == '#' || t[i] == ';';
 }
 
-// A value needs quotes when reading it back unquoted would change it.
+// A value needs quotes when reading it back unquoted would change it; an empty value unquoted
+// would read as a key without a value, which is dropped.
 bool NeedsQuotes(const char* value) {
     size_t length = std::strlen(value);
-    if (length == 0) return false;
+    if (length == 0) return true;
     return IsLineBlank(value[0]) || IsLineBlank(value[length - 1]) || value[0] == '"' || value[0] == '\'' ||
            std::strpbrk(value, "#;\r\n") != nullptr;
 }
