@@ -1,0 +1,59 @@
+#pragma once
+// The variables of one instance, of the globals or of one script call: a 64-bucket hash by id
+// with a second chain through every node, newest first. Nodes are recycled through one free
+// list shared by every list.
+#include <cstdint>
+
+#include "Files/Variable/ScriptValue.h"
+
+struct tagIConsole;
+class IValueStream;
+
+struct SVariableNode {
+    SVariableNode* bucketNext;
+    SVariableNode* allNext;  // also the link of the free list
+    ScriptValue value;
+    int32_t id;
+};
+
+class CVariableList {
+public:
+    static constexpr int kBucketCount = 64;
+
+    CVariableList() = default;
+    virtual ~CVariableList();
+    CVariableList(const CVariableList&) = delete;
+    CVariableList& operator=(const CVariableList&) = delete;
+
+    // Releases every value and returns the nodes to the free list.
+    void Clear();
+    // Element read (ARRAY_NO_INDEX for the whole value). A variable the list does not hold reads
+    // as real 0, or, when the game treats unset variables as errors, fails with 12345678.9.
+    bool Get(int32_t id, int32_t index, ScriptValue& result);
+    // Whole-value or element store, adding the variable when it is new.
+    void Set(int32_t id, int32_t index, ScriptValue& value);
+    // Adds the variable as real 0 unless the list holds it already.
+    void Declare(int32_t id);
+    bool Contains(int32_t id) const;
+    // Replaces this list's variables with deep copies of the other's (arrays are cloned).
+    void CopyFrom(const CVariableList& other);
+    // Saved form: s32 count, then per variable its name and its value.
+    void Serialise(IValueStream& stream) const;
+    // Reads the saved form; names the game does not know are reported and skipped. False when
+    // the form is damaged.
+    bool Deserialise(IValueStream& stream);
+    // "%s(%d) = value\n" per variable, for error reports and instance dumps.
+    void Dump(tagIConsole* console) const;
+    int32_t Count() const { return m_count; }
+
+private:
+    SVariableNode* Find(int32_t id) const;
+    SVariableNode* Add(int32_t id);
+
+    SVariableNode* m_buckets[kBucketCount] = {};
+    SVariableNode* m_all = nullptr;
+    int32_t m_count = 0;
+};
+
+// Prints a value the way variable dumps show it (selecting on the whole kind word).
+void ScriptValue_Print(tagIConsole* console, const ScriptValue& value);

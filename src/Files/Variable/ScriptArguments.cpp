@@ -1,0 +1,8 @@
+#include "Files/Variable/ScriptArguments.h"
+
+ScriptValue ScriptArguments[SCRIPT_ARGUMENT_SLOTS] = {};
+int32_t ScriptArgumentCount = 0;
+
+void Arguments_Free() {
+    for (ScriptValue& slot : ScriptArguments) ScriptValue_Free(slot);
+}

@@ -1,0 +1,84 @@
+#include "Files/Variable/Variable_Global.h"
+
+#include "Files/Variable/CVariableList.h"
+#include "Files/Variable/ValueStream.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_Names.h"
+#include "Platform/MemoryManager.h"
+
+CVariableList* Variable_GlobalList = nullptr;
+
+namespace {
+
+constexpr int32_t kInitialFlags = 10000;
+constexpr int32_t kFlagGrowth = 1000;
+
+uint8_t* g_globalVarFlags = nullptr;
+int32_t g_globalVarCount = 0;  // flags in use; the block may be larger and never shrinks
+
+// Makes room for count flags; flags past the old count are clear.
+void SetFlagCount(int32_t count) {
+    if (static_cast<uint32_t>(count) > MemoryManager::GetSize(g_globalVarFlags))
+        g_globalVarFlags = static_cast<uint8_t*>(MEM_REALLOC(g_globalVarFlags, count));
+    for (int32_t i = g_globalVarCount; i < count; ++i) g_globalVarFlags[i] = 0;
+    g_globalVarCount = count;
+}
+
+}  // namespace
+
+void Variable_InitGlobals() {
+    delete Variable_GlobalList;
+    Variable_GlobalList = new CVariableList();
+    g_globalVarCount = 0;
+    SetFlagCount(kInitialFlags);
+}
+
+void Variable_DeclareGlobal(int32_t id) {
+    int32_t index = id - VARIABLE_USER_BASE;
+    if (index < 0) return;
+    int32_t count = g_globalVarCount;
+    while (index >= count) count += kFlagGrowth;
+    SetFlagCount(count);
+    g_globalVarFlags[index] = 1;
+    Variable_GlobalList->Declare(id);
+}
+
+bool Variable_IsGlobalVar(int32_t id) {
+    int32_t index = id - VARIABLE_USER_BASE;
+    return index >= 0 && index < g_globalVarCount && g_globalVarFlags[index] != 0;
+}
+
+bool Variable_GetGlobal(int32_t id, int32_t index, ScriptValue& result) {
+    return Variable_GlobalList->Get(id, index, result);
+}
+
+void Variable_SetGlobal(int32_t id, int32_t index, ScriptValue& value) { Variable_GlobalList->Set(id, index, value); }
+
+void Variable_SaveGlobals(IValueStream& stream) {
+    Variable_GlobalList->Serialise(stream);
+    stream.WriteS32(g_globalVarCount);
+    for (int32_t i = 0; i < g_globalVarCount; ++i) stream.WriteS32(g_globalVarFlags[i]);
+}
+
+bool Variable_LoadGlobals(IValueStream& stream) {
+    if (!Variable_GlobalList->Deserialise(stream)) return false;
+    int32_t count;
+    if (!stream.ReadS32(count) || count < 0 || static_cast<uint64_t>(count) * 4 > stream.Remaining()) return false;
+    g_globalVarCount = 0;
+    SetFlagCount(count);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t flag = 0;
+        stream.ReadS32(flag);
+        g_globalVarFlags[i] = flag != 0;
+    }
+    return true;
+}
+
+void Variable_Free() {
+    Variable_FreeBuiltIns();
+    delete Variable_GlobalList;
+    Variable_GlobalList = nullptr;
+    MemoryManager::Free(g_globalVarFlags);
+    g_globalVarFlags = nullptr;
+    g_globalVarCount = 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The global variables, the globalvar declarations and their section of saved games.
+#include <cstdint>
+
+#include "Files/Variable/ScriptValue.h"
+
+class CVariableList;
+class IValueStream;
+
+// The list of global variables (null before start-up and after shutdown).
+extern CVariableList* Variable_GlobalList;
+
+// A new empty global list; 10,000 globalvar flags, all clear.
+void Variable_InitGlobals();
+// globalvar: flags the user variable (growing the flags by 1,000 at a time) and declares it.
+void Variable_DeclareGlobal(int32_t id);
+// Whether the variable was declared with globalvar; false outside the flags.
+bool Variable_IsGlobalVar(int32_t id);
+bool Variable_GetGlobal(int32_t id, int32_t index, ScriptValue& result);
+void Variable_SetGlobal(int32_t id, int32_t index, ScriptValue& value);
+// Saved form: the global list, then the flag count and one s32 per flag.
+void Variable_SaveGlobals(IValueStream& stream);
+// False when the saved form is damaged.
+bool Variable_LoadGlobals(IValueStream& stream);
+// Shutdown: the built-in variable names, the global list and the flags.
+void Variable_Free();
