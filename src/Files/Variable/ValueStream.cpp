@@ -1,12 +1,8 @@
 #include "Files/Variable/ValueStream.h"
 
-#include <bit>
 #include <cstring>
 
 #include "Files/Base/Common.h"
-#include "Platform/MemoryManager.h"
-
-static_assert(std::endian::native == std::endian::little, "the stream writes host byte order");
 
 namespace {
 
@@ -14,52 +10,57 @@ constexpr char kNullText[] = "\x04";
 
 }  // namespace
 
-CMemoryValueStream::CMemoryValueStream(const uint8_t* bytes, size_t size) { WriteBytes(bytes, size); }
-
-CMemoryValueStream::~CMemoryValueStream() { MemoryManager::Free(m_bytes); }
-
-void CMemoryValueStream::WriteBytes(const void* bytes, size_t size) {
-    if (m_size + size > m_capacity) {
-        m_capacity = (m_size + size) * 2 + 64;
-        m_bytes = static_cast<uint8_t*>(MEM_REALLOC(m_bytes, m_capacity));
-    }
-    if (size) std::memcpy(m_bytes + m_size, bytes, size);
-    m_size += size;
+CMemoryValueStream::CMemoryValueStream(const uint8_t* bytes, size_t size) {
+    m_stream.WriteBuffer(bytes, static_cast<int64_t>(size));
+    m_written = m_stream.GetPosition();
 }
 
-bool CMemoryValueStream::ReadBytes(void* bytes, size_t size) {
-    if (Remaining() < size) {
-        m_position = m_size;
-        return false;
-    }
-    std::memcpy(bytes, m_bytes + m_position, size);
-    m_position += size;
-    return true;
+size_t CMemoryValueStream::Remaining() const { return static_cast<size_t>(m_written - m_readPosition); }
+
+void CMemoryValueStream::WriteS32(int32_t value) {
+    m_stream.SetPosition(m_written);
+    m_stream.WriteInteger(value);
+    m_written = m_stream.GetPosition();
 }
 
-void CMemoryValueStream::WriteS32(int32_t value) { WriteBytes(&value, sizeof value); }
-
-void CMemoryValueStream::WriteF64(double value) { WriteBytes(&value, sizeof value); }
+void CMemoryValueStream::WriteF64(double value) {
+    m_stream.SetPosition(m_written);
+    m_stream.WriteReal(value);
+    m_written = m_stream.GetPosition();
+}
 
 void CMemoryValueStream::WriteString(const char* text) {
     if (!text) text = kNullText;
-    WriteBytes(text, std::strlen(text) + 1);
+    m_stream.SetPosition(m_written);
+    m_stream.WriteBuffer(text, static_cast<int64_t>(std::strlen(text)) + 1);
+    m_written = m_stream.GetPosition();
 }
 
-bool CMemoryValueStream::ReadS32(int32_t& value) { return ReadBytes(&value, sizeof value); }
+bool CMemoryValueStream::ReadS32(int32_t& value) {
+    if (Remaining() < sizeof value) return false;
+    m_stream.SetPosition(m_readPosition);
+    value = m_stream.ReadInteger();
+    m_readPosition = m_stream.GetPosition();
+    return true;
+}
 
-bool CMemoryValueStream::ReadF64(double& value) { return ReadBytes(&value, sizeof value); }
+bool CMemoryValueStream::ReadF64(double& value) {
+    if (Remaining() < sizeof value) return false;
+    m_stream.SetPosition(m_readPosition);
+    value = m_stream.ReadReal();
+    m_readPosition = m_stream.GetPosition();
+    return true;
+}
 
 char* CMemoryValueStream::ReadString(bool& ok) {
-    const void* end = Remaining() ? std::memchr(m_bytes + m_position, 0, Remaining()) : nullptr;
+    const uint8_t* at = m_stream.GetData() + m_readPosition;
+    const void* end = Remaining() ? std::memchr(at, 0, Remaining()) : nullptr;
     ok = end != nullptr;
     if (!ok) {
-        m_position = m_size;
+        m_readPosition = m_written;
         return nullptr;
     }
-    size_t length = static_cast<const uint8_t*>(end) - (m_bytes + m_position);
-    const char* text = reinterpret_cast<const char*>(m_bytes + m_position);
-    m_position += length + 1;
-    if (std::strcmp(text, kNullText) == 0) return nullptr;
-    return String_Duplicate(text);
+    const char* text = reinterpret_cast<const char*>(at);
+    m_readPosition += static_cast<const uint8_t*>(end) - at + 1;
+    return std::strcmp(text, kNullText) == 0 ? nullptr : String_Duplicate(text);
 }

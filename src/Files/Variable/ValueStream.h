@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Files/Support/Support_Stream.h"
+
 class IValueStream {
 public:
     virtual ~IValueStream() = default;
@@ -19,14 +21,11 @@ public:
     virtual size_t Remaining() const = 0;
 };
 
-// A stream over a growing block of memory, read from its start.
+// A value stream over an in-memory byte stream, read from its start.
 class CMemoryValueStream : public IValueStream {
 public:
     CMemoryValueStream() = default;
     CMemoryValueStream(const uint8_t* bytes, size_t size);
-    ~CMemoryValueStream() override;
-    CMemoryValueStream(const CMemoryValueStream&) = delete;
-    CMemoryValueStream& operator=(const CMemoryValueStream&) = delete;
 
     void WriteS32(int32_t value) override;
     void WriteF64(double value) override;
@@ -34,17 +33,13 @@ public:
     bool ReadS32(int32_t& value) override;
     bool ReadF64(double& value) override;
     char* ReadString(bool& ok) override;
-    size_t Remaining() const override { return m_size - m_position; }
+    size_t Remaining() const override;
 
-    const uint8_t* Bytes() const { return m_bytes; }
-    size_t Size() const { return m_size; }
+    const uint8_t* Bytes() const { return m_stream.GetData(); }
+    size_t Size() const { return static_cast<size_t>(m_written); }
 
 private:
-    void WriteBytes(const void* bytes, size_t size);
-    bool ReadBytes(void* bytes, size_t size);
-
-    uint8_t* m_bytes = nullptr;
-    size_t m_size = 0;
-    size_t m_capacity = 0;
-    size_t m_position = 0;
+    CStream m_stream;
+    int64_t m_written = 0;       // bytes written; the stream's block may be larger
+    int64_t m_readPosition = 0;  // reads go from their own position; writes always append
 };
