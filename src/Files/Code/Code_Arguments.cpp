@@ -1,5 +1,6 @@
 #include "Files/Code/Code_Arguments.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "Files/Code/Code_Error.h"
@@ -17,6 +18,12 @@ void ReportWrongKind(int32_t i, const char* expected) {
 int32_t Real_TruncateToInt32(double value) {
     if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(value);
+}
+
+int32_t Real_RoundToInt32(double value) {
+    double rounded = std::nearbyint(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return INT32_MIN;
+    return static_cast<int32_t>(rounded);
 }
 
 int32_t Arg_GetIntOrPointer(const ScriptValue* args, int32_t i) {

@@ -17,3 +17,6 @@ const char* Arg_GetString(const ScriptValue* args, int32_t i);
 
 // Truncates toward zero; NaN and reals outside the 32-bit range give -2147483648.
 int32_t Real_TruncateToInt32(double value);
+// Rounds to the nearest integer, ties to even; NaN and reals outside the 32-bit range give
+// -2147483648.
+int32_t Real_RoundToInt32(double value);
