@@ -1,23 +1,174 @@
 #include "Win32/ZorvexM.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
+#include "Files/IO/IO_Input.h"
+#include "Files/Run/Run_EmptyFrame.h"
+#include "Host/Window/HostWindow.h"
+#include "Platform/MemoryManager.h"
+#include "Win32/MainWindow.h"
+#include "Win32/SaveFolders.h"
+#include "Zorvex.h"
 
-void PumpMessages() {}
+char CommandLineBuffer[kCommandLineBufferSize];
+SCommandLineArgs CommandLineArgs;
+uint8_t RunFlag;
+uint8_t RestartFlag;
+
+namespace {
+
+char g_token[kCommandLineTokenSize];
+char* g_requestedGame;
+char* g_returnGame;
+
+// Appends text to the command-line buffer, keeping at most 8,191 characters.
+void AppendToCommandLine(size_t& length, const char* text) {
+    size_t room = kCommandLineBufferSize - 1 - length;
+    size_t count = std::min(room, std::strlen(text));
+    std::memcpy(CommandLineBuffer + length, text, count);
+    length += count;
+    CommandLineBuffer[length] = 0;
+}
+
+bool NeedsQuotes(const char* text) {
+    if (!*text) return true;
+    for (; *text; ++text)
+        if (IsBlank(*text)) return true;
+    return false;
+}
+
+void DefaultGamePath() {
+    std::string path = GetProgramPath();
+    path.erase(path.find_last_of('/') + 1);
+    path += "data.win";
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+        SetGamePath(path.c_str());
+    }
+}
+
+void MakeGamePathAbsolute() {
+    const char* path = GetGamePath();
+    if (!path || !*path) return;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!error) SetGamePath(absolute.lexically_normal().c_str());
+}
+
+void FreeRestartRequest() {
+    MemoryManager::Free(g_requestedGame);
+    MemoryManager::Free(g_returnGame);
+    g_requestedGame = g_returnGame = nullptr;
+}
+
+}  // namespace
+
+void CommandLineArgs_Clear() {
+    for (int i = 0; i < CommandLineArgs.count; ++i) MemoryManager::Free(CommandLineArgs.args[i]);
+    CommandLineArgs.count = 0;
+}
+
+void CommandLine_FromArgs(int argc, char** argv) {
+    size_t length = 0;
+    CommandLineBuffer[0] = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0) AppendToCommandLine(length, " ");
+        bool quote = NeedsQuotes(argv[i]);
+        if (quote) AppendToCommandLine(length, "\"");
+        AppendToCommandLine(length, argv[i]);
+        if (quote) AppendToCommandLine(length, "\"");
+    }
+}
+
+int NextCommandLineToken(int position, const char* text) {
+    g_token[0] = 0;
+    if (!text || !text[position]) return position;
+    while (IsBlank(text[position])) ++position;
+    if (!text[position]) return position;
+    bool quoted = false;
+    int length = 0;
+    for (char c; (c = text[position]) != 0; ++position) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (IsBlank(c) && !quoted) {
+            break;
+        } else if (length < kCommandLineTokenSize - 1) {
+            g_token[length++] = c;
+        }
+    }
+    g_token[length] = 0;
+    if (CommandLineArgs.count < kMaxProgramParameters)
+        CommandLineArgs.args[CommandLineArgs.count++] = String_Duplicate(g_token);
+    return position;
+}
+
+const char* CommandLineToken() { return g_token; }
+
+void PlayerRun_Request(const char* game, const char* returnGame) {
+    FreeRestartRequest();
+    g_requestedGame = String_Duplicate(game);
+    g_returnGame = String_Duplicate(returnGame);
+}
+
+void PrepareRestart() {
+    if (!g_requestedGame) return;
+    // The paths are quoted so that paths with blanks come back as one token.
+    if (g_returnGame) {
+        std::snprintf(CommandLineBuffer, sizeof CommandLineBuffer, "-game \"%s\" -exit \"%s\"",
+                      g_requestedGame, g_returnGame);
+        std::printf("%s\n", CommandLineBuffer);
+        std::fflush(stdout);
+    } else {
+        std::snprintf(CommandLineBuffer, sizeof CommandLineBuffer, "-game \"%s\"", g_requestedGame);
+    }
+    RestartFlag = 1;
+    FreeRestartRequest();
+}
+
+void PumpMessages() {
+    HostWindow::Message message;
+    while (HostWindow::PeekMessage(&message)) {
+        if (message.message == HostWindow::WM_QUIT) {
+            RunFlag = 0;
+            return;
+        }
+        HostWindow::DispatchMessage(message);
+    }
+}
+
+void PostQuit() { HostWindow::PostMessage(MainWindow_Handle(), HostWindow::WM_QUIT, 0, 0); }
 
 int ZorvexMain(int argc, char** argv) {
-    std::string game;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "-game" && i + 1 < argc) game = argv[++i];
-    }
-    FILE* file = game.empty() ? nullptr : std::fopen(game.c_str(), "rb");
-    if (!file) {
-        ShowMessageBox("Unable to find game!!");
-        return 1;
-    }
-    std::fclose(file);
-    return 0;
+    CommandLine_FromArgs(argc, argv);
+    MoveAtFiles();
+    do {
+        RestartFlag = 0;
+        DefaultGamePath();
+        ParseCommandLine(CommandLineBuffer);
+        MakeGamePathAbsolute();
+        if (!PreInitRunner()) break;
+        StartRunner();
+        while (RunFlag == 1) {
+            IO_SnapshotPointerEvents();
+            DoAFrame();
+            PumpMessages();
+        }
+        EndGame();
+        StopGame();
+        PostQuit();
+        ShutdownRunner();
+        PrepareRestart();
+        RunGlobals_Free();
+    } while (RestartFlag);
+    int status = Runner_Started() ? 0 : 1;
+    CommandLine_Free();
+    HostWindow::StopVideo();
+    return status;
 }

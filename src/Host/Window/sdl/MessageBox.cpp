@@ -11,7 +11,10 @@ int ShowMessageBox(const char* text, const char* caption) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr) == 0) {
         return 1;
     }
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (caption && *caption)
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    else
+        std::fprintf(stderr, "%s\n", text);
     std::fflush(stderr);
     return 1;
 }

@@ -1,0 +1,113 @@
+#include <map>
+
+#include "Host/Window/sdl/SdlWindows.h"
+
+namespace HostWindow {
+
+namespace {
+
+std::map<Handle, Sdl::WindowData> g_windows;
+Handle g_lastHandle;
+
+}  // namespace
+
+namespace Sdl {
+
+WindowData* Find(Handle window) {
+    auto it = g_windows.find(window);
+    return it == g_windows.end() ? nullptr : &it->second;
+}
+
+Handle FromSdlId(uint32_t windowId) {
+    for (auto& [handle, data] : g_windows)
+        if (SDL_GetWindowID(data.sdl) == windowId) return handle;
+    return FirstWindow();
+}
+
+Handle FirstWindow() { return g_windows.empty() ? 0 : g_windows.begin()->first; }
+
+SDL_Window* SdlWindowOf(Handle window) {
+    WindowData* data = Find(window);
+    return data ? data->sdl : nullptr;
+}
+
+}  // namespace Sdl
+
+bool StartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+    // Closing the last window is the window procedure's business, not a quit request; SDL_QUIT
+    // then only comes from a termination signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void StopVideo() {
+    if (!g_windows.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    Sdl::FreeCursors();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Handle CreateWindow(const CreateParams& params) {
+    if (!StartVideo()) return 0;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (params.style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+    if (params.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    int x = params.x == kCentred ? int(SDL_WINDOWPOS_CENTERED) : params.x;
+    int y = params.y == kCentred ? int(SDL_WINDOWPOS_CENTERED) : params.y;
+    SDL_Window* sdl = SDL_CreateWindow(params.title ? params.title : "", x, y, params.width,
+                                       params.height, flags);
+    if (!sdl) return 0;
+    Handle handle = ++g_lastHandle;
+    g_windows[handle] = {sdl, params.proc};
+    SDL_StartTextInput();
+    return handle;
+}
+
+void DestroyWindow(Handle window) {
+    Sdl::WindowData* data = Sdl::Find(window);
+    if (!data) return;
+    SendMessage(window, WM_DESTROY, 0, 0);
+    SDL_DestroyWindow(data->sdl);
+    g_windows.erase(window);
+}
+
+bool IsWindow(Handle window) { return Sdl::Find(window) != nullptr; }
+
+void ShowWindow(Handle window) {
+    if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_ShowWindow(sdl);
+}
+
+void GetScreenSize(int* width, int* height) {
+    SDL_DisplayMode mode;
+    if (StartVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        *width = mode.w;
+        *height = mode.h;
+    } else {
+        *width = *height = 0;
+    }
+}
+
+void GetClientSize(Handle window, int* width, int* height) {
+    *width = *height = 0;
+    if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_GetWindowSize(sdl, width, height);
+}
+
+void SetClientSize(Handle window, int width, int height) {
+    if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_SetWindowSize(sdl, width, height);
+}
+
+bool IsFullscreen(Handle window) {
+    SDL_Window* sdl = Sdl::SdlWindowOf(window);
+    return sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SetFullscreen(Handle window, bool fullscreen) {
+    SDL_Window* sdl = Sdl::SdlWindowOf(window);
+    return sdl && SDL_SetWindowFullscreen(sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+void SetWindowText(Handle window, const char* text) {
+    if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_SetWindowTitle(sdl, text ? text : "");
+}
+
+}  // namespace HostWindow

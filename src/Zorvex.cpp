@@ -1,0 +1,260 @@
+#include "Zorvex.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Files/Base/Common.h"
+#include "Files/Base/Timing.h"
+#include "Files/Base/VCL.h"
+#include "Files/IO/IO_Input.h"
+#include "Files/Run/Run_EmptyFrame.h"
+#include "Host/Window/HostWindow.h"
+#include "Platform/MemoryManager.h"
+#include "Win32/MainWindow.h"
+#include "Win32/SaveFolders.h"
+#include "Win32/ZorvexM.h"
+#include "Zorvex_Services.h"
+
+SCommandLineSwitches Switches;
+
+namespace {
+
+bool g_started;
+
+void ReplaceText(char** block, const char* text) {
+    MemoryManager::Free(*block);
+    *block = String_Duplicate(text);
+}
+
+// Acts on one option; its arguments are the tokens after it (the empty text at the end of the
+// line). Returns the position after what it read.
+int ParseOption(const char* option, int position, const char* text) {
+    SCommandLineSwitches& s = Switches;
+    if (std::strcmp(option, "-debug") == 0) {
+        if (!GetGamePath()) {
+            s.debugMode = true;
+            s.debugOverlayFlags = 2;
+            Physics_InstallAssertHandler();
+        }
+    } else if (std::strcmp(option, "-trace") == 0) {
+        s.trace = true;
+    } else if (std::strcmp(option, "-ext") == 0) {
+        s.noExternalCalls = true;
+    } else if (std::strcmp(option, "-noerrors") == 0) {
+        s.noErrorDialog = true;
+    } else if (std::strcmp(option, "-oldexec") == 0) {
+        s.useVM = false;
+    } else if (std::strcmp(option, "-noaudio") == 0) {
+        s.noAudio = true;
+    } else if (std::strcmp(option, "-inawindow") == 0) {
+        s.inAWindow = true;
+    } else if (std::strcmp(option, "-game") == 0) {
+        position = NextCommandLineToken(position, text);
+        SetGamePath(CommandLineToken());
+    } else if (std::strcmp(option, "-exit") == 0 || std::strcmp(option, "-dir") == 0) {
+        position = NextCommandLineToken(position, text);
+    } else if (std::strcmp(option, "-record") == 0) {
+        position = NextCommandLineToken(position, text);
+        s.record = true;
+        ReplaceText(&s.recordFile, CommandLineToken());
+    } else if (std::strcmp(option, "-steam") == 0) {
+        s.steamSandbox = true;
+    } else if (std::strcmp(option, "-software") == 0) {
+        s.softwareVertices = true;
+    } else if (std::strcmp(option, "-intel") == 0) {
+        s.adapterWorkarounds = true;
+    } else if (std::strcmp(option, "-audiodebug") == 0) {
+        // Accepted; it has no effect.
+    } else if (std::strcmp(option, "-networkdebug") == 0) {
+        s.networkDebug = true;
+    } else if (std::strcmp(option, "-vanillaGFX") == 0) {
+        s.vanillaGraphics = true;
+    } else if (std::strcmp(option, "-playback") == 0) {
+        position = NextCommandLineToken(position, text);
+        s.playback = true;
+        ReplaceText(&s.recordFile, CommandLineToken());
+    } else if (std::strcmp(option, "-output") == 0) {
+        position = NextCommandLineToken(position, text);
+        OutputLogFile = CommandLineToken();
+    } else if (std::strcmp(option, "-debugoutput") == 0) {
+        position = NextCommandLineToken(position, text);
+        DebugOutputLogFile = CommandLineToken();
+    } else if (std::strcmp(option, "-profiledump") == 0) {
+        position = NextCommandLineToken(position, text);
+        ReplaceText(&s.profileDumpFile, CommandLineToken());
+        position = NextCommandLineToken(position, text);
+        s.profileDumpCount = std::atoi(CommandLineToken());
+    }
+    return position;
+}
+
+void StartDebugServer() {
+    if (GameHeader_DebuggerOff()) return;
+    if (!Switches.debugMode)
+        NewDebugger = true;
+    else if (!NewDebugger)
+        return;
+    if (DebugServer_Exists()) return;
+    ProgramConsole->Output("Start debug server\n");
+    if (DebugServer_Listen()) {
+        DebuggerCreateIPSocket();
+        DebuggerLink_SetActive(true);
+        Platform_PowerSaveEnable(false);
+    } else {
+        ProgramConsole->Output("Failed to create debug server\n");
+        DebugServer_Close();
+    }
+}
+
+}  // namespace
+
+void ParseCommandLine(const char* text) {
+    SCommandLineSwitches& s = Switches;
+    s.debugMode = false;
+    s.debugOverlayFlags = 0;
+    s.noExternalCalls = false;
+    s.useVM = true;
+    s.noAudio = false;
+    s.inAWindow = false;
+    s.record = false;
+    s.playback = false;
+    if (!text) return;
+    CommandLineArgs_Clear();
+    int position = 0;
+    while (text[position]) {
+        position = NextCommandLineToken(position, text);
+        position = ParseOption(CommandLineToken(), position, text);
+    }
+}
+
+void CommandLine_Free() {
+    CommandLineArgs_Clear();
+    ReplaceText(&Switches.recordFile, nullptr);
+    ReplaceText(&Switches.profileDumpFile, nullptr);
+}
+
+bool PreInitRunner() {
+    EmbeddedImage_SetTable();
+    Timing_Init();
+    IO_ClearPointerEvents();
+    CRC32_Init();
+    TempDirectory_Create();
+    GR_Draw_Init();
+    Constant_RegisterBuiltins();
+    GR_View_Clear_All_Mappings();
+    Particle_Init();
+    RunGlobals_Init();
+    Sound_StartUp();
+    Variable_BuiltIn_Init();
+    Path_Init();
+    HighScore_Init();
+    ActiveLists_Reset();
+    PumpMessages();
+    return true;
+}
+
+void StartRunner() {
+    g_started = false;
+    RunnerLoadGame();
+    DebugConsole->Output("Get Resolution\n");
+    ScanGameData(GameFile_Image(), GameFile_Size());
+    DebugConsole->Output("Create Window\n");
+    SHeaderWindow header = GameHeader_Window();
+    if (!CreateMainWindow(header.width, header.height))
+        DebugConsole->Output("The game window could not be created\n");
+    DebugConsole->Output("Init Graphics\n");
+    if (!InitGraphics()) return;
+    DebugConsole->Output("IO Init\n");
+    IO_Init();
+    DebugConsole->Output("Process Messages\n");
+    PumpMessages();
+    DebugConsole->Output("Start Frame\n");
+    GR_D3D_Start_Frame();
+    DebugConsole->Output("Part Create Textures\n");
+    Particle_CreateTextures();
+    DebugConsole->Output("Debug Init Remote Interface\n");
+    Debug_InitRemoteInterface();
+    DebugConsole->Output("VM Init\n");
+    VM_Init();
+    StartDebugServer();
+    DebugConsole->Output("Create Score Form\n");
+    Run_StartupHook();
+    DebugConsole->Output("Create Load Form\n");
+    DebugConsole->Output("Create Error Form\n");
+    ErrorDialog_Init();
+    DebugConsole->Output("Do The Work\n");
+    g_started = LoadAndPrepareGame();
+}
+
+bool Runner_Started() { return g_started; }
+
+bool LoadAndPrepareGame() {
+    std::srand(2101988);
+    if (!LoadGameData()) {
+        DebugConsole->Output("Failed to load the game\n");
+        return false;
+    }
+    Variable_InitGlobals();
+    DebugConsole->Output("PrepareGame()\n");
+    if (!PrepareGame()) return false;
+    DebugConsole->Output("Run_Start\n");
+    MainLoop_Begin();
+    return true;
+}
+
+void InitZXLFunctions() {
+    struct Group {
+        const char* label;
+        void (*registrations[4])();
+    };
+    static constexpr Group kGroups[] = {
+        {"HighScore..", {HighScore_Load}},
+        {"Game..", {InitGameFunctions}},
+        {"Math..", {InitMathFunctions}},
+        {"Graphic..", {InitGraphicFunctions}},
+        {"Action..", {InitActionFunctions}},
+        {"File..", {InitFileFunctions}},
+        {"Resource..", {InitResourceFunctions}},
+        {"Interaction..", {InitInteractionFunctions}},
+        {"3D..", {Init3DFunctions}},
+        {"Particle..", {InitParticleFunctions}},
+        {"Misc..", {InitMiscFunctions}},
+        {"DS..", {InitDSFunctions}},
+        {"Sound..", {InitSoundFunctions}},
+        {"Physics..", {InitPhysicsFunctions}},
+        {"Gamepad..", {InitGamepadFunctions}},
+        {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},
+        {"Networking..", {InitNetworkFunctions}},
+        {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushFunctions}},
+        {"Vornak..", {InitVornakFunctions, InitWin8Functions}},
+    };
+    for (const Group& group : kGroups) {
+        DebugConsole->Output("%s", group.label);
+        for (auto* registration : group.registrations)
+            if (registration) registration();
+    }
+    DebugConsole->Output("Fini\n");
+}
+
+void StopGame() {
+    IO_Shutdown();
+    Sound_Quit();
+    Profiler_DumpIfEnabled();
+}
+
+void ShutdownRunner() {
+    static constexpr void (*kFinalisers[])() = {
+        Platform_Shutdown,  Network_Shutdown,    Steam_Shutdown,          HighScore_Save,
+        Constant_Free,      Function_FreeAll,    Arguments_Free,          Code_Phase4_Free,
+        Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
+        PersistentInstances_Free, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,
+        Particle_Shutdown,  Sprite_Shutdown,     Sprite_Free,             TempDirectory_Remove,
+        VertexFormat_FreeAll, GraphicsAPI_Finish, Background_Free,        GR_Texture_Shutdown,
+        Script_Shutdown,    Variable_Free,       Font_Free,               GR_Text_Free_Default_Font,
+        Library_FreeInitCode, File_CloseAll,     TimeLine_Free,           FreeGameData,
+        Sound_Free,         Profiler_Free,       GR_D3D_Shutdown,
+    };
+    for (auto* finaliser : kFinalisers) finaliser();
+    DestroyMainWindow();
+    VM_Free();
+}

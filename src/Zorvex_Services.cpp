@@ -1,0 +1,169 @@
+// Stand-ins for functions of subsystems that are not built yet (see Zorvex_Services.h).
+#include "Zorvex_Services.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Files/Base/VCL.h"
+#include "Host/Window/HostWindow.h"
+#include "Win32/MainWindow.h"
+#include "Win32/SaveFolders.h"
+#include "Win32/ZorvexM.h"
+
+// ---- Pre-initialisation ----
+void EmbeddedImage_SetTable() {}
+void CRC32_Init() {}
+void TempDirectory_Create() {}
+void GR_Draw_Init() {}
+void Constant_RegisterBuiltins() {}
+void GR_View_Clear_All_Mappings() {}
+void Particle_Init() {}
+void Sound_StartUp() {}
+void Variable_BuiltIn_Init() {}
+void Path_Init() {}
+void HighScore_Init() {}
+void ActiveLists_Reset() {}
+
+// ---- Game file and start-up phases ----
+// Until the loader reads the file, a game counts as found when its file opens.
+bool RunnerLoadGame() {
+    const char* path = GetGamePath();
+    DebugConsole->Output("RunnerLoadGame: %s\n", path ? path : "");
+    FILE* file = path && *path ? std::fopen(path, "rb") : nullptr;
+    if (!file) {
+        if (path && *path) DebugConsole->Output("FAILED to load File %s\n", path);
+        ShowMessageBox("Unable to find game!!");
+        std::exit(1);
+    }
+    std::fclose(file);
+    return false;
+}
+void ScanGameData(const uint8_t*, uint32_t) {}
+const uint8_t* GameFile_Image() { return nullptr; }
+uint32_t GameFile_Size() { return 0; }
+bool InitGraphics() { return true; }
+void GR_D3D_Start_Frame() {}
+void Particle_CreateTextures() {}
+void Debug_InitRemoteInterface() {}
+void VM_Init() {}
+void Run_StartupHook() {}
+void ErrorDialog_Init() {}
+bool LoadGameData() { return true; }
+void Variable_InitGlobals() {}
+bool PrepareGame() { return true; }
+
+SHeaderWindow GameHeader_Window() { return {640, 480, 0x20, ""}; }
+bool GameHeader_DebuggerOff() { return false; }
+bool GameOptions_FullScreenKey() { return true; }
+
+// ---- Debugger link and platform hooks ----
+bool NewDebugger;
+bool DebugServer_Exists() { return false; }
+bool DebugServer_Listen() { return false; }
+void DebugServer_Close() {}
+void DebuggerCreateIPSocket() {}
+void DebuggerLink_SetActive(bool) {}
+void Platform_PowerSaveEnable(bool) {}
+void Physics_InstallAssertHandler() {}
+void Platform_SignalPause() {}
+
+// ---- Built-in registration groups ----
+void HighScore_Load() {}
+void InitGameFunctions() {}
+void InitMathFunctions() {}
+void InitGraphicFunctions() {}
+void InitActionFunctions() {}
+void InitFileFunctions() {}
+void InitResourceFunctions() {}
+void InitInteractionFunctions() {}
+void Init3DFunctions() {}
+void InitParticleFunctions() {}
+void InitMiscFunctions() {}
+void InitDSFunctions() {}
+void InitSoundFunctions() {}
+void InitPhysicsFunctions() {}
+void InitGamepadFunctions() {}
+void InitBufferFunctions() {}
+void InitVertexFunctions() {}
+void InitNetworkFunctions() {}
+void InitShaderFunctions() {}
+void InitVertexFormatFunctions() {}
+void InitSteamFunctions() {}
+void InitPushFunctions() {}
+void InitVornakFunctions() {}
+void InitWin8Functions() {}
+
+// ---- StopGame ----
+void Sound_Quit() {}
+void Profiler_DumpIfEnabled() {}
+
+// ---- Finalisers ----
+void Platform_Shutdown() {}
+void Network_Shutdown() {}
+void Steam_Shutdown() {}
+void HighScore_Save() {}
+void Constant_Free() {}
+void Function_FreeAll() {}
+void Arguments_Free() {}
+void Code_Phase4_Free() {}
+void Code_Variable_Free() {}
+void MotionGrid_FreeAll() {}
+void Room_FreeAll() {}
+void Instance_FreeAll() {}
+void PersistentInstances_Free() {}
+void ObjectLists_Free() {}
+void Object_FreeAll() {}
+void Object_Shutdown() {}
+void Particle_Shutdown() {}
+void Sprite_Shutdown() {}
+void Sprite_Free() {}
+void TempDirectory_Remove() {}
+void VertexFormat_FreeAll() {}
+void GraphicsAPI_Finish() {}
+void Background_Free() {}
+void GR_Texture_Shutdown() {}
+void Script_Shutdown() {}
+void Variable_Free() {}
+void Font_Free() {}
+void GR_Text_Free_Default_Font() {}
+void Library_FreeInitCode() {}
+void File_CloseAll() {}
+void TimeLine_Free() {}
+void FreeGameData() {}
+void Sound_Free() {}
+void Profiler_Free() {}
+void GR_D3D_Shutdown() {}
+void VM_Free() {}
+
+// ---- Window and gamepads ----
+bool GR_Window_Get_Fullscreen() { return HostWindow::IsFullscreen(MainWindow_Handle()); }
+void GR_Window_Set_Fullscreen(bool fullscreen) { HostWindow::SetFullscreen(MainWindow_Handle(), fullscreen); }
+int GR_Window_Get_Width() {
+    int width, height;
+    HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
+    return width;
+}
+int GR_Window_Get_Height() {
+    int width, height;
+    HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
+    return height;
+}
+void GR_Window_Set_Caption(const char* caption, bool force) {
+    if (!force && RunFlag == 0) return;
+    HostWindow::SetCaption(caption);
+    HostWindow::SetWindowText(MainWindow_Handle(), caption);
+}
+void GR_Window_Resized(int, int) {}
+void Joystick_Detect() {}
+void Gamepad_Enumerate() {}
+
+// ---- Input step ----
+void Gamepad_PollAll() {}
+void Gamepad_FreeDevices() {}
+void IO_HitTestVirtualKeys() {}
+void IO_ReadFrame() {}
+void IO_WriteFrame() {}
+void IO_OpenRecording() {}
+void IO_CreateVirtualKeys() {}
+void IO_CloseRecording() {}
+void IO_FreeVirtualKeys() {}

@@ -1,0 +1,153 @@
+#pragma once
+// What the start-up, the shutdown, the window procedure and the input poll call in subsystems
+// that are not built yet. Each body in Zorvex_Services.cpp is an empty stand-in (or the least
+// that keeps the runner going); a subsystem that brings the real function deletes the stand-in
+// there and keeps the declaration here or in its own header with the same signature.
+#include <cstdint>
+
+// ---- Pre-initialisation, in the order PreInitRunner calls them ----
+void EmbeddedImage_SetTable();
+void CRC32_Init();
+void TempDirectory_Create();
+void GR_Draw_Init();
+void Constant_RegisterBuiltins();
+void GR_View_Clear_All_Mappings();
+void Particle_Init();
+void Sound_StartUp();
+void Variable_BuiltIn_Init();
+void Path_Init();
+void HighScore_Init();
+void ActiveLists_Reset();
+
+// ---- Game file and start-up phases ----
+// Finds and reads options.ini and the game file; a game that cannot be read ends the process.
+bool RunnerLoadGame();
+// The pre-scan of phase "Get Resolution"; it calls InitZXLFunctions.
+void ScanGameData(const uint8_t* image, uint32_t size);
+const uint8_t* GameFile_Image();
+uint32_t GameFile_Size();
+bool InitGraphics();
+void GR_D3D_Start_Frame();
+void Particle_CreateTextures();
+void Debug_InitRemoteInterface();
+void VM_Init();
+void Run_StartupHook();
+void ErrorDialog_Init();
+bool LoadGameData();
+void Variable_InitGlobals();
+bool PrepareGame();
+
+// The general header's window values from the pre-scan, and the full-screen-key game option.
+struct SHeaderWindow {
+    int width;
+    int height;
+    uint32_t flags;       // 0x1 full screen, 0x20 show the cursor, 0x40 resizable
+    const char* caption;  // never null
+};
+SHeaderWindow GameHeader_Window();
+// Whether the general header turns the debugger off (its release flag).
+bool GameHeader_DebuggerOff();
+bool GameOptions_FullScreenKey();
+
+// ---- Debugger link and platform hooks ----
+extern bool NewDebugger;  // the remote-debugger switch options.ini may set
+bool DebugServer_Exists();
+bool DebugServer_Listen();
+void DebugServer_Close();
+void DebuggerCreateIPSocket();
+void DebuggerLink_SetActive(bool active);
+void Platform_PowerSaveEnable(bool enable);
+void Physics_InstallAssertHandler();
+void Platform_SignalPause();
+
+// ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
+void HighScore_Load();
+void InitGameFunctions();
+void InitMathFunctions();
+void InitGraphicFunctions();
+void InitActionFunctions();
+void InitFileFunctions();
+void InitResourceFunctions();
+void InitInteractionFunctions();
+void Init3DFunctions();
+void InitParticleFunctions();
+void InitMiscFunctions();
+void InitDSFunctions();
+void InitSoundFunctions();
+void InitPhysicsFunctions();
+void InitGamepadFunctions();
+void InitBufferFunctions();
+void InitVertexFunctions();
+void InitNetworkFunctions();
+void InitShaderFunctions();
+void InitVertexFormatFunctions();
+void InitSteamFunctions();
+void InitPushFunctions();
+void InitVornakFunctions();
+void InitWin8Functions();
+
+// ---- StopGame ----
+void Sound_Quit();
+void Profiler_DumpIfEnabled();
+
+// ---- Finalisers, in the order ShutdownRunner calls them ----
+void Platform_Shutdown();
+void Network_Shutdown();
+void Steam_Shutdown();
+void HighScore_Save();
+void Constant_Free();
+void Function_FreeAll();
+void Arguments_Free();
+void Code_Phase4_Free();
+void Code_Variable_Free();
+void MotionGrid_FreeAll();
+void Room_FreeAll();
+void Instance_FreeAll();
+void PersistentInstances_Free();
+void ObjectLists_Free();
+void Object_FreeAll();
+void Object_Shutdown();
+void Particle_Shutdown();
+void Sprite_Shutdown();
+void Sprite_Free();
+void TempDirectory_Remove();
+void VertexFormat_FreeAll();
+void GraphicsAPI_Finish();
+void Background_Free();
+void GR_Texture_Shutdown();
+void Script_Shutdown();
+void Variable_Free();
+void Font_Free();
+void GR_Text_Free_Default_Font();
+void Library_FreeInitCode();
+void File_CloseAll();
+void TimeLine_Free();
+void FreeGameData();
+void Sound_Free();
+void Profiler_Free();
+void GR_D3D_Shutdown();
+void VM_Free();
+
+// ---- What the window procedure asks of the graphics layer and the gamepads ----
+bool GR_Window_Get_Fullscreen();
+void GR_Window_Set_Fullscreen(bool fullscreen);
+int GR_Window_Get_Width();
+int GR_Window_Get_Height();
+void GR_Window_Set_Caption(const char* caption, bool force);
+// The window's client area changed size: the graphics layer resizes its back buffer.
+void GR_Window_Resized(int width, int height);
+void Joystick_Detect();
+void Gamepad_Enumerate();
+
+// ---- What the input step asks of gamepads, virtual keys and recording ----
+void Gamepad_PollAll();
+void Gamepad_FreeDevices();
+void IO_HitTestVirtualKeys();
+void IO_ReadFrame();
+void IO_WriteFrame();
+// Opens the "-record" or "-playback" file and creates the virtual-key table (IO_Init).
+void IO_OpenRecording();
+void IO_CreateVirtualKeys();
+// Closes the recording and frees the virtual-key table (IO_Shutdown).
+void IO_CloseRecording();
+void IO_FreeVirtualKeys();
