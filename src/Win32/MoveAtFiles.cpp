@@ -31,24 +31,23 @@ bool MoveWithoutReplacing(const char* from, const char* to) {
 }  // namespace
 
 bool MoveAtFile(const char* name) {
-    std::string target;
-    std::string part;
-    bool hasAt = false;
-    for (const char* c = name; ; ++c) {
-        if (*c != '@' && *c != 0) {
-            part += *c;
-            continue;
-        }
-        // A name that would climb out of the current folder or start at the root stays put.
-        if (part == ".." || (target.empty() && part.empty() && *c == '@')) return false;
-        target += part;
-        part.clear();
-        if (*c == 0) break;
-        hasAt = true;
-        if (!PrepareFolder(target)) return false;
-        target += '/';
+    std::vector<std::string> parts(1);
+    for (const char* c = name; *c; ++c) {
+        if (*c == '@')
+            parts.emplace_back();
+        else
+            parts.back() += *c;
     }
-    if (!hasAt) return false;
+    if (parts.size() == 1) return false;
+    // A name that would climb out of the current folder or start at the root stays put.
+    if (parts.front().empty()) return false;
+    for (const std::string& part : parts)
+        if (part == "..") return false;
+    std::string target = parts.front();
+    for (size_t i = 1; i < parts.size(); ++i) {
+        if (!PrepareFolder(target)) return false;
+        target += '/' + parts[i];
+    }
     return MoveWithoutReplacing(name, target.c_str());
 }
 

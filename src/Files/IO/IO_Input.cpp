@@ -212,6 +212,7 @@ void IO_PollWindow() {
 // ---- Start-up and shutdown ----
 
 void IO_Init() {
+    g_firstPoll = true;
     std::memset(PointerEventsSnapshot, 0, sizeof PointerEventsSnapshot);
     IO_Clear();
     IO_ResetKeyMap();

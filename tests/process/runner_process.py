@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Runs the real zorvex headless and checks what it does from its first line to its last.
+
+  no-game   EXE          no game file: the message, a non-zero exit
+  startup   EXE          start-up phases in order, a few empty frames, closed by a termination
+                         request (the window's close path), a clean exit
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+PHASES = [
+    "RunnerLoadGame: ",
+    "Get Resolution",
+    "Create Window",
+    "Init Graphics",
+    "IO Init",
+    "Process Messages",
+    "Start Frame",
+    "Part Create Textures",
+    "Debug Init Remote Interface",
+    "VM Init",
+    "Create Score Form",
+    "Create Load Form",
+    "Create Error Form",
+    "Do The Work",
+    "PrepareGame()",
+    "Run_Start",
+]
+
+
+def environment():
+    env = dict(os.environ)
+    env.setdefault("SDL_VIDEODRIVER", "offscreen")
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    env.setdefault("ALSOFT_DRIVERS", "null")
+    return env
+
+
+def fail(message, output=""):
+    print("FAIL:", message)
+    if output:
+        print("---- output ----")
+        print(output)
+    sys.exit(1)
+
+
+def in_order(lines, expected):
+    """Each expected line appears, in this order, among the lines (others may stand between)."""
+    at = 0
+    for want in expected:
+        while at < len(lines) and not lines[at].startswith(want):
+            at += 1
+        if at == len(lines):
+            return want
+        at += 1
+    return None
+
+
+def no_game(exe):
+    with tempfile.TemporaryDirectory() as folder:
+        result = subprocess.run([exe], cwd=folder, env=environment(), capture_output=True,
+                                text=True, timeout=60)
+    if result.returncode == 0:
+        fail("exit status 0 without a game", result.stdout + result.stderr)
+    if "Unable to find game!!" not in result.stderr:
+        fail("no 'Unable to find game!!' message", result.stdout + result.stderr)
+
+
+def startup(exe):
+    with tempfile.TemporaryDirectory() as folder:
+        game = os.path.join(folder, "my game", "data.win")
+        os.makedirs(os.path.dirname(game))
+        with open(game, "wb") as file:
+            file.write(b"FORM\0\0\0\0")
+        log = os.path.join(folder, "debug.log")
+        process = subprocess.Popen([exe, "-game", game, "-debugoutput", log], cwd=folder,
+                                   env=environment(), stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True)
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and process.poll() is None:
+            if os.path.exists(log) and "Run_Start" in open(log).read():
+                break
+            time.sleep(0.05)
+        time.sleep(0.5)  # a few empty frames
+        if process.poll() is not None:
+            fail("the runner ended by itself", process.stdout.read())
+        process.send_signal(signal.SIGTERM)
+        try:
+            output, _ = process.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            fail("the runner did not end after the close request", process.communicate()[0])
+        if process.returncode != 0:
+            fail(f"exit status {process.returncode}", output)
+        lines = output.splitlines()
+        missing = in_order(lines, PHASES)
+        if missing:
+            fail(f"phase '{missing}' missing or out of order", output)
+        if not any(line == "RunnerLoadGame: " + game for line in lines):
+            fail("the game path with its blank did not reach the loader", output)
+        logged = open(log).read().splitlines()
+        if in_order(logged, PHASES[1:]):
+            fail("the -debugoutput log does not hold the phases", "\n".join(logged))
+
+
+def main():
+    mode, exe = sys.argv[1], sys.argv[2]
+    {"no-game": no_game, "startup": startup}[mode](exe)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
