@@ -7,6 +7,14 @@
 #include "Files/Base/Timing.h"
 #include "Files/Base/VCL.h"
 #include "Files/IO/IO_Input.h"
+#include "Files/Option/Option.h"
+#include "Files/Option/OptionsIni.h"
+#include "Files/Runner/GameFile.h"
+#include "Files/Runner/GameHeader.h"
+#include "Files/Runner/Runner.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Support/Support_CRC32.h"
+#include "Files/Support/Win32/Support_TempDirectoryM.h"
 #include "Files/Run/Run_EmptyFrame.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
@@ -157,7 +165,7 @@ void StartRunner() {
     g_started = false;
     RunnerLoadGame();
     DebugConsole->Output("Get Resolution\n");
-    ScanGameData(GameFile_Image(), GameFile_Size());
+    if (!ScanGameData(g_GameFile.image.Base(), g_GameFile.image.Size())) return;
     DebugConsole->Output("Create Window\n");
     SHeaderWindow header = GameHeader_Window();
     if (!CreateMainWindow(header.width, header.height))

@@ -1,19 +1,12 @@
 // Stand-ins for functions of subsystems that are not built yet (see Zorvex_Services.h).
 #include "Zorvex_Services.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "Files/Base/VCL.h"
 #include "Host/Window/HostWindow.h"
 #include "Win32/MainWindow.h"
-#include "Win32/SaveFolders.h"
 #include "Win32/ZorvexM.h"
 
 // ---- Pre-initialisation ----
 void EmbeddedImage_SetTable() {}
-void CRC32_Init() {}
-void TempDirectory_Create() {}
 void GR_Draw_Init() {}
 void Constant_RegisterBuiltins() {}
 void GR_View_Clear_All_Mappings() {}
@@ -25,22 +18,6 @@ void HighScore_Init() {}
 void ActiveLists_Reset() {}
 
 // ---- Game file and start-up phases ----
-// Until the loader reads the file, a game counts as found when its file opens.
-bool RunnerLoadGame() {
-    const char* path = GetGamePath();
-    DebugConsole->Output("RunnerLoadGame: %s\n", path ? path : "");
-    FILE* file = path && *path ? std::fopen(path, "rb") : nullptr;
-    if (!file) {
-        if (path && *path) DebugConsole->Output("FAILED to load File %s\n", path);
-        ShowMessageBox("Unable to find game!!");
-        std::exit(1);
-    }
-    std::fclose(file);
-    return false;
-}
-void ScanGameData(const uint8_t*, uint32_t) {}
-const uint8_t* GameFile_Image() { return nullptr; }
-uint32_t GameFile_Size() { return 0; }
 bool InitGraphics() { return true; }
 void GR_D3D_Start_Frame() {}
 void Particle_CreateTextures() {}
@@ -48,16 +25,10 @@ void Debug_InitRemoteInterface() {}
 void VM_Init() {}
 void Run_StartupHook() {}
 void ErrorDialog_Init() {}
-bool LoadGameData() { return true; }
 void Variable_InitGlobals() {}
 bool PrepareGame() { return true; }
 
-SHeaderWindow GameHeader_Window() { return {640, 480, 0x20, ""}; }
-bool GameHeader_DebuggerOff() { return false; }
-bool GameOptions_FullScreenKey() { return true; }
-
 // ---- Debugger link and platform hooks ----
-bool NewDebugger;
 bool DebugServer_Exists() { return false; }
 bool DebugServer_Listen() { return false; }
 void DebugServer_Close() {}
@@ -103,7 +74,6 @@ void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Constant_Free() {}
-void Function_FreeAll() {}
 void Arguments_Free() {}
 void Code_Phase4_Free() {}
 void Code_Variable_Free() {}
@@ -117,7 +87,6 @@ void Object_Shutdown() {}
 void Particle_Shutdown() {}
 void Sprite_Shutdown() {}
 void Sprite_Free() {}
-void TempDirectory_Remove() {}
 void VertexFormat_FreeAll() {}
 void GraphicsAPI_Finish() {}
 void Background_Free() {}
@@ -129,7 +98,6 @@ void GR_Text_Free_Default_Font() {}
 void Library_FreeInitCode() {}
 void File_CloseAll() {}
 void TimeLine_Free() {}
-void FreeGameData() {}
 void Sound_Free() {}
 void Profiler_Free() {}
 void GR_D3D_Shutdown() {}

@@ -7,8 +7,6 @@
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void EmbeddedImage_SetTable();
-void CRC32_Init();
-void TempDirectory_Create();
 void GR_Draw_Init();
 void Constant_RegisterBuiltins();
 void GR_View_Clear_All_Mappings();
@@ -20,12 +18,6 @@ void HighScore_Init();
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
-// Finds and reads options.ini and the game file; a game that cannot be read ends the process.
-bool RunnerLoadGame();
-// The pre-scan of phase "Get Resolution"; it calls InitZXLFunctions.
-void ScanGameData(const uint8_t* image, uint32_t size);
-const uint8_t* GameFile_Image();
-uint32_t GameFile_Size();
 bool InitGraphics();
 void GR_D3D_Start_Frame();
 void Particle_CreateTextures();
@@ -33,24 +25,10 @@ void Debug_InitRemoteInterface();
 void VM_Init();
 void Run_StartupHook();
 void ErrorDialog_Init();
-bool LoadGameData();
 void Variable_InitGlobals();
 bool PrepareGame();
 
-// The general header's window values from the pre-scan, and the full-screen-key game option.
-struct SHeaderWindow {
-    int width;
-    int height;
-    uint32_t flags;       // 0x1 full screen, 0x20 show the cursor, 0x40 resizable
-    const char* caption;  // never null
-};
-SHeaderWindow GameHeader_Window();
-// Whether the general header turns the debugger off (its release flag).
-bool GameHeader_DebuggerOff();
-bool GameOptions_FullScreenKey();
-
 // ---- Debugger link and platform hooks ----
-extern bool NewDebugger;  // the remote-debugger switch options.ini may set
 bool DebugServer_Exists();
 bool DebugServer_Listen();
 void DebugServer_Close();
@@ -96,7 +74,6 @@ void Network_Shutdown();
 void Steam_Shutdown();
 void HighScore_Save();
 void Constant_Free();
-void Function_FreeAll();
 void Arguments_Free();
 void Code_Phase4_Free();
 void Code_Variable_Free();
@@ -110,7 +87,6 @@ void Object_Shutdown();
 void Particle_Shutdown();
 void Sprite_Shutdown();
 void Sprite_Free();
-void TempDirectory_Remove();
 void VertexFormat_FreeAll();
 void GraphicsAPI_Finish();
 void Background_Free();
@@ -122,7 +98,6 @@ void GR_Text_Free_Default_Font();
 void Library_FreeInitCode();
 void File_CloseAll();
 void TimeLine_Free();
-void FreeGameData();
 void Sound_Free();
 void Profiler_Free();
 void GR_D3D_Shutdown();

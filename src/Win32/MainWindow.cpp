@@ -4,15 +4,13 @@
 
 #include "Files/Base/VCL.h"
 #include "Files/IO/IO_Input.h"
+#include "Files/Option/Option.h"
+#include "Files/Runner/GameHeader.h"
 #include "Zorvex_Services.h"
 
 using namespace HostWindow;
 
 namespace {
-
-constexpr uint32_t kHeaderFullscreen = 0x1;
-constexpr uint32_t kHeaderShowCursor = 0x20;
-constexpr uint32_t kHeaderResizable = 0x40;
 
 Handle g_window;
 Cursor g_cursor = Cursor::Arrow;
@@ -172,7 +170,7 @@ bool CreateMainWindow(int width, int height) {
     if (screenHeight > 0) height = std::min(height, screenHeight);
 
     uint32_t style = 0;
-    if (header.flags & kHeaderFullscreen)
+    if (header.flags & kHeaderFullScreen)
         style = WS_POPUP;
     else if (header.flags & kHeaderResizable)
         style = WS_THICKFRAME;

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Runs the real zorvex headless and checks what it does from its first line to its last.
 
-  no-game   EXE          no game file: the message, a non-zero exit
-  startup   EXE          start-up phases in order, a few empty frames, closed by a termination
+  no-game   EXE MAKER    no game file: the message, a non-zero exit
+  startup   EXE MAKER    start-up phases in order, a few empty frames, closed by a termination
                          request (the window's close path), a clean exit
+MAKER writes a small game file.
 """
 import os
 import signal
@@ -15,6 +16,10 @@ import time
 PHASES = [
     "RunnerLoadGame: ",
     "Get Resolution",
+    "Get Header Information",
+    "InitZXLFunctions",
+    "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS.."
+    "Sound..Physics..Gamepad..Buffers..Networking..Shaders..Vornak..Fini",
     "Create Window",
     "Init Graphics",
     "IO Init",
@@ -27,6 +32,7 @@ PHASES = [
     "Create Load Form",
     "Create Error Form",
     "Do The Work",
+    "LoadGameData()",
     "PrepareGame()",
     "Run_Start",
 ]
@@ -60,7 +66,7 @@ def in_order(lines, expected):
     return None
 
 
-def no_game(exe):
+def no_game(exe, maker):
     with tempfile.TemporaryDirectory() as folder:
         result = subprocess.run([exe], cwd=folder, env=environment(), capture_output=True,
                                 text=True, timeout=60)
@@ -70,12 +76,11 @@ def no_game(exe):
         fail("no 'Unable to find game!!' message", result.stdout + result.stderr)
 
 
-def startup(exe):
+def startup(exe, maker):
     with tempfile.TemporaryDirectory() as folder:
         game = os.path.join(folder, "my game", "data.win")
         os.makedirs(os.path.dirname(game))
-        with open(game, "wb") as file:
-            file.write(b"FORM\0\0\0\0")
+        subprocess.run([maker, game], check=True)
         log = os.path.join(folder, "debug.log")
         process = subprocess.Popen([exe, "-game", game, "-debugoutput", log], cwd=folder,
                                    env=environment(), stdout=subprocess.PIPE,
@@ -108,8 +113,8 @@ def startup(exe):
 
 
 def main():
-    mode, exe = sys.argv[1], sys.argv[2]
-    {"no-game": no_game, "startup": startup}[mode](exe)
+    mode, exe, maker = sys.argv[1:4]
+    {"no-game": no_game, "startup": startup}[mode](exe, maker)
     print("ok")
 
 

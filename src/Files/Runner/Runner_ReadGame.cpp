@@ -41,6 +41,7 @@ bool RunnerLoadGame() {
     if (!given || !*given) {
         // There is no open-file dialog to ask for a game: the same as cancelling it.
         DebugConsole->Output("No game file given\n");
+        ShowMessageBox("Unable to find game!!");
         std::exit(1);
     }
     // The game's folder is the working folder that reads are resolved against.

@@ -2,6 +2,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
+#include "Zorvex.h"
 #include "Files/Runner/Runner.h"
 
 GameFile g_GameFile;
@@ -49,6 +50,7 @@ bool ScanGameData(uint8_t* data, uint32_t size) {
             DebugConsole->Output("Get Header Information\n");
             if (!GameHeader_Scan(chunk)) break;
             DebugConsole->Output("InitZXLFunctions\n");
+            InitZXLFunctions();
         } else if (chunk.tag == ChunkTag("VARI")) {
             DebugConsole->Output("VARI_Load()\n");
             VARI_Load(chunk.payload, chunk.size, image.Base());

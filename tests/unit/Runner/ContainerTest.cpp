@@ -12,7 +12,8 @@ TEST_F(GameFileTest, MinimalFileLoadsThroughBothPasses) {
 
     std::string console;
     ASSERT_TRUE(Load(bytes, &console));
-    EXPECT_NE(console.find("Get Header Information\nInitZXLFunctions\nID_STRG\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("Get Header Information\nInitZXLFunctions\nHighScore..Game.."), std::string::npos) << console;
+    EXPECT_NE(console.find("Vornak..Fini\nID_STRG\n"), std::string::npos) << console;
     EXPECT_NE(console.find("LoadGameData()\ninitialise everything!\nProcess Chunk: GEN8   "), std::string::npos);
     EXPECT_NE(console.find("Process Chunk: OPTN   "), std::string::npos);
     EXPECT_STREQ(g_GameHeader.gameName, "TestGame");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Files/Base/Timing.h"
+#include "GameWriter/ChunkLayouts.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/ZorvexM.h"
 #include "Zorvex.h"
@@ -50,8 +51,13 @@ TEST(Restart, APlayerRunRequestRunsEveryPhaseAgainAndLeavesNothingBehind) {
     char pattern[] = "/tmp/zorvex-restart-XXXXXX";
     fs::path folder = mkdtemp(pattern);
     fs::path first = folder / "first.win", second = folder / "second game.win";
-    std::ofstream(first) << "FORM";
-    std::ofstream(second) << "FORM";
+    for (const fs::path& game : {first, second}) {
+        GameFileWriter writer;
+        WriteGeneralHeader(writer, HeaderSpec{});
+        WriteOptions(writer, OptionsSpec{});
+        std::vector<uint8_t> bytes = writer.Finish();
+        std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
     g_nextGame = second.string();
     fs::path previous = fs::current_path();
     fs::current_path(folder);
