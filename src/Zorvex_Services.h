@@ -25,7 +25,6 @@ void Debug_InitRemoteInterface();
 void VM_Init();
 void Run_StartupHook();
 void ErrorDialog_Init();
-void Variable_InitGlobals();
 bool PrepareGame();
 
 // ---- Debugger link and platform hooks ----
@@ -73,8 +72,6 @@ void Platform_Shutdown();
 void Network_Shutdown();
 void Steam_Shutdown();
 void HighScore_Save();
-void Constant_Free();
-void Arguments_Free();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void MotionGrid_FreeAll();
@@ -92,7 +89,6 @@ void GraphicsAPI_Finish();
 void Background_Free();
 void GR_Texture_Shutdown();
 void Script_Shutdown();
-void Variable_Free();
 void Font_Free();
 void GR_Text_Free_Default_Font();
 void Library_FreeInitCode();
