@@ -8,7 +8,6 @@
 // ---- Pre-initialisation ----
 void EmbeddedImage_SetTable() {}
 void GR_Draw_Init() {}
-void Constant_RegisterBuiltins() {}
 void GR_View_Clear_All_Mappings() {}
 void Particle_Init() {}
 void Sound_StartUp() {}

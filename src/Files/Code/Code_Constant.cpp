@@ -1,37 +1,126 @@
 #include "Files/Code/Code_Constant.h"
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Files/Base/Common.h"
+#include "Files/Base/VCL.h"
+#include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
+
+ConstantRegistry Constants = {nullptr, nullptr, 0};
 
 namespace {
 
-char** g_names = nullptr;
-ScriptValue* g_values = nullptr;
-int32_t g_count = 0;
+bool IsNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        auto x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+// A decimal number (sign, digits with an optional point, optional exponent) and nothing else.
+bool ParseNumber(const char* text, double& number) {
+    if (!text) return false;
+    std::string trimmed = text;
+    size_t first = 0, last = trimmed.size();
+    while (first < last && IsBlank(trimmed[first])) ++first;
+    while (last > first && IsBlank(trimmed[last - 1])) --last;
+    trimmed = trimmed.substr(first, last - first);
+    size_t i = trimmed[0] == '+' || trimmed[0] == '-' ? 1 : 0;
+    bool digits = false;
+    for (; i < trimmed.size() && (std::isdigit(static_cast<unsigned char>(trimmed[i])) || trimmed[i] == '.'); ++i)
+        digits = digits || trimmed[i] != '.';
+    if (!digits) return false;
+    if (i < trimmed.size() && (trimmed[i] == 'e' || trimmed[i] == 'E')) {
+        ++i;
+        if (i < trimmed.size() && (trimmed[i] == '+' || trimmed[i] == '-')) ++i;
+        if (i == trimmed.size()) return false;
+        while (i < trimmed.size() && std::isdigit(static_cast<unsigned char>(trimmed[i]))) ++i;
+    }
+    if (i != trimmed.size()) return false;
+    char* end = nullptr;
+    number = std::strtod(trimmed.c_str(), &end);
+    return *end == '\0' && std::isfinite(number);
+}
 
 }  // namespace
 
 void Constant_Add(const char* name, const ScriptValue& value) {
-    MemoryManager::ReallocInPlace(g_names, sizeof(char*) * size_t(g_count + 1), __FILE__, __LINE__);
-    MemoryManager::ReallocInPlace(g_values, sizeof(ScriptValue) * size_t(g_count + 1), __FILE__, __LINE__);
-    g_names[g_count] = name ? String_Duplicate(name) : nullptr;
-    g_values[g_count] = ScriptValue{};
-    ScriptValue_Copy(g_values[g_count], value);
-    ++g_count;
+    int32_t count = Constants.count + 1;
+    MemoryManager::ReallocInPlace(Constants.names, sizeof(char*) * count, __FILE__, __LINE__);
+    MemoryManager::ReallocInPlace(Constants.values, sizeof(ScriptValue) * count, __FILE__, __LINE__);
+    Constants.names[Constants.count] = String_Duplicate(name);
+    ScriptValue_Copy(Constants.values[Constants.count], value);
+    Constants.count = count;
 }
 
-void Constant_AddReal(const char* name, double number) {
-    ScriptValue value{};
-    ScriptValue_SetReal(value, number);
-    Constant_Add(name, value);
+void Constant_AddReal(const char* name, double value) {
+    ScriptValue real{};
+    ScriptValue_SetReal(real, value);
+    Constant_Add(name, real);
+}
+
+bool Constant_IsValidName(const char* text) {
+    if (!text || !IsNameStart(static_cast<unsigned char>(*text))) return false;
+    for (const char* c = text + 1; *c; ++c)
+        if (!IsNameChar(static_cast<unsigned char>(*c))) return false;
+    return true;
+}
+
+bool Constant_AddFromText(const char* name, const char* valueText) {
+    char* trimmed = nullptr;
+    AssignTrimmed(&trimmed, name ? name : "");
+    bool valid = Constant_IsValidName(trimmed);
+    if (valid) {
+        double number = 0.0;
+        if (!ParseNumber(valueText, number)) number = 0.0;
+        Constant_AddReal(trimmed, number);
+    } else {
+        std::string message = std::string("Constant name ") + (trimmed ? trimmed : "") + "  is not valid.";
+        ShowMessageBox(message.c_str());
+    }
+    MemoryManager::Free(trimmed);
+    return valid;
+}
+
+bool Constant_AddGameConstants(int32_t count, char* const* names, char* const* valueTexts) {
+    for (int32_t i = 0; i < count; ++i)
+        if (!Constant_AddFromText(names[i], valueTexts[i])) return false;
+    return true;
+}
+
+const ScriptValue* Constant_Find(const char* name) {
+    if (!name) return nullptr;
+    for (int32_t i = Constants.count - 1; i >= 0; --i)
+        if (Constants.names[i] && EqualsIgnoringCase(Constants.names[i], name)) return &Constants.values[i];
+    return nullptr;
 }
 
 bool Constant_Resolve(const char* name, ScriptValue& value) {
-    for (int32_t i = g_count - 1; i >= 0; --i) {
-        if (g_names[i] && std::strcmp(g_names[i], name) == 0) {
-            ScriptValue_Copy(value, g_values[i]);
+    ScriptValue_Free(value);
+    ScriptValue_SetReal(value, 0.0);
+    if (!name) return false;
+    // Resource names come first: objects, sprites, sounds, audio, backgrounds, paths, fonts,
+    // time lines, scripts and rooms, as each resource list exists.
+    int32_t script = Script_Find(name);
+    if (script >= 0) {
+        value.real = script;
+        return true;
+    }
+    for (int32_t i = Constants.count - 1; i >= 0; --i) {
+        if (Constants.names[i] && std::strcmp(Constants.names[i], name) == 0) {
+            ScriptValue_Copy(value, Constants.values[i]);
             return true;
         }
     }
@@ -39,13 +128,11 @@ bool Constant_Resolve(const char* name, ScriptValue& value) {
 }
 
 void Constant_Free() {
-    for (int32_t i = 0; i < g_count; ++i) {
-        MemoryManager::Free(g_names[i]);
-        ScriptValue_Free(g_values[i]);
+    for (int32_t i = 0; i < Constants.count; ++i) {
+        MemoryManager::Free(Constants.names[i]);
+        ScriptValue_Free(Constants.values[i]);
     }
-    MemoryManager::Free(g_names);
-    MemoryManager::Free(g_values);
-    g_names = nullptr;
-    g_values = nullptr;
-    g_count = 0;
+    MemoryManager::Free(Constants.names);
+    MemoryManager::Free(Constants.values);
+    Constants = {nullptr, nullptr, 0};
 }

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_Constant.h"
+#include "Files/Script/Script_Main.h"
+#include "Platform/MemoryManager.h"
+#include "Zorvex.h"
+
+namespace {
+
+class ConstantRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = Constants;
+        Constants = {nullptr, nullptr, 0};
+    }
+    void TearDown() override {
+        Constant_Free();
+        Script_Free();
+        Constants = m_saved;
+    }
+    static double Found(const char* name) {
+        const ScriptValue* value = Constant_Find(name);
+        EXPECT_NE(value, nullptr) << name;
+        return value ? value->real : -12345;
+    }
+    ConstantRegistry m_saved{};
+};
+
+
+TEST_F(ConstantRegistryTest, BuiltInsInTheirOrderAndCount) {
+    Constant_RegisterBuiltins();
+    ASSERT_EQ(Constants.count, 365);
+    EXPECT_STREQ(Constants.names[0], "self");
+    EXPECT_STREQ(Constants.names[364], "timezone_utc");
+    EXPECT_EQ(Found("pi"), 3.1415927410125732);
+    EXPECT_EQ(Found("c_orange"), 0x40A0FF);
+    EXPECT_EQ(Found("vk_f12"), 123);
+    EXPECT_EQ(Found("vk_numpad9"), 105);
+    EXPECT_EQ(Found("gp_axisrv"), 32788);
+    EXPECT_EQ(Found("ev_joystick2_button8"), 43);
+    EXPECT_EQ(Found("ev_user15"), 25);
+    EXPECT_EQ(Found("cr_size_all"), -22);
+    EXPECT_EQ(Found("dll_stdcall"), 1);
+    EXPECT_EQ(Constant_Find("cr_size_ne"), nullptr);
+
+    // A restart registers everything again, once.
+    Constant_Free();
+    Switches.steamSandbox = true;
+    Constant_RegisterBuiltins();
+    Switches.steamSandbox = false;
+    EXPECT_EQ(Constants.count, 363);
+    EXPECT_EQ(Constant_Find("dll_cdecl"), nullptr);
+}
+
+TEST_F(ConstantRegistryTest, FindIgnoresCaseResolveDoesNot) {
+    Constant_RegisterBuiltins();
+    EXPECT_EQ(Found("C_RED"), 0x0000FF);
+    ScriptValue value{};
+    EXPECT_FALSE(Constant_Resolve("C_RED", value));
+    EXPECT_EQ(value.kind, VALUE_REAL);
+    EXPECT_EQ(value.real, 0.0);
+    ASSERT_TRUE(Constant_Resolve("c_red", value));
+    EXPECT_EQ(value.real, 0x0000FF);
+}
+
+TEST_F(ConstantRegistryTest, ResourceNamesComeBeforeConstants) {
+    Constant_AddReal("scr_jump", 42);
+    Scripts.count = 2;
+    Scripts.names = static_cast<char**>(MEM_ALLOC(sizeof(char*) * 2, true));
+    Scripts.names[1] = String_Duplicate("scr_jump");
+    ScriptValue value{};
+    ASSERT_TRUE(Constant_Resolve("scr_jump", value));
+    EXPECT_EQ(value.real, 1);
+}
+
+TEST_F(ConstantRegistryTest, GameConstantsShadowBuiltInsAndKeepNumericValues) {
+    Constant_RegisterBuiltins();
+    char* names[] = {const_cast<char*>("pi"), const_cast<char*>("  MAX_LIVES \t"), const_cast<char*>("START"),
+                     const_cast<char*>("SPEED")};
+    char* values[] = {const_cast<char*>(""), const_cast<char*>("5"), const_cast<char*>("2+3"),
+                      const_cast<char*>(" -1.5e2 ")};
+    ASSERT_TRUE(Constant_AddGameConstants(4, names, values));
+    EXPECT_EQ(Found("pi"), 0.0);
+    EXPECT_EQ(Found("MAX_LIVES"), 5);
+    EXPECT_EQ(Found("START"), 0.0);  // not a number: real 0
+    EXPECT_EQ(Found("SPEED"), -150);
+    EXPECT_EQ(Constants.count, 369);
+}
+
+TEST_F(ConstantRegistryTest, InvalidGameConstantNamesStopTheAdding) {
+    struct Case { const char* name; bool valid; };
+    const Case cases[] = {{"_a1", true}, {"Zx", true}, {"2players", false}, {"", false},
+                          {"a-b", false}, {"caf\xc3\xa9", false}};
+    for (const Case& c : cases) EXPECT_EQ(Constant_IsValidName(c.name), c.valid) << c.name;
+
+    char* names[] = {const_cast<char*>("ok"), const_cast<char*>("2players"), const_cast<char*>("never")};
+    char* values[] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Constant_AddGameConstants(3, names, values));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Constant name 2players  is not valid."),
+              std::string::npos);
+    EXPECT_EQ(Constants.count, 1);
+    EXPECT_EQ(Constant_Find("never"), nullptr);
+}
+
+}  // namespace
