@@ -8,6 +8,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
+#include "Files/Option/Option.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
 
@@ -94,9 +95,10 @@ bool Constant_AddFromText(const char* name, const char* valueText) {
     return valid;
 }
 
-bool Constant_AddGameConstants(int32_t count, char* const* names, char* const* valueTexts) {
-    for (int32_t i = 0; i < count; ++i)
-        if (!Constant_AddFromText(names[i], valueTexts[i])) return false;
+bool Constant_AddGameConstants() {
+    for (int32_t i = 0; i < g_GameOptions.constantCount; ++i)
+        if (!Constant_AddFromText(g_GameOptions.constantNames.Get(i), g_GameOptions.constantValues.Get(i)))
+            return false;
     return true;
 }
 

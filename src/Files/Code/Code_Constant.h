@@ -22,8 +22,8 @@ bool Constant_IsValidName(const char* text);
 // Adds a game constant: the trimmed name with the value text's number (real 0 when the text is
 // not a number). An invalid name shows "Constant name <name>  is not valid." and answers false.
 bool Constant_AddFromText(const char* name, const char* valueText);
-// Adds the game's constants in order, stopping with false at the first invalid name.
-bool Constant_AddGameConstants(int32_t count, char* const* names, char* const* valueTexts);
+// Adds the constants of the game's options in order, stopping with false at the first invalid name.
+bool Constant_AddGameConstants();
 // The newest constant whose name matches ignoring ASCII case, or null.
 const ScriptValue* Constant_Find(const char* name);
 // A bare name in code: a resource's index first, else a copy of the newest constant with exactly

@@ -1,6 +1,7 @@
 #include "Files/Variable/CVariableList.h"
 
 #include "Files/Base/VCL.h"
+#include "Files/Option/Option.h"
 #include "Files/Variable/ScriptArray.h"
 #include "Files/Variable/ValueStream.h"
 #include "Files/Variable/Variable_Names.h"
@@ -16,7 +17,7 @@ constexpr double kUnsetVariableValue = 12345678.9;
 // Each saved variable takes at least a one-byte name and a four-byte kind word.
 constexpr size_t kSmallestSavedVariable = 5;
 
-bool Variable_UnsetAreErrors() { return false; }
+bool UnsetVariablesAreErrors() { return (g_GameOptions.flags & kOptionUnsetVariablesAreErrors) != 0; }
 
 SVariableNode* TakeNode() {
     SVariableNode* node = g_freeNodes;
@@ -67,7 +68,7 @@ void CVariableList::Clear() {
 bool CVariableList::Get(int32_t id, int32_t index, ScriptValue& result) {
     ArrayAccessError.failed = false;
     if (SVariableNode* node = Find(id)) return ScriptValue_GetArrayElement(result, node->value, index);
-    if (!Variable_UnsetAreErrors()) {
+    if (!UnsetVariablesAreErrors()) {
         ScriptValue_SetReal(result, 0.0);
         return true;
     }

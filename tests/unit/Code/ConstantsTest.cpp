@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Constant.h"
+#include "Files/Option/Option.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Zorvex.h"
@@ -20,6 +22,23 @@ protected:
         Constant_Free();
         Script_Free();
         Constants = m_saved;
+    }
+    // The options chunk's constants, as the loader keeps them.
+    static void SetGameConstants(std::initializer_list<std::pair<const char*, const char*>> constants) {
+        GameOptions& options = g_GameOptions;
+        options.constantCount = static_cast<int>(constants.size());
+        options.constantNames.SetLength(options.constantCount);
+        options.constantValues.SetLength(options.constantCount);
+        int i = 0;
+        for (const auto& [name, value] : constants) {
+            options.constantNames.Set(i, String_Duplicate(name));
+            options.constantValues.Set(i++, String_Duplicate(value));
+        }
+    }
+    static void ClearGameConstants() {
+        g_GameOptions.constantCount = 0;
+        g_GameOptions.constantNames.SetLength(0);
+        g_GameOptions.constantValues.SetLength(0);
     }
     static double Found(const char* name) {
         const ScriptValue* value = Constant_Find(name);
@@ -78,11 +97,9 @@ TEST_F(ConstantRegistryTest, ResourceNamesComeBeforeConstants) {
 
 TEST_F(ConstantRegistryTest, GameConstantsShadowBuiltInsAndKeepNumericValues) {
     Constant_RegisterBuiltins();
-    char* names[] = {const_cast<char*>("pi"), const_cast<char*>("  MAX_LIVES \t"), const_cast<char*>("START"),
-                     const_cast<char*>("SPEED")};
-    char* values[] = {const_cast<char*>(""), const_cast<char*>("5"), const_cast<char*>("2+3"),
-                      const_cast<char*>(" -1.5e2 ")};
-    ASSERT_TRUE(Constant_AddGameConstants(4, names, values));
+    SetGameConstants({{"pi", ""}, {"  MAX_LIVES \t", "5"}, {"START", "2+3"}, {"SPEED", " -1.5e2 "}});
+    ASSERT_TRUE(Constant_AddGameConstants());
+    ClearGameConstants();
     EXPECT_EQ(Found("pi"), 0.0);
     EXPECT_EQ(Found("MAX_LIVES"), 5);
     EXPECT_EQ(Found("START"), 0.0);  // not a number: real 0
@@ -96,10 +113,10 @@ TEST_F(ConstantRegistryTest, InvalidGameConstantNamesStopTheAdding) {
                           {"a-b", false}, {"caf\xc3\xa9", false}};
     for (const Case& c : cases) EXPECT_EQ(Constant_IsValidName(c.name), c.valid) << c.name;
 
-    char* names[] = {const_cast<char*>("ok"), const_cast<char*>("2players"), const_cast<char*>("never")};
-    char* values[] = {const_cast<char*>("1"), const_cast<char*>("2"), const_cast<char*>("3")};
+    SetGameConstants({{"ok", "1"}, {"2players", "2"}, {"never", "3"}});
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(Constant_AddGameConstants(3, names, values));
+    EXPECT_FALSE(Constant_AddGameConstants());
+    ClearGameConstants();
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Constant name 2players  is not valid."),
               std::string::npos);
     EXPECT_EQ(Constants.count, 1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Files/Base/VCL.h"
+#include "Files/Option/Option.h"
 #include "Files/Variable/CVariableList.h"
 #include "Files/Variable/ScriptArray.h"
 #include "Files/Variable/ValueStream.h"
@@ -41,6 +42,17 @@ TEST(VariableList, UnsetVariablesReadAsZeroAndDeclareKeepsAValue) {
     list.Declare(score);  // var on a variable that has a value keeps it
     EXPECT_EQ(Read(list, score), 5);
     EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(VariableList, UnsetVariablesFailWhenTheGameTreatsThemAsErrors) {
+    CVariableList list;
+    uint32_t flags = g_GameOptions.flags;
+    g_GameOptions.flags |= kOptionUnsetVariablesAreErrors;
+    ScriptValue result = KindValue(VALUE_UNDEFINED);
+    EXPECT_FALSE(list.Get(Variable_GetId("list_test_unset"), ARRAY_NO_INDEX, result));
+    EXPECT_EQ(result.kind, VALUE_REAL);
+    EXPECT_EQ(result.real, 12345678.9);
+    g_GameOptions.flags = flags;
 }
 
 TEST(VariableList, ReadsOutsideAnArrayLeaveTheAccessRecord) {
