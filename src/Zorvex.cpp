@@ -28,6 +28,13 @@
 
 SCommandLineSwitches Switches;
 
+void Switches_SetDebugMode(bool on) {
+    Switches.debugMode = on;
+    if (!on) return;
+    Switches.debugOverlayFlags = 2;
+    Physics_InstallAssertHandler();
+}
+
 namespace {
 
 bool g_started;
@@ -42,11 +49,7 @@ void ReplaceText(char** block, const char* text) {
 int ParseOption(const char* option, int position, const char* text) {
     SCommandLineSwitches& s = Switches;
     if (std::strcmp(option, "-debug") == 0) {
-        if (!GetGamePath()) {
-            s.debugMode = true;
-            s.debugOverlayFlags = 2;
-            Physics_InstallAssertHandler();
-        }
+        if (!GetGamePath()) Switches_SetDebugMode(true);
     } else if (std::strcmp(option, "-trace") == 0) {
         s.trace = true;
     } else if (std::strcmp(option, "-ext") == 0) {

@@ -28,6 +28,9 @@ struct SCommandLineSwitches {
 };
 extern SCommandLineSwitches Switches;
 
+// Debug mode on or off; on, it also shows the debug overlay and hooks the physics assertions.
+void Switches_SetDebugMode(bool on);
+
 // Reads the options of a command line; every token also becomes a program parameter.
 void ParseCommandLine(const char* text);
 // Frees what the command line left (parameters, file names) when the process ends.

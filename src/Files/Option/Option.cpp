@@ -7,9 +7,9 @@
 #include "Files/Base/LittleEndian.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
+#include "Zorvex.h"
 
 GameOptions g_GameOptions;
-bool g_InAWindow = false;
 
 const OptionValueWord kOptionValueWords[] = {
     {4, 5, &GameOptions::value4},       {5, 8, &GameOptions::windowColour},
@@ -112,7 +112,7 @@ bool Option_Load(const uint8_t* payload, uint32_t size) {
         for (const OptionFlagWord& entry : kOptionFlagWords)
             if (ReadU32(payload + 4 * entry.oldWord)) flags |= entry.flag;
     }
-    if (g_InAWindow) flags &= ~kOptionFullScreen;
+    if (Switches.inAWindow) flags &= ~kOptionFullScreen;
     if (g_GameHeader.formatVersion <= 4) flags = (flags & ~kOptionVersion5) | keep;
     options.flags = flags;
     for (const OptionValueWord& entry : kOptionValueWords)

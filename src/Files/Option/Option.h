@@ -37,9 +37,6 @@ struct GameOptions {
 };
 
 extern GameOptions g_GameOptions;
-// Set by "-inawindow": the options never turn full screen on.
-extern bool g_InAWindow;
-
 // Where each numeric option stands in the two layouts (word indices from the payload start).
 struct OptionValueWord {
     uint8_t newWord;

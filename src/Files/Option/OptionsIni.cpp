@@ -7,6 +7,7 @@
 #include "Files/Base/IniFile.h"
 #include "Files/Base/VCL.h"
 #include "Platform/MemoryManager.h"
+#include "Zorvex.h"
 
 SOptionsIni OptionsIni;
 bool NewDebugger = false;
@@ -30,6 +31,8 @@ void ReadOptionsIni(const IniFile* ini) {
     o.orientLandscapeFlipped = ini->ReadInt(kSection, "OrientLandscapeFlipped", 1) != 0;
     o.orientPortrait = ini->ReadInt(kSection, "OrientPortrait", 1) != 0;
     o.orientPortraitFlipped = ini->ReadInt(kSection, "OrientPortraitFlipped", 1) != 0;
+    if (ini->FindKey(kSection, "Debug")) Switches_SetDebugMode(ini->ReadInt(kSection, "Debug", 0) != 0);
+    ReadSwitch(ini, "Trace", &Switches.trace);
     ReadSwitch(ini, "NewDebugger", &NewDebugger);
 
     const char* address = ini->ReadString(kSection, "debugIP", nullptr);

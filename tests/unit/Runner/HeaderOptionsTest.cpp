@@ -1,6 +1,7 @@
 #include "Files/Base/LittleEndian.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/DebugInfo.h"
+#include "Zorvex.h"
 #include "Files/Runner/GameHeader.h"
 #include "unit/Runner/GameFileFixture.h"
 
@@ -61,7 +62,7 @@ std::vector<uint8_t> OptionsGame(const OptionsSpec& options, uint8_t version = 1
 class Options : public GameFileTest, public ::testing::WithParamInterface<bool> {
 protected:
     void TearDown() override {
-        g_InAWindow = false;
+        Switches.inAWindow = false;
         GameFileTest::TearDown();
     }
 };
@@ -90,7 +91,7 @@ TEST_P(Options, InAWindowKeepsFullScreenOff) {
     OptionsSpec spec;
     spec.newLayout = GetParam();
     spec.flags = kOptionFullScreen;
-    g_InAWindow = true;
+    Switches.inAWindow = true;
     ASSERT_TRUE(Load(OptionsGame(spec)));
     EXPECT_FALSE(g_GameOptions.flags & kOptionFullScreen);
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "Files/Option/OptionsIni.h"
+#include "Zorvex.h"
 #include "Files/Runner/DebugInfo.h"
 #include "Files/Runner/GameHeader.h"
 #include "Win32/SaveFolders.h"
@@ -21,6 +22,7 @@ protected:
     void TearDown() override {
         GameFileTest::TearDown();
         SetGamePath(nullptr);
+        Switches = {};
         fs::remove_all(m_dir);
     }
     void Write(const char* name, const std::vector<uint8_t>& bytes) {
@@ -33,7 +35,7 @@ protected:
 TEST_F(RunnerLoadGameTest, ReadsOptionsIniDebugFileAndGameFile) {
     std::vector<uint8_t> game = MakeGame();
     Write("data.win", game);
-    std::ofstream(m_dir / "options.ini") << "[DEFAULT]\nOrientPortrait=0\nNewDebugger=0\ndebugIP=10.0.0.5:7000:6510\n";
+    std::ofstream(m_dir / "options.ini") << "[DEFAULT]\nOrientPortrait=0\nDebug=1\nTrace=2\nNewDebugger=0\ndebugIP=10.0.0.5:7000:6510\n";
     GameFileWriter debug;
     WriteDebugInfo(debug, {{{1}}, {"src"}, {}});
     Write("data.vndebug", debug.Finish());
@@ -54,6 +56,9 @@ TEST_F(RunnerLoadGameTest, ReadsOptionsIniDebugFileAndGameFile) {
     EXPECT_FALSE(OptionsIni.orientPortrait);
     EXPECT_TRUE(OptionsIni.orientLandscape);
     EXPECT_TRUE(NewDebugger);  // a port turns the link on after the key
+    EXPECT_TRUE(Switches.debugMode);
+    EXPECT_EQ(Switches.debugOverlayFlags, 2);
+    EXPECT_TRUE(Switches.trace);
     EXPECT_STREQ(DebugInfo_GetSource(0), "src");
     EXPECT_STREQ(g_GameHeader.gameName, "TestGame");
 }
