@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/VM.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/Timing.h"
 #include "Files/Base/VCL.h"
@@ -189,6 +191,8 @@ void StartRunner() {
     DebugConsole->Output("Debug Init Remote Interface\n");
     Debug_InitRemoteInterface();
     DebugConsole->Output("VM Init\n");
+    VM_Trace = Switches.trace;
+    Code_ShowErrors = !Switches.noErrorDialog;
     VM_Init();
     StartDebugServer();
     DebugConsole->Output("Create Score Form\n");

@@ -21,7 +21,6 @@ bool InitGraphics() { return true; }
 void GR_D3D_Start_Frame() {}
 void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
-void VM_Init() {}
 void Run_StartupHook() {}
 void ErrorDialog_Init() {}
 bool PrepareGame() { return true; }
@@ -87,7 +86,6 @@ void VertexFormat_FreeAll() {}
 void GraphicsAPI_Finish() {}
 void Background_Free() {}
 void GR_Texture_Shutdown() {}
-void Script_Shutdown() {}
 void Font_Free() {}
 void GR_Text_Free_Default_Font() {}
 void Library_FreeInitCode() {}
@@ -96,7 +94,6 @@ void TimeLine_Free() {}
 void Sound_Free() {}
 void Profiler_Free() {}
 void GR_D3D_Shutdown() {}
-void VM_Free() {}
 
 // ---- Window and gamepads ----
 bool GR_Window_Get_Fullscreen() { return HostWindow::IsFullscreen(MainWindow_Handle()); }

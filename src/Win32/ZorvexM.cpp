@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Files/Code/Code_Error.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
 #include "Files/IO/IO_Input.h"
@@ -167,7 +168,8 @@ int ZorvexMain(int argc, char** argv) {
         PrepareRestart();
         RunGlobals_Free();
     } while (RestartFlag);
-    int status = Runner_Started() ? 0 : 1;
+    // A fatal run-time error ended the game: the process says so.
+    int status = Runner_Started() && !Code_RunStopped ? 0 : 1;
     CommandLine_Free();
     HostWindow::StopVideo();
     return status;

@@ -92,3 +92,17 @@ void WriteDebugInfo(GameFileWriter& writer, const DebugInfoSpec& spec) {
     WriteDebugTable(writer, "SCPT", spec.sources, text);
     WriteDebugTable(writer, "INST", spec.instances, text);
 }
+
+void WriteScripts(GameFileWriter& writer, const std::vector<ScriptSpec>& scripts) {
+    std::vector<int> labels;
+    for (const ScriptSpec& script : scripts) labels.push_back(script.name.empty() ? -1 : writer.NewLabel());
+    writer.BeginChunk("SCPT");
+    writer.ListOfLabels(labels);
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        if (labels[i] < 0) continue;
+        writer.Bind(labels[i]);
+        writer.NameRef(scripts[i].name.c_str());
+        writer.I32(scripts[i].codeIndex);
+    }
+    writer.EndChunk();
+}

@@ -46,3 +46,10 @@ struct DebugInfoSpec {
     std::vector<std::string> instances;
 };
 void WriteDebugInfo(GameFileWriter& writer, const DebugInfoSpec& spec);
+
+// "SCPT": per script its name and its CODE entry index; an empty name leaves the slot empty.
+struct ScriptSpec {
+    std::string name;
+    int32_t codeIndex = -1;
+};
+void WriteScripts(GameFileWriter& writer, const std::vector<ScriptSpec>& scripts);

@@ -1,18 +1,50 @@
 #pragma once
-// The run-time error path as far as values, variables and built-ins need it: a fatal error of a
-// built-in or a value operation is reported and ends the process, unless error reports are
-// quiet (the debugger evaluating a watch), where it only marks the run as failed.
+// Script-level errors: the first error of the code being compiled or run, the error text with
+// its event header and the script call stack, the error dialog, the console log, and the stop
+// of the game after a fatal error.
+#include <string>
+
 #include "Files/Base/VCL.h"
 
-// An error has been recorded for the code being run.
+// An error has been recorded for the code being compiled or run (its text: Code_ErrorText of
+// Code_CompileError.h).
 extern bool Code_ErrorFlag;
 // Set while the debugger evaluates a watch: nothing is shown or logged, errors stop the run only.
 extern bool Code_QuietErrors;
 // Set by the first fatal error; every later report is ignored.
 extern bool Code_ErrorsOff;
+// Set by a fatal run-time error (of an instruction, a built-in or a value operation): no more
+// game code runs, the game ends through the shutdown sequence and the process exit status says
+// failure.
+extern bool Code_RunStopped;
+// error_last and error_occurred.
+extern char* Code_LastError;
+extern bool Code_ErrorOccurred;
+// Errors are shown in the error dialog and the variables dumped ("-noerrors" clears it).
+extern bool Code_ShowErrors;
 
-// Logs the error text; a fatal one stops every later report.
+// Builds the error text (event header, line, call stack) and logs it; the entry point for every
+// script-level error.
 void Code_ReportError(const char* message, bool fatal);
-// Formats the message (at most 1,023 characters), reports it as fatal and ends the process with
-// a failure exit status; when errors are quiet it sets Code_ErrorFlag and returns instead.
+// Shows or logs an error text and applies its consequences (a fatal one stops the game).
+void Code_LogError(const char* text, bool fatal);
+// A fatal error of a built-in or a value operation: formatted (at most 1,023 characters),
+// reported as fatal, and the game's code stops (Code_RunStopped). When errors are quiet it only
+// sets Code_ErrorFlag; the caller goes on with its default.
 void Code_RuntimeError(const char* format, ...) ZX_PRINTF(1, 2);
+
+// Shows the error in the dialog (or hands it to the debugger); true when the user chose Abort.
+bool Code_ShowErrorDialog(const char* text, bool canIgnore);
+// The text as the dialog shows it: a rule of 43 '_', CR LF line ends (a CR LF or LF CR pair is
+// one break), tabs as 7 spaces.
+std::string Code_ErrorDialogText(const char* text);
+
+// What the dialog shows: the text and whether Ignore is offered.
+struct SErrorDialogRecord {
+    std::string text;
+    bool canIgnore = false;
+};
+extern SErrorDialogRecord ErrorDialogRecord;
+// Runs the modal error dialog over ErrorDialogRecord; 1 for Abort, 0 for Ignore. The dialog
+// layer provides it.
+int ErrorDialog_Show();

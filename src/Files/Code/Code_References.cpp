@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "Files/Base/LittleEndian.h"
@@ -16,15 +18,18 @@ struct ChainKind {
     bool variables;
 };
 
-// The id a name binds to, or -1 (the fatal error has been reported when errors are quiet).
+// The id a name binds to; a name that does not resolve is a fatal error that ends the process.
 int32_t Resolve(const ChainKind& kind, const char* name) {
     int32_t id = -1;
     if (kind.variables) id = Variable_GetId(name);
     else Function_Find(name, &id);
     if (id >= 0) return id;
-    if (kind.variables) Code_RuntimeError("Error on load\nUnable to find variable %s\n", name);
-    else Code_RuntimeError("Error on load\nUnable to find function %s\n", name);
-    return id;
+    char text[1024];
+    std::snprintf(text, sizeof text, kind.variables ? "Error on load\nUnable to find variable %s\n"
+                                                    : "Error on load\nUnable to find function %s\n",
+                  name);
+    Code_LogError(text, true);
+    std::exit(1);
 }
 
 // Checks that a reference is a referencing instruction inside the code that no chain met before.

@@ -5,6 +5,7 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
 #include "Files/Runner/Runner.h"
+#include "Files/Script/Script_Main.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void ReadOldHeader(const GameChunk& chunk) {
 
 void ReadOptions(const GameChunk& chunk) { Option_Load(chunk.payload, chunk.size); }
 
+void ReadScripts(const GameChunk& chunk) { Script_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
+
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
 void KeepTexturePages(const GameChunk& chunk) {
@@ -47,7 +50,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("SPRT"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("BGND"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("PATH"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("SCPT"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("FONT"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("TMLN"), ChunkAction::KeepAside, nullptr},

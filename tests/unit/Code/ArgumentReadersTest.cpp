@@ -68,20 +68,20 @@ void TakesAString(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptVa
     result.real = Arg_GetString(args, 0) ? 1 : -1;
 }
 
-TEST(ArgumentReadersDeathTest, AWrongKindEndsTheProcessWithAFailureStatus) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            dup2(STDERR_FILENO, STDOUT_FILENO);  // the console line becomes visible to the check
-            Function_Register("string_length", TakesAString, 1);
-            int32_t index = -1;
-            Function_Find("string_length", &index);
-            ScriptValue result{};
-            ScriptValue arg = Real(4);
-            Function_Call(index, result, nullptr, nullptr, 1, &arg);
-        },
-        ::testing::ExitedWithCode(EXIT_FAILURE),
-        "ERROR!!! :: string_length argument 1 incorrect type expecting a String");
+TEST(ArgumentReaders, AWrongKindIsAFatalErrorThatStopsTheGamesCode) {
+    Function_Register("string_length", TakesAString, 1);
+    int32_t index = -1;
+    Function_Find("string_length", &index);
+    ScriptValue result{};
+    ScriptValue arg = Real(4);
+    ::testing::internal::CaptureStdout();
+    Function_Call(index, result, nullptr, nullptr, 1, &arg);
+    std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("ERROR!!! :: "), std::string::npos);
+    EXPECT_NE(console.find("string_length argument 1 incorrect type expecting a String"), std::string::npos) << console;
+    EXPECT_TRUE(Code_RunStopped);
+    EXPECT_TRUE(Code_ErrorsOff);
+    Code_RunStopped = Code_ErrorsOff = false;
 }
 
 TEST(ArgumentReaders, WrongKindsWhileQuietGiveTheFallbackAndMarkTheRun) {

@@ -136,7 +136,7 @@ TEST_F(GameFileTest, ChainsRunAcrossEntriesAndManyInstructions) {
 TEST_F(GameFileTest, FunctionReferenceToAScriptGetsItsScriptIndex) {
     char* names[] = {const_cast<char*>("scr_a"), const_cast<char*>("scr_move")};
     ScriptList saved = Scripts;
-    Scripts = {2, names};
+    Scripts = {2, names, nullptr};
     bool loaded = Load(MakeCodeGame({{"a", Asm("call.i scr_move 0\ncall.i scr_move 0")}}));
     Scripts = saved;
     ASSERT_TRUE(loaded);

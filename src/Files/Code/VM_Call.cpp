@@ -1,0 +1,126 @@
+// call: built-ins are called with their arguments from the stack; a script call lays a call
+// frame over its arguments and continues in the script's code within the same loop.
+#include "Files/Base/VCL.h"
+#include "Files/Code/Code_Class.h"
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/VM.h"
+#include "Files/Code/VM_Locals.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Variable/ScriptArguments.h"
+#include "Platform/MemoryManager.h"
+
+namespace {
+
+// Built-ins take their arguments as an aligned array: the stack's items are moved there (their
+// bytes, ownership included) and released after the call.
+constexpr int32_t kInlineArguments = 32;
+
+void FreeArguments(ScriptValue* args, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) ScriptValue_Free(args[i]);
+}
+
+uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
+    ScriptValue inlineArgs[kInlineArguments];
+    ScriptValue* args = inlineArgs;
+    if (argc > kInlineArguments) args = static_cast<ScriptValue*>(MEM_ALLOC(sizeof(ScriptValue) * size_t(argc), false));
+    std::memcpy(static_cast<void*>(args), top, sizeof(ScriptValue) * size_t(argc));
+    if (VM_Trace) DebugConsole->Output("func call = %s\n", BuiltinFunctions.entries[index].name);
+    ScriptValue result{};
+    Function_Call(index, result, state->self, state->other, argc, args);
+    FreeArguments(args, argc);
+    if (args != inlineArgs) MemoryManager::Free(args);
+    top += sizeof(ScriptValue) * size_t(argc) - sizeof(ScriptValue);
+    VM_Store(top, result);
+    // A fatal error inside the built-in (or a run it started) stops this run too.
+    if (Code_RunStopped) {
+        state->stopped = true;
+        state->pc = state->codeSize;
+    }
+    return top;
+}
+
+uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
+    CScript* script = Script_Get(index);
+    if (!script) {
+        VMError(state, "call to non-existent script\n");
+        return top;
+    }
+    CCode* code = script->GetCode();
+    if (!code || !code->code) {
+        for (int32_t i = 0; i < argc; ++i) {
+            ScriptValue arg = VM_Load<ScriptValue>(top + 16 * i);
+            ScriptValue_Free(arg);
+        }
+        top += 16 * argc - 16;
+        VM_Store(top, ScriptValue{});
+        return top;
+    }
+    if (argc > SCRIPT_ARGUMENT_SLOTS) {
+        VMError(state, "DoCall :: Execution Engine - script %s called with %d arguments (at most %d)",
+                Script_GetName(index), argc, SCRIPT_ARGUMENT_SLOTS);
+        return top;
+    }
+    if (VM_Trace) DebugConsole->Output("script call = %s\n", Script_GetName(index));
+    if (!VM_EnsureStack(state, top, VM_FRAME_SIZE)) return top;
+
+    VMCallFrame frame;
+    std::memcpy(static_cast<void*>(frame.arguments), ScriptArguments, sizeof frame.arguments);
+    std::memcpy(static_cast<void*>(ScriptArguments), top, sizeof(ScriptValue) * size_t(argc));
+    for (int32_t i = argc; i < SCRIPT_ARGUMENT_SLOTS; ++i) ScriptArguments[i] = ScriptValue{};
+    frame.returnPc = state->pc;
+    frame.reserved = state->reserved;
+    frame.argumentCount = ScriptArgumentCount;
+    frame.callerFrameDistance = uint32_t(state->stackBase + state->stackSize - state->frame);
+    frame.self = state->self;
+    frame.other = state->other;
+    frame.codeBlock = state->codeBlock;
+    frame.lineTable = state->lineTable;
+    frame.source = state->source;
+    frame.name = state->name;
+    frame.locals = state->locals;
+    uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
+    std::memcpy(at, &frame, sizeof frame);
+
+    state->frame = at;
+    state->pc = 0;
+    state->codeBlock = code->code;
+    state->code = code->code->data;
+    state->codeSize = uint32_t(code->code->size > 0 ? code->code->size : 0);
+    state->lineTable = code->debugInfo;
+    state->source = code->vmSource;
+    state->name = code->name;
+    state->reserved = 0;
+    ScriptArgumentCount = argc;
+    state->locals = VM_AllocLocals();
+    state->callDepth += 1;
+    return at;
+}
+
+}  // namespace
+
+uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* state) {
+    if (VM_FirstType(word) != VMType_Int) {
+        VMError(state, "DoCall :: Execution Engine type error");
+        return top;
+    }
+    int32_t argc = int32_t(word & 0xFFFF);
+    int32_t function = VM_Load<int32_t>(operand);
+    if (top + 16 * argc > state->initialTop) {
+        VMError(state, "DoCall :: Execution Engine - %d arguments are not on the stack", argc);
+        return top;
+    }
+    if (function >= 0 && function < FUNCTION_SCRIPT_BASE) {
+        if (function >= BuiltinFunctions.count) {
+            VMError(state, "DoCall :: Execution Engine - unknown function %d", function);
+            return top;
+        }
+        return CallBuiltin(function, argc, top, state);
+    }
+    if (function >= FUNCTION_SCRIPT_BASE && function < FUNCTION_EXTENSION_BASE)
+        return CallScript(function - FUNCTION_SCRIPT_BASE, argc, top, state);
+    // Extension functions are bound only when packages define them; none can be called yet.
+    VMError(state, "DoCall :: Execution Engine - unknown function %d", function);
+    return top;
+}
