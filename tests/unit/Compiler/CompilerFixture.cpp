@@ -103,7 +103,7 @@ void RegisterNames() {
         for (const auto& [name, value] : constants) Constant_AddReal(name, value);
     }
     const std::pair<const char*, int32_t> builtins[] = {
-        {"show_debug_message", 1}, {"string", 1}, {"two", 2}, {"any", -1}};
+        {"show_debug_message", 1}, {"string", 1}, {"two", 2}, {"any", -1}, {"instance_destroy", 0}};
     for (const auto& [name, count] : builtins) {
         int32_t index;
         if (!Function_Find(name, &index)) Function_Register(name, Nothing, count);

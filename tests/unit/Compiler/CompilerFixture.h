@@ -12,7 +12,8 @@
 namespace compiler_test {
 
 // Registers (once per process) the constants self other all noone global local true false pi
-// and the built-ins show_debug_message(1), string(1), two(2) and any(-1), and sets the scripts
+// and the built-ins show_debug_message(1), string(1), two(2), any(-1) and instance_destroy(0),
+// and sets the scripts
 // scr_a and scr_b.
 void RegisterNames();
 

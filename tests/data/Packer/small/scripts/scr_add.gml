@@ -1,0 +1,2 @@
+// Adds the two arguments.
+return argument0 + argument1;

@@ -1,0 +1,442 @@
+#include "Packer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "Files/Code/Code_Compile.h"
+#include "Files/Base/LittleEndian.h"
+#include "Files/Code/Code_Bytecode.h"
+#include "Files/Code/Code_Constant.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Error.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Variable/Variable_Global.h"
+#include "Files/Variable/Variable_Names.h"
+#include "GameWriter/ChunkLayouts.h"
+#include "GameWriter/GameFileWriter.h"
+#include "Platform/MemoryManager.h"
+#include "Zorvex.h"
+#include "Zorvex_Services.h"
+
+namespace {
+
+constexpr uint8_t kHeaderVersion = 13;
+constexpr uint32_t kFirstInstanceId = 100000;
+constexpr int kEventTypeCount = 12;
+constexpr uint32_t kActionRecordWords = 16;  // code index at byte 32, source text at byte 60
+
+// One compiled piece of code: its CODE entry name and the bytecode with named references.
+struct CodeEntry {
+    std::string name;
+    Assembly assembly;
+};
+
+const char* FunctionName(int32_t index) {
+    if (index >= FUNCTION_EXTENSION_BASE) return nullptr;
+    if (index >= FUNCTION_SCRIPT_BASE) return Scripts.names[index - FUNCTION_SCRIPT_BASE];
+    return index >= 0 && index < BuiltinFunctions.count ? BuiltinFunctions.entries[index].name : nullptr;
+}
+
+// "FILE:LINE: message" from the compiler's error text ("Error in code at line N:...at position C: message").
+std::string CompileErrorText(const SourceCode& code) {
+    std::string text = Code_ErrorText ? Code_ErrorText : "the code does not compile";
+    int line = 1;
+    std::sscanf(text.c_str(), "Error in code at line %d", &line);
+    size_t at = text.rfind("position ");
+    std::string message = text;
+    size_t colon = at == std::string::npos ? std::string::npos : text.find(": ", at);
+    if (colon != std::string::npos) message = text.substr(colon + 2);
+    std::string column = at == std::string::npos ? "" : text.substr(at + 9, colon - at - 9);
+    if (!code.where.empty())
+        return code.file + ": " + code.where + ": line " + std::to_string(line) + ", column " + column + ": " + message;
+    return code.file + ":" + std::to_string(line) + ":" + column + ": " + message;
+}
+
+class Packer {
+public:
+    Packer(const Project& project, const PackOptions& options, std::string* error)
+        : m_project(project), m_options(options), m_error(error) {}
+
+    bool Run(std::vector<uint8_t>* gameFile);
+
+private:
+    bool RegisterResourceNames();
+    // Compiles the code (checking it in both modes) and gives its CODE index, or -1 for none.
+    bool Compile(const SourceCode& code, const std::string& name, int32_t* codeIndex);
+    bool CompileAll();
+    void RouteGlobalVars();
+    // The word a record holds for code: a CODE index, or the source text's offset (0 none).
+    void CodeWord(GameFileWriter& writer, const SourceCode& code, int32_t codeIndex);
+    void WriteScripts(GameFileWriter& writer);
+    bool WriteObjects(GameFileWriter& writer);
+    bool WriteRooms(GameFileWriter& writer);
+    bool Fail(const std::string& message) {
+        *m_error = message;
+        return false;
+    }
+
+    const Project& m_project;
+    const PackOptions& m_options;
+    std::string* m_error;
+    std::vector<CodeEntry> m_code;
+    std::vector<int32_t> m_scriptCode;
+    std::vector<std::vector<int32_t>> m_eventCode;
+    std::vector<int32_t> m_roomCode;
+    std::vector<std::vector<int32_t>> m_instanceCode;
+    uint32_t m_lastInstanceId = kFirstInstanceId;
+};
+
+bool Packer::RegisterResourceNames() {
+    Script_Free();
+    int32_t count = int32_t(m_project.scripts.size());
+    Scripts.names = static_cast<char**>(MemoryManager::Alloc(sizeof(char*) * size_t(count + 1), __FILE__, __LINE__, true));
+    Scripts.count = count;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string& name = m_project.scripts[size_t(i)].name;
+        Scripts.names[i] = static_cast<char*>(MemoryManager::Alloc(name.size() + 1, __FILE__, __LINE__, false));
+        std::memcpy(Scripts.names[i], name.c_str(), name.size() + 1);
+    }
+    // Object and room names read as their indices in code; every resource name is one name.
+    std::set<std::string> names;
+    for (const ProjectScript& script : m_project.scripts) names.insert(script.name);
+    auto add = [&](const std::string& name, int32_t index, const char* what) {
+        if (!names.insert(name).second)
+            return Fail("project.json: " + std::string(what) + " \"" + name + "\" has the name of another resource");
+        ScriptValue existing{};
+        bool taken = Constant_Resolve(name.c_str(), existing);
+        // Packing the same project again finds its own names with the same indices.
+        bool same = taken && existing.Kind() == VALUE_REAL && existing.real == index;
+        ScriptValue_Free(existing);
+        int32_t function;
+        if ((taken && !same) || Function_Find(name.c_str(), &function))
+            return Fail("project.json: " + std::string(what) + " \"" + name + "\" has the name of another resource, a function or a constant");
+        if (!same) Constant_AddReal(name.c_str(), index);
+        return true;
+    };
+    for (size_t i = 0; i < m_project.objects.size(); ++i)
+        if (!add(m_project.objects[i].name, int32_t(i), "object")) return false;
+    for (size_t i = 0; i < m_project.rooms.size(); ++i)
+        if (!add(m_project.rooms[i].name, int32_t(i), "room")) return false;
+    // The game's own constants compile to their numbers.
+    for (const auto& [name, value] : m_project.constants) Constant_AddReal(name.c_str(), std::strtod(value.c_str(), nullptr));
+    return true;
+}
+
+bool Packer::Compile(const SourceCode& source, const std::string& name, int32_t* codeIndex) {
+    *codeIndex = -1;
+    if (!source.present) return true;
+    CodeText code{source.text.c_str(), 1};
+    SyntaxNode tree{};
+    bool ok = Code_CompileSource(code, tree);
+    VMWriteBuffer* bytecode = nullptr;
+    VMWriteBuffer* debug = nullptr;
+    std::vector<CodeReference> references;
+    if (ok) ok = Code_GenerateCode(code, tree, &bytecode, &debug, &references);
+    SyntaxTree_Free(tree);
+    if (!ok) {
+        delete bytecode;
+        delete debug;
+        return Fail(CompileErrorText(source));
+    }
+    CodeEntry entry{name, {}};
+    if (bytecode) entry.assembly.bytes.assign(bytecode->Data(), bytecode->Data() + bytecode->Size());
+    delete bytecode;
+    delete debug;
+    for (const CodeReference& reference : references) {
+        switch (reference.kind) {
+        case CodeReferenceKind::Variable:
+            entry.assembly.references.push_back({reference.offset, AsmReferenceKind::Variable, Variable_GetName(reference.id)});
+            break;
+        case CodeReferenceKind::Function: {
+            const char* function = FunctionName(reference.id);
+            if (!function) return Fail(source.file + ": calls a function the game file cannot name");
+            entry.assembly.references.push_back({reference.offset, AsmReferenceKind::Function, function});
+            break;
+        }
+        case CodeReferenceKind::String:
+            entry.assembly.references.push_back({reference.offset, AsmReferenceKind::String, reference.text});
+            break;
+        }
+    }
+    *codeIndex = int32_t(m_code.size());
+    m_code.push_back(std::move(entry));
+    return true;
+}
+
+const char* EventName(int32_t type) {
+    static const char* const kNames[] = {"Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard",
+                                         "Mouse", "Other", "Draw", "KeyPress", "KeyRelease"};
+    return type >= 0 && type < 11 ? kNames[type] : "Event";
+}
+
+bool Packer::CompileAll() {
+    for (const ProjectScript& script : m_project.scripts) {
+        int32_t index;
+        if (!Compile(script.code, "Script." + script.name, &index)) return false;
+        m_scriptCode.push_back(index);
+    }
+    for (const ProjectObject& object : m_project.objects) {
+        m_eventCode.emplace_back();
+        for (const ProjectEvent& event : object.events) {
+            int32_t index;
+            std::string name = "Object." + object.name + "." + EventName(event.type) + "." + std::to_string(event.number);
+            if (!Compile(event.code, name, &index)) return false;
+            m_eventCode.back().push_back(index);
+        }
+    }
+    for (const ProjectRoom& room : m_project.rooms) {
+        int32_t index;
+        if (!Compile(room.creation, "Room." + room.name, &index)) return false;
+        m_roomCode.push_back(index);
+        m_instanceCode.emplace_back();
+        for (size_t i = 0; i < room.instances.size(); ++i) {
+            if (!Compile(room.instances[i].creation, "Instance." + room.name + "." + std::to_string(i), &index))
+                return false;
+            m_instanceCode.back().push_back(index);
+        }
+    }
+    return true;
+}
+
+// Compiled code does not carry globalvar declarations to the runner: a name declared with
+// globalvar anywhere in the game is addressed as a global in every piece of code instead.
+void Packer::RouteGlobalVars() {
+    for (CodeEntry& entry : m_code) {
+        for (const AsmReference& reference : entry.assembly.references) {
+            if (reference.kind != AsmReferenceKind::Variable) continue;
+            uint8_t* at = entry.assembly.bytes.data() + reference.offset;
+            uint32_t word = ReadU32(at);
+            uint32_t operand = ReadU32(at + 4);
+            int32_t id = int32_t(operand & kVarRefIdMask);
+            if ((operand & kVarRefInstanceInWord) && (operand & kVarRefInstanceId) == 0 && (word & 0xFFFF) == 0xFFFA &&
+                Variable_IsGlobalVar(id))
+                WriteU32(at, (word & 0xFFFF0000u) | 0xFFFBu);
+        }
+    }
+}
+
+void Packer::CodeWord(GameFileWriter& writer, const SourceCode& code, int32_t codeIndex) {
+    if (!m_options.sourceText) writer.I32(codeIndex);
+    else if (code.present) writer.NameRef(code.text.c_str());
+    else writer.U32(0);
+}
+
+void Packer::WriteScripts(GameFileWriter& writer) {
+    std::vector<int> labels;
+    for (size_t i = 0; i < m_project.scripts.size(); ++i) labels.push_back(writer.NewLabel());
+    writer.BeginChunk("SCPT");
+    writer.ListOfLabels(labels);
+    for (size_t i = 0; i < m_project.scripts.size(); ++i) {
+        writer.Bind(labels[i]);
+        writer.NameRef(m_project.scripts[i].name.c_str());
+        CodeWord(writer, m_project.scripts[i].code, m_scriptCode[i]);
+    }
+    writer.EndChunk();
+}
+
+bool Packer::WriteObjects(GameFileWriter& writer) {
+    std::vector<int> labels;
+    for (size_t i = 0; i < m_project.objects.size(); ++i) labels.push_back(writer.NewLabel());
+    writer.BeginChunk("OBJT");
+    writer.ListOfLabels(labels);
+    for (size_t i = 0; i < m_project.objects.size(); ++i) {
+        const ProjectObject& object = m_project.objects[i];
+        int32_t parent = -1;
+        if (!object.parent.empty()) {
+            parent = Project_ObjectIndex(m_project, object.parent);
+            if (parent < 0) return Fail(object.file + ": parent \"" + object.parent + "\" is not an object");
+            // A parent chain must end: walk it from here.
+            int32_t walk = parent;
+            for (size_t steps = 0; walk >= 0; ++steps) {
+                if (walk == int32_t(i) || steps > m_project.objects.size())
+                    return Fail(object.file + ": parent \"" + object.parent + "\" makes the parent chain a loop");
+                const std::string& next = m_project.objects[size_t(walk)].parent;
+                walk = next.empty() ? -1 : Project_ObjectIndex(m_project, next);
+            }
+        }
+        writer.Bind(labels[i]);
+        writer.NameRef(object.name.c_str());
+        writer.I32(object.sprite);
+        writer.U32(object.visible);
+        writer.U32(object.solid);
+        writer.I32(object.depth);
+        writer.U32(object.persistent);
+        writer.I32(parent);
+        writer.I32(object.mask);
+        // Physics: off, with the usual defaults; no shape points.
+        const float density = 0.5f, restitution = 0.1f, damping = 0.1f, friction = 0.2f;
+        auto f32 = [&](float value) {
+            uint32_t bits;
+            std::memcpy(&bits, &value, 4);
+            writer.U32(bits);
+        };
+        writer.U32(0);
+        writer.U32(0);
+        writer.U32(1);
+        f32(density);
+        f32(restitution);
+        writer.U32(0);
+        f32(damping);
+        f32(damping);
+        writer.U32(0);
+        f32(friction);
+        writer.U32(1);
+        writer.U32(0);
+        // Event table: per type a list of {subtype, action list {1, action record}}.
+        std::vector<std::vector<size_t>> byType(kEventTypeCount);
+        for (size_t e = 0; e < object.events.size(); ++e) byType[size_t(object.events[e].type)].push_back(e);
+        std::vector<int> typeLabels;
+        for (int t = 0; t < kEventTypeCount; ++t) typeLabels.push_back(writer.NewLabel());
+        writer.ListOfLabels(typeLabels);
+        for (int t = 0; t < kEventTypeCount; ++t) {
+            writer.Bind(typeLabels[size_t(t)]);
+            std::vector<int> eventLabels;
+            for (size_t k = 0; k < byType[size_t(t)].size(); ++k) eventLabels.push_back(writer.NewLabel());
+            writer.ListOfLabels(eventLabels);
+            for (size_t k = 0; k < byType[size_t(t)].size(); ++k) {
+                const ProjectEvent& event = object.events[byType[size_t(t)][k]];
+                int32_t subtype = event.number;
+                if (event.type == 4) {
+                    subtype = Project_ObjectIndex(m_project, event.collisionObject);
+                    if (subtype < 0)
+                        return Fail(object.file + ": collision object \"" + event.collisionObject + "\" is not an object");
+                }
+                writer.Bind(eventLabels[k]);
+                writer.I32(subtype);
+                int action = writer.NewLabel();
+                writer.ListOfLabels({action});
+                writer.Bind(action);
+                for (uint32_t word = 0; word < kActionRecordWords; ++word) {
+                    if (word == 8 && !m_options.sourceText) writer.I32(m_eventCode[i][byType[size_t(t)][k]]);
+                    else if (word == 15 && m_options.sourceText) CodeWord(writer, event.code, -1);
+                    else writer.U32(0);
+                }
+            }
+        }
+    }
+    writer.EndChunk();
+    return true;
+}
+
+bool Packer::WriteRooms(GameFileWriter& writer) {
+    std::vector<int> labels;
+    for (size_t i = 0; i < m_project.rooms.size(); ++i) labels.push_back(writer.NewLabel());
+    writer.BeginChunk("ROOM");
+    writer.ListOfLabels(labels);
+    for (size_t r = 0; r < m_project.rooms.size(); ++r) {
+        const ProjectRoom& room = m_project.rooms[r];
+        int backgrounds = writer.NewLabel(), views = writer.NewLabel(), instances = writer.NewLabel(),
+            tiles = writer.NewLabel();
+        writer.Bind(labels[r]);
+        writer.NameRef(room.name.c_str());
+        writer.NameRef(room.caption.empty() ? nullptr : room.caption.c_str());
+        writer.I32(room.width);
+        writer.I32(room.height);
+        writer.I32(room.speed);
+        writer.U32(room.persistent);
+        writer.U32(room.colour);
+        writer.U32(room.showColour);
+        CodeWord(writer, room.creation, m_roomCode[r]);
+        writer.U32(0);  // flags: no views, clear the display buffer
+        writer.LabelRef(backgrounds);
+        writer.LabelRef(views);
+        writer.LabelRef(instances);
+        writer.LabelRef(tiles);
+        writer.U32(0);  // no physics world
+        for (int word = 0; word < 6; ++word) writer.U32(0);
+        const float metres = 0.1f;
+        uint32_t bits;
+        std::memcpy(&bits, &metres, 4);
+        writer.U32(bits);
+        writer.Bind(backgrounds);
+        writer.U32(0);
+        writer.Bind(views);
+        writer.U32(0);
+        writer.Bind(instances);
+        std::vector<int> records;
+        for (size_t k = 0; k < room.instances.size(); ++k) records.push_back(writer.NewLabel());
+        writer.ListOfLabels(records);
+        for (size_t k = 0; k < room.instances.size(); ++k) {
+            const ProjectInstance& instance = room.instances[k];
+            int32_t object = Project_ObjectIndex(m_project, instance.object);
+            if (object < 0)
+                return Fail(room.file + ": instances[" + std::to_string(k) + "].object \"" + instance.object +
+                            "\" is not an object");
+            const float one = 1.0f;
+            std::memcpy(&bits, &one, 4);
+            writer.Bind(records[k]);
+            writer.I32(instance.x);
+            writer.I32(instance.y);
+            writer.I32(object);
+            writer.U32(++m_lastInstanceId);
+            CodeWord(writer, instance.creation, m_instanceCode[r][k]);
+            writer.U32(bits);
+            writer.U32(bits);
+            writer.U32(0xFFFFFFFFu);
+            writer.U32(0);
+        }
+        writer.Bind(tiles);
+        writer.U32(0);
+    }
+    writer.EndChunk();
+    return true;
+}
+
+bool Packer::Run(std::vector<uint8_t>* gameFile) {
+    if (!RegisterResourceNames() || !CompileAll()) return false;
+    if (!m_options.sourceText) RouteGlobalVars();
+
+    GameFileWriter writer;
+    uint32_t instanceCount = 0;
+    for (const ProjectRoom& room : m_project.rooms) instanceCount += uint32_t(room.instances.size());
+    HeaderSpec header;
+    header.version = kHeaderVersion;
+    header.displayName = m_project.displayName.c_str();
+    header.configName = "Default";
+    header.gameName = m_project.name.c_str();
+    header.caption = m_project.caption.c_str();
+    header.lastInstanceId = kFirstInstanceId + instanceCount;
+    header.gameId = m_project.gameId;
+    header.windowWidth = m_project.windowWidth;
+    header.windowHeight = m_project.windowHeight;
+    header.windowFlags = m_project.windowFlags;
+    header.steamAppId = m_project.steamAppId;
+    for (size_t i = 0; i < m_project.rooms.size(); ++i) header.roomOrder.push_back(uint32_t(i));
+    WriteGeneralHeader(writer, header);
+
+    OptionsSpec options;
+    options.flags = m_project.optionFlags;
+    for (const auto& [name, value] : m_project.constants) options.constants.emplace_back(name.c_str(), value.c_str());
+    WriteOptions(writer, options);
+
+    WriteScripts(writer);
+    if (!WriteObjects(writer) || !WriteRooms(writer)) return false;
+    if (!m_options.sourceText) {
+        std::vector<std::pair<std::string, Assembly>> entries;
+        for (CodeEntry& entry : m_code) entries.emplace_back(entry.name, std::move(entry.assembly));
+        writer.WriteCode(entries);
+        writer.WriteVariables();
+        writer.WriteFunctions();
+    }
+    writer.WriteStrings();
+    *gameFile = writer.Finish();
+    return true;
+}
+
+}  // namespace
+
+bool Pack(const Project& project, const PackOptions& options, std::vector<uint8_t>* gameFile, std::string* error) {
+    return Packer(project, options, error).Run(gameFile);
+}
+
+void Pack_RegisterRunnerNames() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Constant_RegisterBuiltins();
+    Variable_BuiltIn_Init();
+    InitZXLFunctions();
+    Variable_InitGlobals();
+}

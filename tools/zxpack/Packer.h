@@ -1,0 +1,19 @@
+#pragma once
+// Turns a project read by Project_Read into a game file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Project.h"
+
+struct PackOptions {
+    // Store source text for the runner to compile at load time instead of bytecode.
+    bool sourceText = false;
+};
+
+// The game file's bytes; false with a message naming the file and line of the fault.
+bool Pack(const Project& project, const PackOptions& options, std::vector<uint8_t>* gameFile, std::string* error);
+
+// Makes the runner's own names known to the compiler: built-in functions, variables and
+// constants. Called once before the first Pack.
+void Pack_RegisterRunnerNames();

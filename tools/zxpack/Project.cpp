@@ -1,0 +1,402 @@
+#include "Project.h"
+
+#include <json-c/json.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    *text = buffer.str();
+    return true;
+}
+
+int LineAt(const std::string& text, size_t offset) {
+    int line = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n') ++line;
+    return line;
+}
+
+// One JSON file of the project: parsed once, errors named by the file and the field.
+class JsonFile {
+public:
+    JsonFile(const std::string& folder, const std::string& file, std::string* error)
+        : m_folder(folder), m_file(file), m_error(error) {}
+    ~JsonFile() {
+        if (m_root) json_object_put(m_root);
+    }
+    JsonFile(const JsonFile&) = delete;
+    JsonFile& operator=(const JsonFile&) = delete;
+
+    bool Load() {
+        std::string text;
+        if (!ReadFile(m_folder + "/" + m_file, &text)) return Fail("cannot be read");
+        json_tokener* tokener = json_tokener_new();
+        m_root = json_tokener_parse_ex(tokener, text.c_str(), int(text.size()));
+        json_tokener_error status = json_tokener_get_error(tokener);
+        size_t end = json_tokener_get_parse_end(tokener);
+        json_tokener_free(tokener);
+        if (status != json_tokener_success || !m_root) {
+            if (m_root) json_object_put(m_root);
+            m_root = nullptr;
+            const char* why = status == json_tokener_continue ? "the text ends too early"
+                                                               : json_tokener_error_desc(status);
+            return FailAt(LineAt(text, end), std::string("not valid JSON: ") + why);
+        }
+        while (end < text.size() && std::strchr(" \t\r\n", text[end])) ++end;
+        if (end < text.size()) return FailAt(LineAt(text, end), "not valid JSON: text after the end of the value");
+        if (!json_object_is_type(m_root, json_type_object)) return Fail("must hold a JSON object");
+        return true;
+    }
+
+    json_object* Root() const { return m_root; }
+    const std::string& File() const { return m_file; }
+
+    bool Fail(const std::string& message) {
+        *m_error = m_file + ": " + message;
+        return false;
+    }
+    bool FailAt(int line, const std::string& message) {
+        *m_error = m_file + ":" + std::to_string(line) + ": " + message;
+        return false;
+    }
+
+    // Typed fields: absent fields keep the default; a field of another type is an error.
+    bool Int(json_object* object, const char* key, int32_t* value, const std::string& where) {
+        json_object* field;
+        if (!json_object_object_get_ex(object, key, &field)) return true;
+        if (!json_object_is_type(field, json_type_int)) return Fail(where + key + " must be a whole number");
+        int64_t number = json_object_get_int64(field);
+        if (number < INT32_MIN || number > INT32_MAX) return Fail(where + key + " is out of range");
+        *value = int32_t(number);
+        return true;
+    }
+    bool Unsigned(json_object* object, const char* key, uint32_t* value, const std::string& where) {
+        json_object* field;
+        if (!json_object_object_get_ex(object, key, &field)) return true;
+        if (!json_object_is_type(field, json_type_int) || json_object_get_int64(field) < 0 ||
+            json_object_get_int64(field) > int64_t(UINT32_MAX))
+            return Fail(where + key + " must be a whole number from 0 to 4294967295");
+        *value = uint32_t(json_object_get_int64(field));
+        return true;
+    }
+    bool Bool(json_object* object, const char* key, bool* value, const std::string& where) {
+        json_object* field;
+        if (!json_object_object_get_ex(object, key, &field)) return true;
+        if (!json_object_is_type(field, json_type_boolean)) return Fail(where + key + " must be true or false");
+        *value = json_object_get_boolean(field);
+        return true;
+    }
+    bool String(json_object* object, const char* key, std::string* value, const std::string& where) {
+        json_object* field;
+        if (!json_object_object_get_ex(object, key, &field)) return true;
+        if (!json_object_is_type(field, json_type_string)) return Fail(where + key + " must be a text");
+        *value = json_object_get_string(field);
+        return true;
+    }
+    // An array of objects or texts; absent gives an empty array.
+    bool Array(json_object* object, const char* key, json_object** array, const std::string& where) {
+        *array = nullptr;
+        json_object* field;
+        if (!json_object_object_get_ex(object, key, &field)) return true;
+        if (!json_object_is_type(field, json_type_array)) return Fail(where + key + " must be an array");
+        *array = field;
+        return true;
+    }
+    // Code given inline ("code") or in a file ("file", relative to the project folder).
+    bool Code(json_object* object, const char* codeKey, const char* fileKey, SourceCode* code,
+              const std::string& where) {
+        std::string inline_, file;
+        if (!String(object, codeKey, &inline_, where) || !String(object, fileKey, &file, where)) return false;
+        json_object* field;
+        bool hasInline = json_object_object_get_ex(object, codeKey, &field);
+        if (hasInline && !file.empty()) return Fail(where + "has both " + codeKey + " and " + fileKey);
+        if (hasInline) {
+            *code = {inline_, m_file, where + codeKey, true};
+        } else if (!file.empty()) {
+            std::string text;
+            if (!ReadFile(m_folder + "/" + file, &text)) return Fail(where + fileKey + ": " + file + " cannot be read");
+            *code = {text, file, "", true};
+        }
+        return true;
+    }
+
+private:
+    std::string m_folder;
+    std::string m_file;
+    std::string* m_error;
+    json_object* m_root = nullptr;
+};
+
+// Only names that code can use: a letter or '_', then letters, digits or '_'.
+bool IsName(const std::string& name) {
+    if (name.empty() || !(std::isalpha(uint8_t(name[0])) || name[0] == '_')) return false;
+    for (char c : name)
+        if (!(std::isalnum(uint8_t(c)) || c == '_')) return false;
+    return true;
+}
+
+// The names of one list of resources ("scripts", "objects", "rooms").
+bool Names(JsonFile& json, const char* key, std::vector<std::string>* names) {
+    json_object* array;
+    if (!json.Array(json.Root(), key, &array, "")) return false;
+    for (size_t i = 0; array && i < json_object_array_length(array); ++i) {
+        json_object* item = json_object_array_get_idx(array, i);
+        std::string where = std::string(key) + "[" + std::to_string(i) + "]";
+        if (!json_object_is_type(item, json_type_string)) return json.Fail(where + " must be a name");
+        std::string name = json_object_get_string(item);
+        if (!IsName(name)) return json.Fail(where + ": \"" + name + "\" is not a valid name");
+        names->push_back(name);
+    }
+    return true;
+}
+
+struct EventTypeName {
+    const char* name;
+    int32_t type;
+};
+constexpr EventTypeName kEventTypes[] = {
+    {"create", 0}, {"destroy", 1}, {"alarm", 2},   {"step", 3},      {"collision", 4},   {"keyboard", 5},
+    {"mouse", 6},  {"other", 7},   {"draw", 8},    {"keypress", 9},  {"keyrelease", 10},
+};
+
+struct KeyName {
+    const char* name;
+    int32_t code;
+};
+constexpr KeyName kKeys[] = {
+    {"nokey", 0},  {"anykey", 1}, {"backspace", 8}, {"tab", 9},   {"enter", 13},  {"shift", 16},
+    {"control", 17}, {"alt", 18}, {"escape", 27},   {"space", 32}, {"pageup", 33}, {"pagedown", 34},
+    {"end", 35},   {"home", 36},  {"left", 37},     {"up", 38},   {"right", 39},  {"down", 40},
+    {"insert", 45}, {"delete", 46},
+};
+
+bool ReadKey(JsonFile& json, json_object* event, int32_t* code, const std::string& where) {
+    json_object* field;
+    if (!json_object_object_get_ex(event, "key", &field)) return json.Fail(where + "needs a key");
+    if (json_object_is_type(field, json_type_int)) return json.Int(event, "key", code, where);
+    std::string key = json_object_is_type(field, json_type_string) ? json_object_get_string(field) : "";
+    if (key.size() == 1 && std::isalnum(uint8_t(key[0]))) {
+        *code = std::toupper(uint8_t(key[0]));
+        return true;
+    }
+    for (const KeyName& entry : kKeys) {
+        if (key == entry.name) {
+            *code = entry.code;
+            return true;
+        }
+    }
+    return json.Fail(where + "key \"" + key + "\" is not a key name or code");
+}
+
+bool ReadEvent(JsonFile& json, json_object* event, ProjectEvent* out, const std::string& where) {
+    if (!json_object_is_type(event, json_type_object)) return json.Fail(where + " must be an object");
+    std::string prefix = where + ".";
+    std::string type;
+    if (!json.String(event, "type", &type, prefix)) return false;
+    out->type = -1;
+    for (const EventTypeName& entry : kEventTypes)
+        if (type == entry.name) out->type = entry.type;
+    if (out->type < 0) return json.Fail(prefix + "type \"" + type + "\" is not an event type");
+    switch (out->type) {
+    case 2:
+        if (!json.Int(event, "number", &out->number, prefix)) return false;
+        if (out->number < 0 || out->number > 11) return json.Fail(prefix + "number must be an alarm from 0 to 11");
+        break;
+    case 3: {
+        std::string kind = "normal";
+        if (!json.String(event, "kind", &kind, prefix)) return false;
+        if (kind == "normal") out->number = 0;
+        else if (kind == "begin") out->number = 1;
+        else if (kind == "end") out->number = 2;
+        else return json.Fail(prefix + "kind must be begin, normal or end");
+        break;
+    }
+    case 4:
+        if (!json.String(event, "object", &out->collisionObject, prefix)) return false;
+        if (out->collisionObject.empty()) return json.Fail(prefix + "a collision event needs an object");
+        break;
+    case 5:
+    case 9:
+    case 10:
+        if (!ReadKey(json, event, &out->number, prefix)) return false;
+        break;
+    case 6:
+    case 7:
+    case 8:
+        if (!json.Int(event, "number", &out->number, prefix)) return false;
+        if (out->number < 0) return json.Fail(prefix + "number must not be negative");
+        break;
+    default: break;
+    }
+    return json.Code(event, "code", "file", &out->code, prefix);
+}
+
+bool ReadObject(const std::string& folder, const std::string& name, ProjectObject* object, std::string* error) {
+    object->name = name;
+    object->file = "objects/" + name + ".json";
+    JsonFile json(folder, object->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    json_object* events;
+    if (!json.Int(root, "sprite", &object->sprite, "") || !json.Int(root, "mask", &object->mask, "") ||
+        !json.String(root, "parent", &object->parent, "") || !json.Int(root, "depth", &object->depth, "") ||
+        !json.Bool(root, "visible", &object->visible, "") || !json.Bool(root, "solid", &object->solid, "") ||
+        !json.Bool(root, "persistent", &object->persistent, "") || !json.Array(root, "events", &events, ""))
+        return false;
+    for (size_t i = 0; events && i < json_object_array_length(events); ++i) {
+        ProjectEvent event;
+        if (!ReadEvent(json, json_object_array_get_idx(events, i), &event, "events[" + std::to_string(i) + "]"))
+            return false;
+        for (const ProjectEvent& other : object->events)
+            if (other.type == event.type && other.number == event.number &&
+                other.collisionObject == event.collisionObject)
+                return json.Fail("events[" + std::to_string(i) + "] repeats an event listed before");
+        object->events.push_back(event);
+    }
+    return true;
+}
+
+bool ReadRoom(const std::string& folder, const std::string& name, ProjectRoom* room, std::string* error) {
+    room->name = name;
+    room->file = "rooms/" + name + ".json";
+    JsonFile json(folder, room->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    json_object* instances;
+    if (!json.String(root, "caption", &room->caption, "") || !json.Int(root, "width", &room->width, "") ||
+        !json.Int(root, "height", &room->height, "") || !json.Int(root, "speed", &room->speed, "") ||
+        !json.Unsigned(root, "colour", &room->colour, "") || !json.Bool(root, "showColour", &room->showColour, "") ||
+        !json.Bool(root, "persistent", &room->persistent, "") ||
+        !json.Code(root, "code", "file", &room->creation, "") || !json.Array(root, "instances", &instances, ""))
+        return false;
+    if (room->width <= 0 || room->height <= 0) return json.Fail("width and height must be above 0");
+    if (room->speed <= 0) return json.Fail("speed must be above 0");
+    for (size_t i = 0; instances && i < json_object_array_length(instances); ++i) {
+        json_object* item = json_object_array_get_idx(instances, i);
+        std::string where = "instances[" + std::to_string(i) + "].";
+        if (!json_object_is_type(item, json_type_object)) return json.Fail(where + " must be an object");
+        ProjectInstance instance;
+        if (!json.String(item, "object", &instance.object, where) || !json.Int(item, "x", &instance.x, where) ||
+            !json.Int(item, "y", &instance.y, where) || !json.Code(item, "code", "file", &instance.creation, where))
+            return false;
+        if (instance.object.empty()) return json.Fail(where + "object is missing");
+        room->instances.push_back(instance);
+    }
+    return true;
+}
+
+struct FlagName {
+    const char* name;
+    uint32_t bit;
+};
+constexpr FlagName kWindowFlags[] = {
+    {"fullScreen", 0x1},  {"waitVSync", 0x2},   {"interpolate", 0x8},       {"keepAspect", 0x10},
+    {"showCursor", 0x20}, {"resizable", 0x40}, {"roamingSaveArea", 0x2000},
+};
+constexpr FlagName kOptionFlags[] = {
+    {"fullScreen", 0x1},           {"audioEngine", 0x4},          {"showCursor", 0x10},
+    {"changeDisplayMode", 0x80},   {"fullScreenKey", 0x200},      {"pauseWhenInactive", 0x8000},
+    {"everyErrorFatal", 0x200000}, {"unsetVariablesAreErrors", 0x400000},
+};
+
+template <size_t N>
+bool Flags(JsonFile& json, json_object* object, const char* key, const FlagName (&names)[N], uint32_t* flags) {
+    json_object* array;
+    if (!json.Array(object, key, &array, "")) return false;
+    for (size_t i = 0; array && i < json_object_array_length(array); ++i) {
+        json_object* item = json_object_array_get_idx(array, i);
+        std::string name = json_object_is_type(item, json_type_string) ? json_object_get_string(item) : "";
+        bool known = false;
+        for (const FlagName& entry : names) {
+            if (name == entry.name) {
+                *flags |= entry.bit;
+                known = true;
+            }
+        }
+        if (!known) return json.Fail(std::string(key) + "[" + std::to_string(i) + "]: \"" + name + "\" is not a switch name");
+    }
+    return true;
+}
+
+template <class Item>
+bool Unique(JsonFile& json, const std::vector<Item>& items, const char* what) {
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (items[i].name == items[j].name) return json.Fail(std::string(what) + " \"" + items[i].name + "\" is listed twice");
+    return true;
+}
+
+}  // namespace
+
+bool Project_Read(const std::string& folder, Project* project, std::string* error) {
+    project->folder = folder;
+    JsonFile json(folder, "project.json", error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    if (!json.String(root, "name", &project->name, "") ||
+        !json.String(root, "displayName", &project->displayName, "") ||
+        !json.String(root, "caption", &project->caption, "") || !json.Int(root, "gameId", &project->gameId, "") ||
+        !json.Unsigned(root, "width", &project->windowWidth, "") ||
+        !json.Unsigned(root, "height", &project->windowHeight, "") ||
+        !json.Unsigned(root, "steamAppId", &project->steamAppId, "") ||
+        !Flags(json, root, "window", kWindowFlags, &project->windowFlags) ||
+        !Flags(json, root, "options", kOptionFlags, &project->optionFlags))
+        return false;
+    if (!IsName(project->name)) return json.Fail("name \"" + project->name + "\" must be a name of letters, digits and _");
+    if (project->displayName.empty()) project->displayName = project->name;
+    if (project->caption.empty()) project->caption = project->displayName;
+
+    json_object* constants;
+    if (json_object_object_get_ex(root, "constants", &constants)) {
+        if (!json_object_is_type(constants, json_type_object)) return json.Fail("constants must be an object");
+        json_object_object_foreach(constants, key, value) {
+            if (!IsName(key)) return json.Fail(std::string("constants: \"") + key + "\" is not a valid name");
+            if (!json_object_is_type(value, json_type_string) && !json_object_is_type(value, json_type_int) &&
+                !json_object_is_type(value, json_type_double))
+                return json.Fail(std::string("constants.") + key + " must be a number or a text");
+            project->constants.emplace_back(key, json_object_get_string(value));
+        }
+    }
+
+    std::vector<std::string> scripts, objects, rooms;
+    if (!Names(json, "scripts", &scripts) || !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
+        return false;
+    if (rooms.empty()) return json.Fail("rooms must name at least one room");
+    for (const std::string& name : scripts) {
+        ProjectScript script{name, {}};
+        std::string file = "scripts/" + name + ".gml";
+        std::string text;
+        std::ifstream in(folder + "/" + file, std::ios::binary);
+        if (!in) return json.Fail("script " + name + ": " + file + " cannot be read");
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        script.code = {buffer.str(), file, "", true};
+        project->scripts.push_back(script);
+    }
+    for (const std::string& name : objects) {
+        project->objects.emplace_back();
+        if (!ReadObject(folder, name, &project->objects.back(), error)) return false;
+    }
+    for (const std::string& name : rooms) {
+        project->rooms.emplace_back();
+        if (!ReadRoom(folder, name, &project->rooms.back(), error)) return false;
+    }
+    if (!Unique(json, project->scripts, "script") || !Unique(json, project->objects, "object") ||
+        !Unique(json, project->rooms, "room"))
+        return false;
+    return true;
+}
+
+int32_t Project_ObjectIndex(const Project& project, const std::string& name) {
+    for (size_t i = 0; i < project.objects.size(); ++i)
+        if (project.objects[i].name == name) return int32_t(i);
+    return -1;
+}

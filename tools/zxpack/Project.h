@@ -1,0 +1,84 @@
+#pragma once
+// A game written as text: the project file, its scripts, objects and rooms, read into plain
+// records. Every reader answers false with a message that names the file (and the line where
+// one is known).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A piece of source code and where it came from, for error messages.
+struct SourceCode {
+    std::string text;
+    std::string file;      // project-relative file, or the JSON file holding it inline
+    std::string where;     // for inline code: which field held it
+    bool present = false;
+};
+
+struct ProjectEvent {
+    int32_t type = 0;
+    int32_t number = 0;
+    std::string collisionObject;  // collision events name the other object
+    SourceCode code;
+};
+
+struct ProjectObject {
+    std::string name;
+    std::string file;
+    int32_t sprite = -1;
+    int32_t mask = -1;
+    std::string parent;
+    int32_t depth = 0;
+    bool visible = true;
+    bool solid = false;
+    bool persistent = false;
+    std::vector<ProjectEvent> events;
+};
+
+struct ProjectInstance {
+    std::string object;
+    int32_t x = 0;
+    int32_t y = 0;
+    SourceCode creation;
+};
+
+struct ProjectRoom {
+    std::string name;
+    std::string file;
+    std::string caption;
+    int32_t width = 640;
+    int32_t height = 480;
+    int32_t speed = 30;
+    uint32_t colour = 0xC0C0C0;
+    bool showColour = true;
+    bool persistent = false;
+    SourceCode creation;
+    std::vector<ProjectInstance> instances;
+};
+
+struct ProjectScript {
+    std::string name;
+    SourceCode code;
+};
+
+struct Project {
+    std::string folder;
+    std::string name = "Game";
+    std::string displayName;
+    std::string caption;
+    int32_t gameId = 1;
+    uint32_t windowWidth = 640;
+    uint32_t windowHeight = 480;
+    uint32_t windowFlags = 0;
+    uint32_t steamAppId = 0;
+    uint32_t optionFlags = 0;
+    std::vector<std::pair<std::string, std::string>> constants;
+    std::vector<ProjectScript> scripts;
+    std::vector<ProjectObject> objects;
+    std::vector<ProjectRoom> rooms;
+};
+
+// Reads PROJECT_DIR/project.json and every file it names.
+bool Project_Read(const std::string& folder, Project* project, std::string* error);
+
+// The index of a named object, script or room; -1 when there is none.
+int32_t Project_ObjectIndex(const Project& project, const std::string& name);

@@ -1,0 +1,52 @@
+// zxpack PROJECT_DIR -o GAME_FILE [-source]: packs a game written as text into a game file.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Packer.h"
+#include "Project.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: zxpack PROJECT_DIR -o GAME_FILE [-source]\n"
+                         "  -source  store the code as source text for the runner to compile\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string folder, output;
+    PackOptions options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) output = argv[++i];
+        else if (std::strcmp(argv[i], "-source") == 0) options.sourceText = true;
+        else if (argv[i][0] != '-' && folder.empty()) folder = argv[i];
+        else return Usage();
+    }
+    if (folder.empty() || output.empty()) return Usage();
+
+    Project project;
+    std::string error;
+    if (!Project_Read(folder, &project, &error)) {
+        std::fprintf(stderr, "zxpack: %s/%s\n", folder.c_str(), error.c_str());
+        return 1;
+    }
+    Pack_RegisterRunnerNames();
+    std::vector<uint8_t> bytes;
+    if (!Pack(project, options, &bytes, &error)) {
+        std::fprintf(stderr, "zxpack: %s/%s\n", folder.c_str(), error.c_str());
+        return 1;
+    }
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "zxpack: %s cannot be written\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
