@@ -21,6 +21,7 @@
 
 // An instance of the fake world: its id, object, flags and own variables.
 struct FakeInstance {
+    FakeInstance(int32_t instanceId, int32_t objectIndex) : id(instanceId), object(objectIndex) {}
     int32_t id;
     int32_t object;
     bool marked = false;

@@ -1,0 +1,81 @@
+// Error reports: the event header, the call stack of script frames, the dialog's text form, the
+// line lookups of the debug table, and what a fatal error leaves behind.
+#include "Files/Code/VM_Debug.h"
+#include "unit/VM/VMFixture.h"
+
+namespace {
+
+TEST_F(VMTest, AnErrorInsideScriptsShowsTheCallStack) {
+    Load({{"gml_Object_obj_player_Step_0", "call.i scr_a 0\nret.v"},
+          {"gml_Script_scr_a", "push.d 1\nconv.d.v\ncall.i scr_b 1\nret.v"},
+          {"gml_Script_scr_b", "push.i 1\npush.i 0\ndiv.i.i\nret.v"}},
+         {{"scr_a", 1}, {"scr_b", 2}});
+    world.eventAction = 2;
+    Run(0);
+    const std::string hashes(92, '#'), dashes(92, '-');
+    std::string expected = "ERROR!!! :: " + hashes +
+                           "\nFATAL ERROR in\naction number 3\nof Step Event\nfor object obj_player:\n\n\n"
+                           "DoDiv :: Divide by zero\nat gml_Script_scr_b\n" +
+                           hashes + "\n" + dashes + "\nstack frame is\ngml_Script_scr_b (line -1)\n"
+                           "gml_Script_scr_a\ngml_Object_obj_player_Step_0\n";
+    EXPECT_NE(console.find(expected), std::string::npos) << console;
+    EXPECT_EQ(world.stops, 1);
+    // The run stopped: no later code runs, and a second error is not reported.
+    console.clear();
+    Run(1);
+    EXPECT_EQ(console, "");
+}
+
+TEST_F(VMTest, TimeLineHeaderAndNonFatalErrors) {
+    world.eventType = 100000;
+    world.eventNumber = 30;
+    ::testing::internal::CaptureStdout();
+    Code_ReportError("Trying to draw non-existing sprite.", false);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR in\naction number 1\nat time step30\nof time line tl_intro:\n\n\n"
+                       "Trying to draw non-existing sprite.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("FATAL"), std::string::npos);
+    EXPECT_FALSE(Code_ErrorsOff);
+    EXPECT_TRUE(Code_ErrorOccurred);
+    EXPECT_NE(std::string(Code_LastError).find("non-existing sprite"), std::string::npos);
+}
+
+TEST(ErrorDialogText, LineBreaksAndTabs) {
+    const std::string rule = "\r\n" + std::string(43, '_') + "\r\n";
+    EXPECT_EQ(Code_ErrorDialogText("a\tb"), rule + "a       b");
+    EXPECT_EQ(Code_ErrorDialogText("one\n\ntwo"), rule + "one\r\ntwo");
+    EXPECT_EQ(Code_ErrorDialogText("one\r\n\r\ntwo"), rule + "one\r\n\r\ntwo");
+}
+
+TEST(VMDebugLines, LinesDirectivesAndLineTexts) {
+    const char* text = "first\nsecond\nthird line\n#line foo 10\nafter";
+    uint8_t pairs[16];
+    auto pair = [&](uint32_t offset, uint32_t position) {
+        WriteU32(pairs, offset);
+        WriteU32(pairs + 4, position);
+        return pairs;
+    };
+    char* name = nullptr;
+    EXPECT_EQ(VMDebug_GetLine(pair(0, 15), text, &name), 3);
+    EXPECT_EQ(name, nullptr);
+    EXPECT_STREQ(VMDebug_GetLineText(pair(0, 15), text), "third line");
+    EXPECT_EQ(VMDebug_GetLine(pair(0, 40), text, &name), 10);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "foo");
+    MemoryManager::Free(name);
+    EXPECT_EQ(VMDebug_GetLine(nullptr, text, nullptr), -1);
+    EXPECT_STREQ(VMDebug_GetLineText(nullptr, text), "<unknown source line>");
+
+    uint8_t table[24];
+    WriteU32(table, 0), WriteU32(table + 4, 0), WriteU32(table + 8, 12), WriteU32(table + 12, 6);
+    WriteU32(table + 16, 40), WriteU32(table + 20, 13);
+    VMBuffer buffer(24, table);
+    EXPECT_EQ(VMDebug_FindEntry(&buffer, 20), table + 8);
+    EXPECT_EQ(VMDebug_FindEntry(&buffer, 40), table + 16);
+    WriteU32(table, 4);
+    EXPECT_EQ(VMDebug_FindEntry(&buffer, 2), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+// Variables through every instance code, built-in and script calls with their arguments, script
+// recursion with stack growth, and with-blocks over none to three instances.
+#include <cstring>
+
+#include "Files/Base/Common.h"
+#include "Files/Code/Code_Arguments.h"
+#include "Files/Option/Option.h"
+#include "unit/VM/VMFixture.h"
+
+namespace {
+
+// argument_count * 1000 + the sum of the 16 argument slots.
+void ArgSum(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue*) {
+    double sum = ScriptArgumentCount * 1000.0;
+    for (const ScriptValue& slot : ScriptArguments) sum += slot.Kind() == VALUE_REAL ? slot.real : 0;
+    ScriptValue_SetReal(result, sum);
+}
+void Arg0(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue*) { ScriptValue_Copy(result, ScriptArguments[0]); }
+// The texts of its arguments joined with '+'; a number argument counts as its text form.
+void Join(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
+    std::string text;
+    for (int32_t i = 0; i < argc; ++i) {
+        char* part = ScriptValue_ToText(args[i]);
+        text += (i ? "+" : "") + std::string(part ? part : "");
+        MemoryManager::Free(part);
+    }
+    result.kind = VALUE_STRING;
+    result.str = String_Duplicate(text.c_str());
+}
+
+class VMCallTest : public VMTest {
+public:
+    void SetUp() override {
+        VMTest::SetUp();
+        EnsureTestBuiltin("test_argsum", ArgSum, 0);
+        EnsureTestBuiltin("test_arg0", Arg0, 0);
+        EnsureTestBuiltin("test_join", Join, -1);
+    }
+    int32_t Id(const char* name) { return Variable_GetId(name); }
+    double VarOf(FakeInstance& instance, const char* name) {
+        ScriptValue v{};
+        instance.variables.Get(Id(name), ARRAY_NO_INDEX, v);
+        double real = Real(v);
+        ScriptValue_Free(v);
+        return real;
+    }
+};
+
+TEST_F(VMCallTest, VariablesThroughEveryInstanceCode) {
+    FakeInstance self{100001, 3}, other{100002, 4}, third{100005, 5};
+    world.room = {&self, &other, &third};
+    Load({{"main", R"(
+        push.d 5
+        conv.d.v
+        pop.v.v self.hp
+        push.d 7
+        conv.d.v
+        pop.v.v other.hp
+        push.d 9
+        conv.d.v
+        pop.v.v global.score
+        push.d 11
+        conv.d.v
+        pop.v.v local.tmp
+        push.d 13
+        conv.d.v
+        pop.v.v 100005.hp        ; an instance id
+        push.d 17
+        conv.d.v
+        pop.v.v 4.mp             ; an object index
+        push.d 19
+        pop.v.d localvar.fresh   ; not a local: goes to self
+        push.v self.hp
+        push.v other.hp
+        add.v.v
+        push.v global.score
+        add.v.v
+        push.v local.tmp
+        add.v.v
+        push.v localvar.tmp      ; a local now
+        add.v.v
+        push.v noone.hp          ; reads as 0
+        add.v.v
+        push.v all.hp            ; the first live instance
+        add.v.v
+        push.v 100005.hp
+        add.v.v
+        push.v globalvar.score   ; not declared with globalvar: self's
+        add.v.v
+        ret.v
+    )"}});
+    ScriptValue result = Run(0, self.Handle(), other.Handle());
+    // 5 + 7 + 9 + 11 + 11 + 0 + 5 + 13 + 0
+    EXPECT_EQ(Real(result), 61.0) << console;
+    EXPECT_EQ(VarOf(self, "fresh"), 19.0);
+    EXPECT_EQ(VarOf(other, "mp"), 17.0);
+    EXPECT_EQ(VarOf(third, "hp"), 13.0);
+}
+
+TEST_F(VMCallTest, VariableErrorsNameTheVariable) {
+    FakeInstance self{100001, 3};
+    world.room = {&self};
+    struct Case {
+        const char* program;
+        const char* error;
+    } cases[] = {
+        {"push.d 1\nconv.d.v\npop.v.v all.hp", "Pop :: Execution Error - Variable references invalid object (-3).hp"},
+        {"push.d 1\nconv.d.v\npop.v.v noone.hp", "Pop :: Execution Error - Variable references invalid object (-4).hp"},
+        {"push.v 100077.hp", "Push :: Execution Error - Variable Get 100077.hp("},
+        {"push.d 1\nconv.d.v\npush.e 0\npop.v.v self.arr[]\npush.e 5\npush.v self.arr[]",
+         "Push :: Execution Error - Variable Index [0,5] out of range [1,1] - -1.arr("},
+        {"push.d 1\nconv.d.v\npush.e -1\npop.v.v self.arr[]", "Pop :: Execution Error - Variable index out of range arr"},
+        {"push.e 32000\nbreak 65535", "Array index must be < 32000"},
+        {"push.e -1\nbreak 65535", "Array index must be +'ve"},
+        {"push.e -5\npushenv end\nend: popenv end", "Cannot use global in with statement"},
+        {"push.e -7\npushenv end\nend: popenv end", "Cannot use local in with statement"},
+        {".word 0xDA050000\n.word 0", "DoCall :: Execution Engine type error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        SetUp();
+        world.room = {&self};
+        Load({{"main", c.program}});
+        Run(0, self.Handle(), self.Handle());
+        EXPECT_TRUE(Errored(c.error)) << console;
+        EXPECT_TRUE(Code_RunStopped);
+        TearDown();
+    }
+    SetUp();
+    // Reading a variable that was never set fails under the game option.
+    world.room = {&self};
+    Load({{"main", "push.v self.nothing_here\nret.v"}});
+    g_GameOptions.flags |= kOptionUnsetVariablesAreErrors;
+    Run(0, self.Handle(), self.Handle());
+    g_GameOptions.flags &= ~kOptionUnsetVariablesAreErrors;
+    EXPECT_TRUE(Errored("Push :: Execution Error - Variable Get -1.nothing_here(")) << console;
+    EXPECT_TRUE(Errored(", -2147483648)"));
+}
+
+TEST_F(VMCallTest, BuiltinsTakeTheirArgumentsAndGiveTheirResult) {
+    ScriptValue result = RunProgram(R"(
+        push.d 2
+        conv.d.v
+        push.s "b"
+        conv.s.v
+        push.s "a"
+        conv.s.v
+        call.i test_join 3
+        ret.v
+    )");
+    ASSERT_EQ(result.Kind(), VALUE_STRING);
+    EXPECT_STREQ(result.str, "a+b+2");
+    ScriptValue_Free(result);
+}
+
+// Entry 0 calls the script (entry 1) with n arguments 1.0; the script answers argument_count *
+// 1000 + the sum of its slots.
+std::string CallWithArguments(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "push.d 1\nconv.d.v\n";
+    return text + "call.i scr_sum " + std::to_string(n) + "\nret.v\n";
+}
+
+TEST_F(VMCallTest, ScriptsWithZeroToSixteenArguments) {
+    for (int n : {0, 1, 3, 15, 16}) {
+        SCOPED_TRACE(n);
+        SetUp();
+        ScriptArguments[2] = ScriptValue{};
+        ScriptValue_SetReal(ScriptArguments[2], 42.0);
+        ScriptArgumentCount = 7;
+        Load({{"main", CallWithArguments(n)}, {"gml_Script_scr_sum", "call.i test_argsum 0\nret.v"}},
+             {{"scr_sum", 1}});
+        ScriptValue result = Run();
+        EXPECT_EQ(Real(result), n * 1000.0 + n) << console;
+        // The caller's slots and count are back.
+        EXPECT_EQ(Real(ScriptArguments[2]), 42.0);
+        EXPECT_EQ(ScriptArgumentCount, 7);
+        TearDown();
+    }
+    SetUp();
+    Load({{"main", CallWithArguments(17)}, {"gml_Script_scr_sum", "call.i test_argsum 0\nret.v"}}, {{"scr_sum", 1}});
+    Run();
+    EXPECT_TRUE(Errored("called with 17 arguments (at most 16)")) << console;
+}
+
+const char* kFactorial = R"(
+    call.i test_arg0 0
+    push.d 1
+    sle.d.v
+    bf recurse
+    push.d 1
+    conv.d.v
+    ret.v
+recurse:
+    call.i test_arg0 0
+    push.d 1
+    sub.d.v
+    call.i fact 1
+    call.i test_arg0 0
+    mul.v.v
+    ret.v
+)";
+
+TEST_F(VMCallTest, RecursionGrowsTheStackAndDeepRecursionStopsOnlyThatRun) {
+    Load({{"main", "push.d 10\nconv.d.v\ncall.i fact 1\nret.v"},
+          {"gml_Script_fact", kFactorial},
+          {"deep", "push.d 150\nconv.d.v\ncall.i fact 1\nret.v"},
+          {"too_deep", "push.d 5000\nconv.d.v\ncall.i fact 1\nret.v"},
+          {"ends", "push.d 3\nconv.d.v\ncall.i fact_end 1\nret.v"},
+          {"gml_Script_fact_end", "push.i 1\nexit.i"}},
+         {{"fact", 1}, {"fact_end", 5}});
+    EXPECT_EQ(Real(Run(0)), 3628800.0);
+    double expected = 1;
+    for (int i = 2; i <= 150; ++i) expected *= i;
+    EXPECT_DOUBLE_EQ(Real(Run(2)), expected);
+    int32_t countBefore = ScriptArgumentCount;
+    ::testing::internal::CaptureStderr();
+    ScriptValue result = Run(3);
+    std::string box = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Real(result), -99.0);  // abandoned: the caller's result stays
+    EXPECT_NE(box.find("Stack overflow..."), std::string::npos) << box;
+    EXPECT_FALSE(Code_RunStopped);  // the game goes on
+    EXPECT_EQ(ScriptArgumentCount, countBefore);
+    // exit inside a script returns real 0 to its caller.
+    EXPECT_EQ(Real(Run(4)), 0.0);
+}
+
+// Body: counter += 1; self.order = counter.
+const std::string kWith = R"(
+    push.i %d
+    pushenv end
+body:
+    push.v global.counter
+    push.d 1
+    add.d.v
+    pop.v.v global.counter
+    push.v global.counter
+    pop.v.v self.order
+    push.v other.marker
+    pop.v.v self.seen
+end:
+    popenv body
+    push.v global.counter
+    ret.v
+)";
+
+TEST_F(VMCallTest, WithBlocksRunTheirInstancesInTheReverseOrderRule) {
+    FakeInstance caller{100000, 1}, a{100001, 3}, b{100002, 3}, c{100003, 3}, marked{100004, 3};
+    marked.marked = true;
+    struct Case {
+        std::vector<FakeInstance*> room;
+        int32_t target;
+        std::vector<std::pair<FakeInstance*, double>> order;
+    } cases[] = {
+        {{&caller}, 3, {}},
+        {{&caller, &a}, 3, {{&a, 1}}},
+        {{&caller, &a, &b}, 3, {{&a, 1}, {&b, 2}}},
+        {{&caller, &a, &b, &c, &marked}, 3, {{&c, 1}, {&b, 2}, {&a, 3}}},
+        {{&caller, &a, &b}, 100002, {{&b, 1}}},
+        {{&caller, &marked}, 100004, {}},
+        {{&caller, &a}, 7, {}},   // no such object
+        {{&caller, &a}, -4, {}},  // noone
+        {{&caller, &a}, -1, {{&caller, 1}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.target);
+        SetUp();
+        for (FakeInstance* i : {&caller, &a, &b, &c, &marked}) i->variables.Clear();
+        world.room = k.room;
+        std::string text = kWith;
+        text.replace(text.find("%d"), 2, std::to_string(k.target));
+        Load({{"main", "push.d 77\nconv.d.v\npop.v.v self.marker\n" + text}});
+        ScriptValue result = Run(0, caller.Handle(), caller.Handle());
+        EXPECT_EQ(Real(result), double(k.order.size())) << console;
+        for (auto [instance, position] : k.order) {
+            EXPECT_EQ(VarOf(*instance, "order"), position);
+            EXPECT_EQ(VarOf(*instance, "seen"), 77.0);  // other is the enclosing self
+        }
+        TearDown();
+    }
+    // break leaves the with-block at once and frees the instance array.
+    SetUp();
+    world.room = {&caller, &a, &b, &c};
+    Load({{"main", R"(
+        push.i 3
+        pushenv end
+        push.v self.id
+        popenv exit
+        b after
+    end:
+        popenv end
+    after:
+        push.d 5
+        conv.d.v
+        ret.v
+    )"}});
+    EXPECT_EQ(Real(Run(0, caller.Handle(), caller.Handle())), 5.0);
+}
+
+}  // namespace
