@@ -192,18 +192,22 @@ void Code_LogError(const char* text, bool fatal) {
     }
 }
 
-void Code_RuntimeError(const char* format, ...) {
+void Code_RuntimeErrorV(const char* format, va_list args) {
     if (Code_QuietErrors) {
         Code_ErrorFlag = true;
         return;
     }
     char message[1024];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
     Code_ReportError(message, true);
     Code_RunStopped = true;
+}
+
+void Code_RuntimeError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Code_RuntimeErrorV(format, args);
+    va_end(args);
 }
 
 std::string Code_ErrorDialogText(const char* text) {

@@ -32,6 +32,7 @@ void Code_LogError(const char* text, bool fatal);
 // reported as fatal, and the game's code stops (Code_RunStopped). When errors are quiet it only
 // sets Code_ErrorFlag; the caller goes on with its default.
 void Code_RuntimeError(const char* format, ...) ZX_PRINTF(1, 2);
+void Code_RuntimeErrorV(const char* format, va_list args);
 
 // Shows the error in the dialog (or hands it to the debugger); true when the user chose Abort.
 bool Code_ShowErrorDialog(const char* text, bool canIgnore);

@@ -244,15 +244,8 @@ void VM_Free() {
 void VMError(VMRunState* state, const char* format, ...) {
     state->stopped = true;
     state->pc = state->codeSize;
-    if (Code_QuietErrors) {
-        Code_ErrorFlag = true;
-        return;
-    }
-    char message[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    Code_RuntimeErrorV(format, args);
     va_end(args);
-    Code_ReportError(message, true);
-    Code_RunStopped = true;
 }
