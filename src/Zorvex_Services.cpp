@@ -38,7 +38,6 @@ void Platform_SignalPause() {}
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
 void InitGameFunctions() {}
-void InitMathFunctions() {}
 void InitGraphicFunctions() {}
 void InitActionFunctions() {}
 void InitFileFunctions() {}

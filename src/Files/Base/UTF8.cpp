@@ -46,3 +46,13 @@ int utf8_char_count(const char* text) {
     for (auto* p = reinterpret_cast<const unsigned char*>(text); *p; p += SequenceLength(p)) ++count;
     return count;
 }
+
+int utf8_strncmp(const char* a, const char* b, int n) {
+    for (int i = 0; i < n; ++i) {
+        int ca = *a ? utf8_decode_char(a) : 0;
+        int cb = *b ? utf8_decode_char(b) : 0;
+        if (ca != cb) return ca - cb;
+        if (ca == 0) return 0;
+    }
+    return 0;
+}

@@ -9,3 +9,6 @@ uint16_t utf8_decode_char(const char*& text);
 void utf8_encode_char(char*& out, uint16_t code);
 // The number of characters before the terminator.
 int utf8_char_count(const char* text);
+// 0 when the first n characters of a and b are equal (both ending early counts as equal), else
+// the first differing code points' difference a - b.
+int utf8_strncmp(const char* a, const char* b, int n);

@@ -48,6 +48,12 @@ inline void ScriptValue_SetReal(ScriptValue& value, double number) {
     value.real = number;
 }
 
+// Stores an owned memory-manager text (null allowed) without releasing what the slot held.
+inline void ScriptValue_SetString(ScriptValue& value, char* text) {
+    value.kind = VALUE_STRING;
+    value.str = text;
+}
+
 // The comparison epsilon of reals (math_set_epsilon), initially 1e-05.
 extern double MathEpsilon;
 

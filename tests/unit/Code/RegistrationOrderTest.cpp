@@ -16,7 +16,9 @@ struct GroupBounds {
     const char* first;
     const char* last;
 };
-const std::vector<GroupBounds> kGroups = {};
+const std::vector<GroupBounds> kGroups = {
+    {"is_real", "angle_difference"},  // Math..
+};
 
 class RegistrationOrder : public ::testing::Test {
 protected:

@@ -1,0 +1,27 @@
+#include "Files/Function/Function_Value.h"
+
+#include <cstdarg>
+#include <string>
+
+#include "Files/Code/Code_Error.h"
+
+double Value_Number(const ScriptValue& value) {
+    switch (value.Kind()) {
+        case VALUE_REAL: return value.real;
+        case VALUE_INT64: return static_cast<double>(value.v64);
+        case VALUE_INT32: return value.v32;
+        default: return 0.0;
+    }
+}
+
+const char* Value_Text(const ScriptValue& value) {
+    return value.Kind() == VALUE_STRING ? value.str : nullptr;
+}
+
+void Function_ReportError(bool fatal, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string message = FormatText(format, args);
+    va_end(args);
+    Code_ReportError(message.c_str(), fatal);
+}
