@@ -69,7 +69,6 @@ void Platform_Shutdown() {}
 void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
-void Code_Phase4_Free() {}
 void Code_Variable_Free() {}
 void MotionGrid_FreeAll() {}
 void Room_FreeAll() {}

@@ -2,6 +2,7 @@
 
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Operators.h"
 
 namespace {
@@ -95,3 +96,5 @@ bool Code_CheckTree(const CodeText& code, SyntaxNode& root) {
     Check(code, root);
     return !Code_ErrorFlag;
 }
+
+void Code_Phase4_Free() { Code_FreeRuntimeStrings(); }

@@ -9,3 +9,6 @@ constexpr int32_t CODE_MAX_LOCAL_NAMES = 10001;
 
 // False after the first error (recorded).
 bool Code_CheckTree(const CodeText& code, SyntaxNode& root);
+
+// Shutdown of the compiler: releases the constant texts of code compiled at run time.
+void Code_Phase4_Free();

@@ -5,6 +5,7 @@
 
 #include "Files/Code/Code_Bytecode.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Token.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Platform/MemoryManager.h"
@@ -159,8 +160,8 @@ void CodeGen::Constant(const ScriptValue& value) {
     switch (value.Kind()) {
     case VALUE_STRING:
         m_references.push_back({Here(), CodeReferenceKind::String, 0, value.str ? value.str : ""});
-        Emit(Word(VMOp_Push | 0, VMType_String));
-        Emit(0);
+        Emit(Word(VMOp_Push, VMType_String));
+        Emit(uint32_t(Code_AddRuntimeString(value.str ? value.str : "")));
         PushType(VMType_String);
         return;
     case VALUE_INT64:

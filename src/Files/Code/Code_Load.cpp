@@ -1,8 +1,14 @@
 #include "Files/Code/Code_Load.h"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "Files/Base/LittleEndian.h"
 #include "Files/Base/VCL.h"
 #include "Files/Runner/GameFile.h"
+#include "Platform/MemoryManager.h"
+#include "Files/Base/Common.h"
 
 bool Code_ScanStrings(const GameChunk& chunk) {
     GameImage& image = g_GameFile.image;
@@ -55,7 +61,34 @@ bool Code_ScanCode(const GameChunk& chunk) {
     return true;
 }
 
+namespace {
+
+// The constant texts of code compiled at run time, kept until shutdown.
+std::vector<char*> g_runtimeStrings;
+std::unordered_map<std::string, int32_t> g_runtimeStringIndex;
+
+}  // namespace
+
+int32_t Code_AddRuntimeString(const char* text) {
+    auto found = g_runtimeStringIndex.find(text);
+    if (found != g_runtimeStringIndex.end()) return found->second;
+    int32_t index = CODE_RUNTIME_STRING_BASE + int32_t(g_runtimeStrings.size());
+    g_runtimeStrings.push_back(String_Duplicate(text));
+    g_runtimeStringIndex.emplace(text, index);
+    return index;
+}
+
+void Code_FreeRuntimeStrings() {
+    for (char* text : g_runtimeStrings) MemoryManager::Free(text);
+    g_runtimeStrings.clear();
+    g_runtimeStringIndex.clear();
+}
+
 const char* Code_GetString(int32_t index) {
+    if (index >= CODE_RUNTIME_STRING_BASE) {
+        size_t slot = size_t(index - CODE_RUNTIME_STRING_BASE);
+        return slot < g_runtimeStrings.size() ? g_runtimeStrings[slot] : nullptr;
+    }
     if (index < 0 || index >= g_GameFile.stringCount) return nullptr;
     uint32_t offset = ReadU32(g_GameFile.stringEntries + 4 * index);
     return offset ? reinterpret_cast<const char*>(g_GameFile.image.Base() + offset + 4) : nullptr;

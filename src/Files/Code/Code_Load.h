@@ -11,7 +11,16 @@ bool Code_ScanStrings(const GameChunk& chunk);
 bool Code_ScanCode(const GameChunk& chunk);
 
 // The text of string i of the string table, or null for an empty slot or an index outside it.
+// Indices from CODE_RUNTIME_STRING_BASE up name the strings of code compiled at run time.
 const char* Code_GetString(int32_t index);
+
+// String operands of code compiled by the runner index a table of their own, above any index
+// of the game file's table.
+constexpr int32_t CODE_RUNTIME_STRING_BASE = 0x40000000;
+// The string operand for a constant text of compiled code (equal texts share one entry).
+int32_t Code_AddRuntimeString(const char* text);
+// Frees the run-time strings (shutdown).
+void Code_FreeRuntimeStrings();
 
 // CODE entry i: its name, bytecode and length in bytes; false for an index outside the table.
 bool Code_GetEntry(int32_t index, const char** name, uint8_t** code, uint32_t* length);

@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Listing.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Token.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -168,7 +169,7 @@ const char* ListFunction(int32_t index) {
     return index < BuiltinFunctions.count ? BuiltinFunctions.entries[index].name : nullptr;
 }
 const char* ListVariable(int32_t id) { return Variable_GetName(id); }
-const char* ListString(int32_t) { return nullptr; }
+const char* ListString(int32_t index) { return Code_GetString(index); }
 
 }  // namespace
 

@@ -54,7 +54,7 @@ TEST(Generate, VariablesAndCalls) {
               (std::vector<uint32_t>{0xC00F0001, 0x41250005, 0xE0000000u | uint32_t(x)}));
     EXPECT_EQ(Listing("two(a, b)"), "push.v $b$\npush.v $a$\ncall.i two(2)\npopz.v\n");
     EXPECT_EQ(Listing("a[i, 2] = 'k'"),
-              "push.s 0\npush.e -6\npush.v $i$\nconv.v.i\npush.i 32000\nmul.i.i\npush.e 2\nadd.i.i\npop.v.s $a$\n");
+              "push.s \"k\"\npush.e -6\npush.v $i$\nconv.v.i\npush.i 32000\nmul.i.i\npush.e 2\nadd.i.i\npop.v.s $a$\n");
 }
 
 TEST(Generate, Statements) {
