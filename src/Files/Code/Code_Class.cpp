@@ -7,11 +7,13 @@
 #include "Files/Code/Code_Compile.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Generate.h"
+#include "Files/Code/Code_Interpret.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/VM.h"
 #include "Files/Runner/DebugInfo.h"
 #include "Files/Runner/GameFile.h"
 #include "Platform/MemoryManager.h"
+#include "Zorvex.h"
 
 CCode* Code_List = nullptr;
 int32_t Code_ListCount = 0;
@@ -83,6 +85,8 @@ bool CCode::Compile(const char* compileName) {
         kind = CODE_CONSTANT;
     }
     compiled = true;
+    // "-oldexec": the tree interpreter runs the tree; no bytecode is made.
+    if (!Switches.useVM) return true;
     if (ownsVmSource) MemoryManager::Free(const_cast<char*>(vmSource));
     vmSource = String_Duplicate(source);
     ownsVmSource = true;
@@ -101,6 +105,9 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
         if (result) ScriptValue_Copy(*result, code->value);
         return true;
     }
+    // Code compiled from text runs on the tree interpreter under "-oldexec"; bytecode from the
+    // game file has no tree and runs on the virtual machine.
+    if (!Switches.useVM && code->fromText) return Code_RunTree(self, other, code, result);
     if (code->kind <= CODE_NONE || !code->code) return true;
     VM_Execute(code->name, self, other, code->code, result, code->debugInfo, code->vmSource);
     return true;

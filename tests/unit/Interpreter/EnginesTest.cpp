@@ -1,0 +1,194 @@
+// The same programs compiled by our compiler, packed, and run on the virtual machine (bytecode)
+// and on the tree interpreter (source text compiled at load with "-oldexec"). Where the two
+// engines keep different rules, the table lists what each one prints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Files/Code/Code_Class.h"
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/VM_World.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Variable/ScriptArguments.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_Global.h"
+#include "Packer.h"
+#include "Zorvex.h"
+#include "unit/Compiler/CompilerFixture.h"
+#include "unit/VM/VMFixture.h"
+
+namespace {
+
+std::string g_log;
+
+void Trace(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue* args) {
+    char* text = ScriptValue_ToText(args[0]);
+    g_log += text;
+    g_log += "\n";
+    MemoryManager::Free(text);
+}
+
+// argument0 to argument3 are built-in variables that read the script's argument slots.
+int32_t g_argumentIds[4];
+
+bool ReadArgument(CInstance*, int32_t, ScriptValue*) { return false; }
+
+struct Program {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> scripts;  // scr_main first
+    const char* both;      // printed by both engines, or null
+    const char* vm;        // printed by the virtual machine when the engines differ
+    const char* tree;      // printed by the tree interpreter when they differ
+};
+
+const Program kPrograms[] = {
+    {"arithmetic",
+     {{"scr_main", "a = 7; b = 2; c = -7;\n"
+                   "trace(a + b * 3); trace(a div b); trace(c div b); trace(a / b); trace(a - b - 1);\n"
+                   "trace((a | 8) & 12); trace(a << 2); trace(c >> 1); trace(-a); trace(~a); trace(!a);\n"
+                   "trace(a xor b); trace(a > b); trace(a <= c); trace(a != b)"}},
+     "13\n3\n-3\n3.50\n4\n12\n28\n-4\n-7\n-8\n0\n0\n1\n0\n1\n", nullptr, nullptr},
+    {"strings",
+     {{"scr_main", "s = 'ab'; t = s + \"cd\"; trace(t); trace(s == 'ab'); trace(s < 'b'); n = 3; trace(n * s);"}},
+     "abcd\n1\n1\nababab\n", nullptr, nullptr},
+    {"loops",
+     {{"scr_main", "i = 0; s = 0; while (i < 10) { i += 1; if (i == 3) continue; if (i == 8) break; s += i; } trace(s);\n"
+                   "k = 0; do { k += 2 } until (k >= 7); trace(k);\n"
+                   "t = 0; for (j = 0; j < 5; j += 1) { if (j == 1) continue; t += j } trace(t);\n"
+                   "r = 0; repeat (4) { r += 1; if (r == 2) continue; } trace(r);\n"
+                   "z = 0; repeat (-3) z += 1; trace(z);"}},
+     "25\n8\n9\n4\n0\n", nullptr, nullptr},
+    {"switch",
+     {{"scr_main", "v[0] = 1; v[1] = 2; v[2] = 5;\n"
+                   "for (i = 0; i < 3; i += 1) switch (v[i]) {\n"
+                   "  case 1: trace('one'); break;\n"
+                   "  case 5: trace('five'); break;\n"
+                   "  default: trace('other'); break;\n"
+                   "  case 2: trace('two');\n"
+                   "}\n"
+                   "s = 'x'; switch (s) { case 'y': trace('y'); case 'x': trace('ex'); case 'z': trace('zed') }\n"
+                   "for (q = 0; q < 3; q += 1) { switch (q) { case 1: continue; } trace(q); }"}},
+     "one\nother\nfive\nex\nzed\n0\n2\n", nullptr, nullptr},
+    {"scripts",
+     {{"scr_main", "trace(scr_add(2, 3)); trace(scr_fib(10)); trace(scr_none());"},
+      {"scr_add", "return argument0 + argument1"},
+      {"scr_fib", "if (argument0 < 2) return argument0; return scr_fib(argument0 - 1) + scr_fib(argument0 - 2)"},
+      {"scr_none", "exit"}},
+     "5\n55\n0\n", nullptr, nullptr},
+    {"locals and globals",
+     {{"scr_main", "var a; a = 5; global.g = a * 2; trace(global.g); globalvar gv; gv = 3; trace(global.gv); "
+                   "scr_set(); trace(gv); trace(self.a)"},
+      {"scr_set", "gv = 9"}},
+     "10\n3\n9\n0\n", nullptr, nullptr},
+    {"with",
+     {{"scr_main", "with (all) { count = id_of; } with (0) trace(count); with (100002) trace(count * 10);\n"
+                   "with (noone) trace('never'); with (other) trace('other ' + string(count));"}},
+     "1\n2\n20\nother 2\n", nullptr, nullptr},
+    // The engines keep their own rules here.
+    {"mod sign",
+     {{"scr_main", "a = -7; b = 3; trace(a mod b); c = 7.5; trace(c mod 2)"}}, nullptr, "-1\n1.50\n", "2\n1.50\n"},
+    {"comparison epsilon",
+     {{"scr_main", "c = 1; trace(c == 1.000001); trace(c < 1.000001)"}}, nullptr, "1\n0\n", "0\n1\n"},
+    {"loop truth at one half",
+     {{"scr_main", "h = 0.5; n = 0; while (h) { n += 1; h = 0 } trace(n); if (h + 0.5) trace('if') else trace('else')"}},
+     nullptr, "0\nif\n", "1\nelse\n"},
+    {"switch over values of another kind",
+     {{"scr_main", "v = 1; switch (v) { case 'x': trace('x') } trace('none')"}}, nullptr, "", "none\n"},
+    {"repeat count rounding",
+     {{"scr_main", "n = 0; c = 2.5; repeat (c) n += 1; d = 3.5; repeat (d) n += 10; trace(n)"}}, nullptr, "32\n",
+     "42\n"},
+};
+
+class Engines : public VMTest, public ::testing::WithParamInterface<Program> {
+protected:
+    void SetUp() override {
+        VMTest::SetUp();
+        compiler_test::RegisterNames();
+        EnsureTestBuiltin("trace", Trace, 1);
+        Function_Replace("string", compiler_test_String);
+        const char* names[4] = {"argument0", "argument1", "argument2", "argument3"};
+        for (int i = 0; i < 4; ++i) {
+            if (Variable_FindBuiltIn(names[i]) < 0) Variable_AddBuiltIn(names[i], ReadArgument, nullptr);
+            g_argumentIds[i] = Variable_FindBuiltIn(names[i]);
+        }
+        // Instances 100001 to 100003: two of object 0, one of object 1; each knows its number.
+        for (int i = 0; i < 3; ++i) {
+            auto* instance = new FakeInstance();
+            instance->id = 100001 + i;
+            instance->object = i == 2 ? 1 : 0;
+            ScriptValue number{};
+            ScriptValue_SetReal(number, i + 1);
+            instance->variables.Set(Variable_GetId("id_of"), ARRAY_NO_INDEX, number);
+            world.room.push_back(instance);
+        }
+        VM_World.getVariable = GetWithArguments;
+    }
+    void TearDown() override {
+        for (FakeInstance* instance : world.room) delete instance;
+        world.room.clear();
+        Switches.useVM = true;
+        VMTest::TearDown();
+    }
+    static void compiler_test_String(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue* args) {
+        result.kind = VALUE_STRING;
+        result.str = ScriptValue_ToText(args[0]);
+    }
+    static bool GetWithArguments(CInstance* instance, int32_t id, int32_t index, ScriptValue& result) {
+        for (int i = 0; i < 4; ++i)
+            if (id == g_argumentIds[i]) return ScriptValue_GetArrayElement(result, ScriptArguments[i], index);
+        return FakeWorld::Get(instance, id, index, result);
+    }
+
+    // Packs the program (bytecode, or source text for the tree interpreter), loads it and runs
+    // scr_main for the first instance with the second as other; gives what it printed.
+    std::string RunOn(const Program& program, bool vm) {
+        Switches.useVM = vm;
+        Project project;
+        project.name = "Engines";
+        for (const auto& [name, text] : program.scripts) project.scripts.push_back({name, {text, name, "", true}});
+        project.rooms.push_back(ProjectRoom{});
+        project.rooms.back().name = "room_engines";
+        std::vector<uint8_t> bytes;
+        std::string error;
+        PackOptions options;
+        options.sourceText = !vm;
+        EXPECT_TRUE(Pack(project, options, &bytes, &error)) << error;
+        EXPECT_TRUE(GameFileTest::Load(bytes));
+        EXPECT_TRUE(Script_Prepare()) << (Code_ErrorText ? Code_ErrorText : "");
+        g_log.clear();
+        ScriptValue result{};
+        ::testing::internal::CaptureStdout();
+        Script_Execute(0, world.room[0]->Handle(), world.room[1]->Handle(), 0, &result, nullptr);
+        console = ::testing::internal::GetCapturedStdout();
+        if (getenv("ENGINES_CONSOLE")) std::fprintf(stderr, "%s", console.c_str());
+        ScriptValue_Free(result);
+        std::string log = g_log;
+        Script_DeleteAll();
+        FreeGameData();
+        return log;
+    }
+};
+
+TEST_P(Engines, RunTheSameProgram) {
+    const Program& program = GetParam();
+    std::string vm = RunOn(program, true);
+    std::string tree = RunOn(program, false);
+    if (program.both) {
+        EXPECT_EQ(vm, program.both) << "virtual machine";
+        EXPECT_EQ(tree, program.both) << "tree interpreter";
+    } else {
+        EXPECT_EQ(vm, program.vm) << "virtual machine";
+        EXPECT_EQ(tree, program.tree) << "tree interpreter";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Engines, ::testing::ValuesIn(kPrograms),
+                         [](const ::testing::TestParamInfo<Program>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
