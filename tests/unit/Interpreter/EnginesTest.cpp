@@ -114,9 +114,7 @@ protected:
         }
         // Instances 100001 to 100003: two of object 0, one of object 1; each knows its number.
         for (int i = 0; i < 3; ++i) {
-            auto* instance = new FakeInstance();
-            instance->id = 100001 + i;
-            instance->object = i == 2 ? 1 : 0;
+            auto* instance = new FakeInstance(100001 + i, i == 2 ? 1 : 0);
             ScriptValue number{};
             ScriptValue_SetReal(number, i + 1);
             instance->variables.Set(Variable_GetId("id_of"), ARRAY_NO_INDEX, number);

@@ -28,10 +28,6 @@ protected:
         compiler_test::RegisterNames();
         EnsureTestBuiltin("trace", Trace, 1);
         Switches.useVM = false;
-        self.id = 100001;
-        self.object = 0;
-        other.id = 100002;
-        other.object = 1;
         world.room = {&self, &other};
     }
     void TearDown() override {
@@ -50,7 +46,8 @@ protected:
         if (!ok && message) *message = compiler_test::ErrorMessage(Code_ErrorText ? Code_ErrorText : "");
         return ok;
     }
-    FakeInstance self, other;
+    FakeInstance self{100001, 0};
+    FakeInstance other{100002, 1};
 };
 
 TEST_F(Interpreter, StatementEdgeCases) {
