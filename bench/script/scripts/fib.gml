@@ -1,0 +1,1 @@
+return fib_rec(27);
