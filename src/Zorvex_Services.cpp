@@ -1,6 +1,8 @@
 // Stand-ins for functions of subsystems that are not built yet (see Zorvex_Services.h).
 #include "Zorvex_Services.h"
 
+#include "Files/Variable/ScriptValue.h"
+
 #include "Host/Window/HostWindow.h"
 #include "Win32/MainWindow.h"
 #include "Win32/ZorvexM.h"
@@ -45,7 +47,6 @@ void InitResourceFunctions() {}
 void InitInteractionFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
-void InitMiscFunctions() {}
 void InitDSFunctions() {}
 void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
@@ -58,7 +59,6 @@ void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
 void InitVornakFunctions() {}
-void InitWin8Functions() {}
 
 // ---- StopGame ----
 void Sound_Quit() {}
@@ -125,3 +125,23 @@ void IO_OpenRecording() {}
 void IO_CreateVirtualKeys() {}
 void IO_CloseRecording() {}
 void IO_FreeVirtualKeys() {}
+
+// ---- World: no objects yet, so no event runs ----
+void PerformInstanceEvent(CInstance*, CInstance*, int32_t, int32_t) {}
+void PerformEventAs(CInstance*, CInstance*, int32_t, int32_t, int32_t) {}
+bool Object_Exists(int32_t) { return false; }
+int32_t Object_GetParentIndex(int32_t) { return -1; }
+
+// ---- External calls: no library can be loaded yet, so no function can be defined ----
+int32_t External_Define(const char*, const char*, int32_t, int32_t, const int32_t*, bool) { return -1; }
+void External_Call(int32_t, int32_t, ScriptValue*, ScriptValue& result) { ScriptValue_SetReal(result, 0.0); }
+void External_Free(const char*) {}
+
+// ---- Window built-ins: the result stays real 0 ----
+void F_WindowHandle(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
+void F_WindowDevice(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
+void F_SetProgramPriority(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
+void F_SetApplicationTitle(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
+void F_ClipboardHasText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
+void F_ClipboardSetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
+void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}

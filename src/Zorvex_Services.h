@@ -5,6 +5,9 @@
 // there and keeps the declaration here or in its own header with the same signature.
 #include <cstdint>
 
+struct ScriptValue;
+class CInstance;
+
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void EmbeddedImage_SetTable();
 void GR_Draw_Init();
@@ -121,3 +124,29 @@ void IO_CreateVirtualKeys();
 // Closes the recording and frees the virtual-key table (IO_Shutdown).
 void IO_CloseRecording();
 void IO_FreeVirtualKeys();
+
+// ---- What the event built-ins ask of the world ----
+// Runs that event of the instance's own object (parents included); null does nothing.
+void PerformInstanceEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
+// Runs the event as found for the object, with the instance as self.
+void PerformEventAs(CInstance* self, CInstance* other, int32_t object, int32_t type, int32_t number);
+bool Object_Exists(int32_t index);
+// The object's parent index; -1 for none or for an index that names no object.
+int32_t Object_GetParentIndex(int32_t index);
+
+// ---- The external-call layer ----
+// Argument kinds: 1 a string, 0 a real. The new index, or -1.
+int32_t External_Define(const char* library, const char* name, int32_t convention, int32_t argCount,
+                        const int32_t* argKinds, bool resultIsString);
+// Sets the result to real 0, then calls a defined function with exactly its argument count.
+void External_Call(int32_t index, int32_t argCount, ScriptValue* args, ScriptValue& result);
+void External_Free(const char* library);
+
+// ---- The window built-ins that the misc group registers ----
+void F_WindowHandle(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
+void F_WindowDevice(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
+void F_SetProgramPriority(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
+void F_SetApplicationTitle(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
+void F_ClipboardHasText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
+void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
+void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);

@@ -102,9 +102,6 @@ std::string String_KeepASCII(const char* text) {
     return kept;
 }
 
-// Rounded to the nearest integer (ties to even) without overflow; NaN gives INT32_MIN.
-int64_t RoundArg(const ScriptValue& value) { return Real_RoundToInt32(Value_Number(value)); }
-
 // The user's wide-character case tables; a locale without UTF-8 (C, POSIX) maps ASCII only, so
 // the portable UTF-8 tables stand in for it. Made once, never installed process-wide.
 locale_t CaseLocale() {
@@ -196,7 +193,7 @@ void F_Chr(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue* ar
 }
 
 void F_AnsiChar(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue* args) {
-    char byte = char(RoundArg(args[0]) & 0xFF);
+    char byte = char(int64_t(Value_Rounded(args[0])) & 0xFF);
     SetText(result, NewText(&byte, byte ? 1 : 0));
 }
 
@@ -222,8 +219,8 @@ void F_StringCopy(ScriptValue& result, CInstance*, CInstance*, int32_t argc, Scr
     SetText(result, nullptr);
     if (argc != 3 || !IsString(args[0]) || !IsReal(args[1]) || !IsReal(args[2]) || !args[0].str) return;
     const char* text = args[0].str;
-    int64_t index = RoundArg(args[1]);
-    int64_t count = RoundArg(args[2]);
+    int64_t index = int64_t(Value_Rounded(args[1]));
+    int64_t count = int64_t(Value_Rounded(args[2]));
     int64_t start = (index > 1 ? index : 1) - 1;
     int64_t n = count > 0 ? count : 0;
     int64_t length = utf8_char_count(text);
@@ -238,7 +235,7 @@ void F_StringCopy(ScriptValue& result, CInstance*, CInstance*, int32_t argc, Scr
 void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue* args) {
     SetText(result, nullptr);
     if (!IsString(args[0]) || !IsReal(args[1]) || !args[0].str) return;
-    int64_t p = RoundArg(args[1]) - 1;
+    int64_t p = int64_t(Value_Rounded(args[1])) - 1;
     if (p < 0) p = 0;
     if (p >= utf8_char_count(args[0].str)) return;
     SetText(result, String_SubChars(args[0].str, p, 1));
@@ -247,7 +244,7 @@ void F_StringCharAt(ScriptValue& result, CInstance*, CInstance*, int32_t, Script
 void F_StringOrdAt(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue* args) {
     ScriptValue_SetReal(result, -1);
     if (!IsString(args[0]) || !IsReal(args[1]) || !args[0].str) return;
-    int64_t p = RoundArg(args[1]) - 1;
+    int64_t p = int64_t(Value_Rounded(args[1])) - 1;
     if (p < 0) p = 0;
     const char* at = CharAt(args[0].str, p);
     if (*at) ScriptValue_SetReal(result, utf8_decode_char(at));
@@ -257,7 +254,7 @@ void F_StringByteAt(ScriptValue& result, CInstance*, CInstance*, int32_t, Script
     if (!IsString(args[0]) || !IsReal(args[1]) || !args[0].str) return;
     auto length = int64_t(std::strlen(args[0].str));
     if (length == 0) return;
-    int64_t p = RoundArg(args[1]) - 1;
+    int64_t p = int64_t(Value_Rounded(args[1])) - 1;
     if (p < 0) p = 0;
     if (p > length - 1) p = length - 1;
     ScriptValue_SetReal(result, static_cast<signed char>(args[0].str[p]));
@@ -267,7 +264,7 @@ void F_StringSetByteAt(ScriptValue& result, CInstance*, CInstance*, int32_t, Scr
     char* copy = String_Duplicate(Value_Text(args[0]));
     SetText(result, copy);
     if (!IsString(args[0]) || !IsReal(args[1]) || !IsReal(args[2])) return;
-    int64_t p = RoundArg(args[1]) - 1;
+    int64_t p = int64_t(Value_Rounded(args[1])) - 1;
     if (copy && p >= 0 && p < int64_t(std::strlen(copy))) {
         copy[p] = char(Real_TruncateToInt32(args[2].real) & 0xFF);
         return;
@@ -277,7 +274,7 @@ void F_StringSetByteAt(ScriptValue& result, CInstance*, CInstance*, int32_t, Scr
 
 void F_StringDelete(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue* args) {
     char* copy = String_Duplicate(Value_Text(args[0]));
-    if (copy) String_DeleteChars(copy, RoundArg(args[1]), RoundArg(args[2]));
+    if (copy) String_DeleteChars(copy, int64_t(Value_Rounded(args[1])), int64_t(Value_Rounded(args[2])));
     SetText(result, copy);
 }
 
@@ -286,7 +283,7 @@ void F_StringInsert(ScriptValue& result, CInstance*, CInstance*, int32_t, Script
     const char* text = Value_Text(args[1]);
     if (!insert || !text) return SetText(result, nullptr);
     if (!*insert) return SetText(result, String_Duplicate(text));
-    int64_t p = RoundArg(args[2]) - 1;
+    int64_t p = int64_t(Value_Rounded(args[2])) - 1;
     if (p < 0) p = 0;
     const char* at = CharAt(text, p);
     std::string joined(text, at);
@@ -306,7 +303,7 @@ void F_StringUpper(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptV
 void F_StringRepeat(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue* args) {
     const char* text = Value_Text(args[0]);
     if (!text || !*text) return SetText(result, nullptr);
-    int64_t count = RoundArg(args[1]);
+    int64_t count = int64_t(Value_Rounded(args[1]));
     if (count < 1) return SetText(result, NewText("", 0));
     size_t length = std::strlen(text);
     if (size_t(count) > kMaxTextBytes / length) {

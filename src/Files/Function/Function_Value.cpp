@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Error.h"
 
 double Value_Number(const ScriptValue& value) {
@@ -13,6 +14,8 @@ double Value_Number(const ScriptValue& value) {
         default: return 0.0;
     }
 }
+
+int32_t Value_Rounded(const ScriptValue& value) { return Real_RoundToInt32(Value_Number(value)); }
 
 const char* Value_Text(const ScriptValue& value) {
     return value.Kind() == VALUE_STRING ? value.str : nullptr;

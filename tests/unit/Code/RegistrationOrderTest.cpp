@@ -18,6 +18,8 @@ struct GroupBounds {
 };
 const std::vector<GroupBounds> kGroups = {
     {"is_real", "angle_difference"},  // Math..
+    {"event_inherited", "date_get_timezone"},  // Misc..
+    {"win8_livetile_tile_notification", "win8_livetile_notification_end"},  // Vornak..
 };
 
 class RegistrationOrder : public ::testing::Test {

@@ -54,13 +54,12 @@ protected:
     const ScriptValue& Call(const char* name, const std::vector<ScriptValue>& args) {
         int32_t index = -1;
         EXPECT_TRUE(Function_Find(name, &index)) << name;
-        ScriptValue argv[17] = {};
-        int32_t argc = 0;
-        for (const ScriptValue& arg : args) argv[argc++] = arg;
+        std::vector<ScriptValue> argv(args);
+        auto argc = static_cast<int32_t>(argv.size());
         m_results.emplace_back();
         ScriptValue& result = m_results.back();
         result = Num(0);
-        if (index >= 0) Function_Call(index, result, nullptr, nullptr, argc, argv);
+        if (index >= 0) Function_Call(index, result, nullptr, nullptr, argc, argv.data());
         for (int32_t i = 0; i < argc; ++i) ScriptValue_Free(argv[i]);
         return result;
     }

@@ -1,0 +1,10 @@
+#pragma once
+// The parts of the misc group of built-ins, each registering its built-ins in their fixed order;
+// InitMiscFunctions runs them in turn with the window and debug-output built-ins between.
+
+// event_inherited, event_perform, event_user, event_perform_object.
+void RegisterEventFunctions();
+// external_define, external_call, external_free, then external_define0 / external_call0 to 8.
+void RegisterExternalFunctions();
+// The seven global variable_* built-ins, then the seven local ones.
+void RegisterVariableFunctions();
