@@ -43,6 +43,16 @@ void SplitIndex(int32_t index, int32_t& row, int32_t& column) {
     column = index - row * ARRAY_ROW_STRIDE;
 }
 
+// Makes the block hold at least the bytes, doubling it when it must grow, so that filling an
+// array element by element copies each element a bounded number of times. What is added reads
+// as zero (empty rows, real 0 elements).
+template <class T>
+void GrowBlock(T*& block, size_t bytes) {
+    size_t size = block ? MemoryManager::GetSize(block) : 0;
+    if (size >= bytes) return;
+    MemoryManager::ReallocInPlace(block, bytes > 2 * size ? bytes : 2 * size, __FILE__, __LINE__);
+}
+
 void RecordAccessError(const ScriptArray* array, int32_t row, int32_t column) {
     int32_t rowCount = array ? array->rowCount : 0;
     ArrayAccessError = {true, row, column, rowCount,
@@ -124,7 +134,7 @@ void ScriptValue_SetArrayElement(ScriptValue& arrayValue, const ScriptValue& sou
     // Taken before any growth: the source may be an element of this very array.
     ScriptValue copy = TakeCopy(source);
     if (row >= array->rowCount) {
-        MemoryManager::ReallocInPlace(array->rows, sizeof(ScriptArrayRow) * (row + 1), __FILE__, __LINE__);
+        GrowBlock(array->rows, sizeof(ScriptArrayRow) * (size_t(row) + 1));
         array->rowCount = row + 1;
     }
     if (row < 0 || column < 0) {
@@ -134,7 +144,7 @@ void ScriptValue_SetArrayElement(ScriptValue& arrayValue, const ScriptValue& sou
     }
     ScriptArrayRow& target = array->rows[row];
     if (column >= target.length) {
-        MemoryManager::ReallocInPlace(target.items, sizeof(ScriptValue) * (column + 1), __FILE__, __LINE__);
+        GrowBlock(target.items, sizeof(ScriptValue) * (size_t(column) + 1));
         target.length = column + 1;
     }
     ScriptValue_Free(target.items[column]);
