@@ -47,7 +47,9 @@ uint8_t* RestoreCaller(VMRunState* state) {
     VM_ReleaseLocals();
     state->locals = frame.locals;
     ScriptArgumentCount = frame.argumentCount;
-    for (ScriptValue& slot : ScriptArguments) ScriptValue_Free(slot);
+    // Only strings and arrays own something; the caller's slots are copied over the rest.
+    for (ScriptValue& slot : ScriptArguments)
+        if (slot.Kind() == VALUE_STRING || slot.Kind() == VALUE_ARRAY) ScriptValue_Free(slot);
     std::memcpy(static_cast<void*>(ScriptArguments), frame.arguments, sizeof frame.arguments);
     return end;
 }
