@@ -1,4 +1,9 @@
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "Files/Variable/CVariableList.h"
 #include "Files/Variable/ScriptArray.h"
@@ -32,6 +37,25 @@ TEST_F(MiscBuiltins, ShowDebugMessageWritesTheTextAndALineEnd) {
     EXPECT_EQ(Console([&] { Call("show_debug_message", {Str("50% done")}); }), "50% done\n");
     std::string longText(5000, 'x');
     EXPECT_EQ(Console([&] { Call("show_debug_message", {Str(longText.c_str())}); }), longText + "\n");
+}
+
+TEST_F(MiscBuiltins, ShowDebugMessageReachesTheOutputLog) {
+    char path[] = "/tmp/zorvex_output_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::string saved = OutputLogFile;
+    OutputLogFile = path;
+    Console([&] {
+        Call("show_debug_message", {Str("first line")});
+        Call("show_debug_message", {Num(42)});
+    });
+    OutputLogFile = saved;
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "first line\n42\n");
+    std::remove(path);
 }
 
 TEST_F(MiscBuiltins, ShowDebugOverlaySwitchesOneBit) {
