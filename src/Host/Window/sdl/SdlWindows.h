@@ -19,6 +19,10 @@ Handle FromSdlId(uint32_t windowId);
 // The oldest live window, 0 when there is none.
 Handle FirstWindow();
 SDL_Window* SdlWindowOf(Handle window);
+// Mesa's drivers do not unload cleanly: what they keep for the process is lost when the video
+// system closes its display and the driver goes. Once loaded (by a window that can render, or
+// a rendering context) they stay for the process, and a restart of the runner reuses them.
+void KeepGlDriversLoaded();
 // Releases the cursors SetCursor made, before the video system stops.
 void FreeCursors();
 

@@ -1,3 +1,7 @@
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 #include <map>
 
 #include "Host/Window/sdl/SdlWindows.h"
@@ -22,6 +26,17 @@ Handle FromSdlId(uint32_t windowId) {
     for (auto& [handle, data] : g_windows)
         if (SDL_GetWindowID(data.sdl) == windowId) return handle;
     return FirstWindow();
+}
+
+void KeepGlDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* path = info->dlpi_name;
+            if (path && (std::strstr(path, "/dri/") || std::strstr(path, "libgallium")))
+                dlopen(path, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 Handle FirstWindow() { return g_windows.empty() ? 0 : g_windows.begin()->first; }
@@ -49,7 +64,7 @@ void StopVideo() {
 
 Handle CreateWindow(const CreateParams& params) {
     if (!StartVideo()) return 0;
-    Uint32 flags = SDL_WINDOW_HIDDEN;
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
     if (params.style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
     if (params.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
     int x = params.x == kCentred ? int(SDL_WINDOWPOS_CENTERED) : params.x;
@@ -57,6 +72,7 @@ Handle CreateWindow(const CreateParams& params) {
     SDL_Window* sdl = SDL_CreateWindow(params.title ? params.title : "", x, y, params.width,
                                        params.height, flags);
     if (!sdl) return 0;
+    Sdl::KeepGlDriversLoaded();
     Handle handle = ++g_lastHandle;
     g_windows[handle] = {sdl, params.proc};
     SDL_StartTextInput();

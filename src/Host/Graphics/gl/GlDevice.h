@@ -1,0 +1,108 @@
+#pragma once
+// The OpenGL side of the graphics device, shared by the files of this backend. The back buffer
+// and every render target are framebuffer attachments drawn with an upper-left origin, so their
+// first row in memory is the top row; presenting blits the back buffer to the window upside
+// down.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Host/Graphics/HostGraphics.h"
+
+namespace HostGraphics {
+
+struct Texture {
+    int refs = 1;
+    GLuint name = 0;
+    int width = 0, height = 0;
+    Format format = Format::Unknown;
+    Surface* surface = nullptr;  // the level-0 surface, made on first request
+};
+
+struct Surface {
+    enum class Kind : uint8_t { Colour, Depth, TextureImage };
+    int refs = 1;
+    Kind kind = Kind::Colour;
+    GLuint renderbuffer = 0;     // Colour and Depth
+    Texture* texture = nullptr;  // TextureImage: the texture (referenced)
+    int width = 0, height = 0;
+    int samples = 0;
+    bool stencil = false;
+};
+
+struct VertexBuffer {
+    int refs = 1;
+    GLuint name = 0;
+    size_t size = 0;
+    bool dynamic = false;
+    std::vector<uint8_t> shadow;  // what a lock hands out
+    size_t lockOffset = 0, lockBytes = 0;
+    bool locked = false, discard = false;
+};
+
+struct VertexDeclaration {
+    int refs = 1;
+    std::vector<VertexElement> elements;
+};
+
+namespace Gl {
+
+constexpr int kStages = 8;
+constexpr int kTargets = 4;
+constexpr int kLights = 8;
+
+struct DeviceState {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    PresentParams params;
+    bool clipControl = false;  // glClipControl is there; otherwise the shader flips and remaps
+    Surface* backBuffer = nullptr;
+    Surface* backDepth = nullptr;
+
+    GLuint drawFramebuffer = 0, readFramebuffer = 0, blitFramebuffer = 0;
+    Surface* targets[kTargets] = {};
+    Surface* depth = nullptr;
+    bool targetsDirty = true;
+
+    int viewport[4] = {};
+    float depthRange[2] = {0, 1};
+
+    uint32_t renderStates[256] = {};
+    bool statesDirty = true;
+    uint32_t samplerStates[kStages][16] = {};
+    GLuint samplers[kStages] = {};
+    uint32_t stageStates[kStages][33] = {};
+    Texture* textures[kStages] = {};
+
+    float world[16], view[16], projection[16];
+    Light lights[kLights];
+    bool lightOn[kLights] = {};
+    Material material;
+
+    GLuint vertexArray = 0;
+    uint32_t fvf = 0;
+    VertexDeclaration* declaration = nullptr;
+    VertexBuffer* stream = nullptr;
+    size_t streamOffset = 0;
+    int streamStride = 0;
+};
+
+DeviceState& State();
+// Makes the draw framebuffer match the bound targets; false when it cannot be drawn to.
+bool BindTargets();
+// Sets the GL state that follows the render states.
+void ApplyRenderStates();
+// Selects and feeds the program for the current states and vertex layout.
+bool UseFixedFunctionProgram();
+void FreePrograms();
+// Attaches a colour surface to a framebuffer's first colour slot.
+void AttachColour(GLenum target, Surface* surface);
+void ResetStates();
+void CreateSamplers();
+void FreeSamplers();
+
+}  // namespace Gl
+}  // namespace HostGraphics

@@ -1,0 +1,396 @@
+// Vertex buffers, vertex layouts, render, sampler and texture-stage states, transforms, lights
+// and the draw call.
+#include <cstring>
+
+#include "Host/Graphics/gl/GlDevice.h"
+
+namespace HostGraphics {
+
+namespace Gl {
+
+namespace {
+
+// Render-state numbers this device acts on.
+enum : uint32_t {
+    kZEnable = 7, kFillMode = 8, kShadeMode = 9, kZWrite = 14, kAlphaTest = 15, kSrcBlend = 19,
+    kDestBlend = 20, kCullMode = 22, kZFunc = 23, kAlphaRef = 24, kAlphaFunc = 25, kAlphaBlend = 27,
+    kFogEnable = 28, kFogColour = 34, kFogTableMode = 35, kFogStart = 36, kFogEnd = 37, kFogDensity = 38,
+    kStencilEnable = 52, kStencilFail = 53, kStencilZFail = 54, kStencilPass = 55, kStencilFunc = 56,
+    kStencilRef = 57, kStencilMask = 58, kStencilWriteMask = 59, kLighting = 137, kAmbient = 139,
+    kColourWrite = 168, kBlendOp = 171, kBlendFactor = 193,
+};
+
+uint32_t FloatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+GLenum Compare(uint32_t value) { return value >= 1 && value <= 8 ? GL_NEVER + (value - 1) : GL_ALWAYS; }
+
+GLenum BlendFactor(uint32_t value) {
+    static constexpr GLenum kFactors[] = {
+        GL_ZERO, GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+        GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR,
+        GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+        GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR, GL_SRC1_COLOR, GL_ONE_MINUS_SRC1_COLOR,
+    };
+    return value < sizeof kFactors / sizeof kFactors[0] ? kFactors[value] : GL_ONE;
+}
+
+GLenum StencilOp(uint32_t value) {
+    static constexpr GLenum kOps[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR,
+                                      GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return value < sizeof kOps / sizeof kOps[0] ? kOps[value] : GL_KEEP;
+}
+
+GLenum BlendEquation(uint32_t value) {
+    switch (value) {
+        case 2: return GL_FUNC_SUBTRACT;
+        case 3: return GL_FUNC_REVERSE_SUBTRACT;
+        case 4: return GL_MIN;
+        case 5: return GL_MAX;
+        default: return GL_FUNC_ADD;
+    }
+}
+
+void ApplySampler(int stage) {
+    DeviceState& d = State();
+    const uint32_t* s = d.samplerStates[stage];
+    auto address = [](uint32_t value) -> GLint {
+        switch (value) {
+            case 2: return GL_MIRRORED_REPEAT;
+            case 3: return GL_CLAMP_TO_EDGE;
+            case 4: return GL_CLAMP_TO_BORDER;
+            case 5: return GL_MIRROR_CLAMP_TO_EDGE;
+            default: return GL_REPEAT;
+        }
+    };
+    auto filter = [](uint32_t value) -> GLint { return value >= 2 ? GL_LINEAR : GL_NEAREST; };
+    GLuint sampler = d.samplers[stage];
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, address(s[1]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, address(s[2]));
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter(s[5]));
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter(s[6]));
+    float border[4] = {float((s[4] >> 16) & 0xFF) / 255.0f, float((s[4] >> 8) & 0xFF) / 255.0f,
+                       float(s[4] & 0xFF) / 255.0f, float(s[4] >> 24) / 255.0f};
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+}
+
+void Identity(float m[16]) {
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+}
+
+}  // namespace
+
+void CreateSamplers() {
+    DeviceState& d = State();
+    glGenSamplers(kStages, d.samplers);
+    for (int stage = 0; stage < kStages; ++stage) glBindSampler(GLuint(stage), d.samplers[stage]);
+}
+
+void FreeSamplers() { glDeleteSamplers(kStages, State().samplers); }
+
+void ResetStates() {
+    DeviceState& d = State();
+    uint32_t* rs = d.renderStates;
+    std::memset(rs, 0, sizeof d.renderStates);
+    rs[kZEnable] = 1;
+    rs[kFillMode] = 3;
+    rs[kShadeMode] = 2;
+    rs[kZWrite] = 1;
+    rs[kSrcBlend] = 2;
+    rs[kDestBlend] = 1;
+    rs[kCullMode] = 3;
+    rs[kZFunc] = 4;
+    rs[kAlphaFunc] = 8;
+    rs[kFogEnd] = FloatBits(1.0f);
+    rs[kFogDensity] = FloatBits(1.0f);
+    rs[kStencilFail] = rs[kStencilZFail] = rs[kStencilPass] = 1;
+    rs[kStencilFunc] = 8;
+    rs[kStencilMask] = rs[kStencilWriteMask] = 0xFFFFFFFFu;
+    rs[kLighting] = 1;
+    rs[kColourWrite] = 15;
+    rs[kBlendOp] = 1;
+    rs[kBlendFactor] = 0xFFFFFFFFu;
+    d.statesDirty = true;
+    for (int stage = 0; stage < kStages; ++stage) {
+        uint32_t* s = d.samplerStates[stage];
+        std::memset(s, 0, sizeof d.samplerStates[stage]);
+        s[1] = s[2] = s[3] = 1;  // wrap
+        s[5] = s[6] = 1;         // point
+        ApplySampler(stage);
+        uint32_t* t = d.stageStates[stage];
+        std::memset(t, 0, sizeof d.stageStates[stage]);
+        t[1] = stage == 0 ? 4 : 1;  // colour operation: modulate on stage 0, else off
+        t[2] = 2;                   // texture
+        t[3] = 1;                   // current
+        t[4] = stage == 0 ? 2 : 1;  // alpha operation: the texture on stage 0, else off
+        t[5] = 2;
+        t[6] = 1;
+    }
+    Identity(d.world);
+    Identity(d.view);
+    Identity(d.projection);
+    d.material = Material{};
+    for (int i = 0; i < 4; ++i) d.material.diffuse[i] = d.material.ambient[i] = 1.0f;
+    for (int i = 0; i < kLights; ++i) {
+        d.lights[i] = Light{};
+        d.lightOn[i] = false;
+    }
+}
+
+void ApplyRenderStates() {
+    DeviceState& d = State();
+    if (!d.statesDirty) return;
+    const uint32_t* rs = d.renderStates;
+    if (rs[kZEnable]) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(Compare(rs[kZFunc]));
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(rs[kZWrite] ? GL_TRUE : GL_FALSE);
+    if (rs[kAlphaBlend]) {
+        glEnable(GL_BLEND);
+        GLenum source = BlendFactor(rs[kSrcBlend]), dest = BlendFactor(rs[kDestBlend]);
+        if (rs[kSrcBlend] == 12) dest = GL_ONE_MINUS_SRC_ALPHA;
+        if (rs[kSrcBlend] == 13) source = GL_ONE_MINUS_SRC_ALPHA, dest = GL_SRC_ALPHA;
+        glBlendFunc(source, dest);
+        glBlendEquation(BlendEquation(rs[kBlendOp]));
+        uint32_t f = rs[kBlendFactor];
+        glBlendColor(float((f >> 16) & 0xFF) / 255.0f, float((f >> 8) & 0xFF) / 255.0f, float(f & 0xFF) / 255.0f,
+                     float(f >> 24) / 255.0f);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    // Culling names the winding as it appears on screen; rows run downwards in window
+    // coordinates, which turns the screen's clockwise into GL's counter-clockwise.
+    if (rs[kCullMode] == 2 || rs[kCullMode] == 3) {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(rs[kCullMode] == 2 ? GL_FRONT : GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, rs[kFillMode] == 1 ? GL_POINT : rs[kFillMode] == 2 ? GL_LINE : GL_FILL);
+    uint32_t write = rs[kColourWrite];
+    glColorMask(write & 1, write & 2 ? GL_TRUE : GL_FALSE, write & 4 ? GL_TRUE : GL_FALSE,
+                write & 8 ? GL_TRUE : GL_FALSE);
+    if (rs[kStencilEnable]) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(Compare(rs[kStencilFunc]), GLint(rs[kStencilRef]), rs[kStencilMask]);
+        glStencilOp(StencilOp(rs[kStencilFail]), StencilOp(rs[kStencilZFail]), StencilOp(rs[kStencilPass]));
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    glStencilMask(rs[kStencilWriteMask]);
+    d.statesDirty = false;
+}
+
+}  // namespace Gl
+
+using Gl::State;
+
+void SetRenderState(uint32_t state, uint32_t value) {
+    if (state >= 256) return;
+    State().renderStates[state] = value;
+    State().statesDirty = true;
+}
+
+void SetSamplerState(int stage, uint32_t state, uint32_t value) {
+    if (stage < 0 || stage >= Gl::kStages || state >= 16) return;
+    State().samplerStates[stage][state] = value;
+    if (HasDevice()) Gl::ApplySampler(stage);
+}
+
+void SetTextureStageState(int stage, uint32_t state, uint32_t value) {
+    if (stage < 0 || stage >= Gl::kStages || state >= 33) return;
+    State().stageStates[stage][state] = value;
+}
+
+void SetTransform(uint32_t which, const float matrix[16]) {
+    Gl::DeviceState& d = State();
+    float* target = which == 2 ? d.view : which == 3 ? d.projection : which == 256 ? d.world : nullptr;
+    if (target) std::memcpy(target, matrix, sizeof(float) * 16);
+}
+
+void SetLight(int index, const Light& light) {
+    if (index >= 0 && index < Gl::kLights) State().lights[index] = light;
+}
+
+void LightEnable(int index, bool on) {
+    if (index >= 0 && index < Gl::kLights) State().lightOn[index] = on;
+}
+
+void SetMaterial(const Material& material) { State().material = material; }
+
+void SetTexture(int stage, Texture* texture) {
+    Gl::DeviceState& d = State();
+    if (stage < 0 || stage >= Gl::kStages || !d.context) return;
+    if (texture) AddRef(texture);
+    if (d.textures[stage]) Release(d.textures[stage]);
+    d.textures[stage] = texture;
+    glActiveTexture(GL_TEXTURE0 + GLenum(stage));
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+VertexBuffer* CreateVertexBuffer(size_t bytes, bool dynamic) {
+    if (!HasDevice() || bytes == 0) return nullptr;
+    while (glGetError() != GL_NO_ERROR) {}
+    auto* buffer = new VertexBuffer;
+    buffer->size = bytes;
+    buffer->dynamic = dynamic;
+    buffer->shadow.assign(bytes, 0);
+    glGenBuffers(1, &buffer->name);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    if (glGetError() != GL_NO_ERROR) {
+        Release(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+void Release(VertexBuffer* buffer) {
+    if (!buffer || --buffer->refs > 0) return;
+    if (HasDevice()) glDeleteBuffers(1, &buffer->name);
+    delete buffer;
+}
+
+void* LockVertexBuffer(VertexBuffer* buffer, size_t offset, size_t bytes, bool discard) {
+    if (!buffer || buffer->locked || offset > buffer->size || bytes > buffer->size - offset) return nullptr;
+    buffer->locked = true;
+    buffer->lockOffset = offset;
+    buffer->lockBytes = bytes;
+    buffer->discard = discard;
+    return buffer->shadow.data() + offset;
+}
+
+void UnlockVertexBuffer(VertexBuffer* buffer) {
+    if (!buffer || !buffer->locked) return;
+    buffer->locked = false;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    if (buffer->discard)
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buffer->size), nullptr,
+                     buffer->dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    if (buffer->lockBytes)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(buffer->lockOffset), GLsizeiptr(buffer->lockBytes),
+                        buffer->shadow.data() + buffer->lockOffset);
+}
+
+VertexDeclaration* CreateVertexDeclaration(const VertexElement* elements, int count) {
+    if (count < 0 || (count > 0 && !elements)) return nullptr;
+    auto* declaration = new VertexDeclaration;
+    declaration->elements.assign(elements, elements + count);
+    return declaration;
+}
+
+void Release(VertexDeclaration* declaration) {
+    if (declaration && --declaration->refs == 0) delete declaration;
+}
+
+void SetFVF(uint32_t fvf) {
+    Gl::DeviceState& d = State();
+    d.fvf = fvf;
+    if (fvf && d.declaration) Release(d.declaration), d.declaration = nullptr;
+}
+
+void SetVertexDeclaration(VertexDeclaration* declaration) {
+    Gl::DeviceState& d = State();
+    if (declaration) ++declaration->refs;
+    if (d.declaration) Release(d.declaration);
+    d.declaration = declaration;
+    if (declaration) d.fvf = 0;
+}
+
+void SetStreamSource(VertexBuffer* buffer, size_t offset, int stride) {
+    Gl::DeviceState& d = State();
+    if (buffer) ++buffer->refs;
+    if (d.stream) Release(d.stream);
+    d.stream = buffer;
+    d.streamOffset = offset;
+    d.streamStride = stride;
+}
+
+namespace {
+
+// Attribute slots of the fixed-function program.
+enum : GLuint { kPosition, kNormal, kColour, kTexcoord, kSlots };
+
+struct Attribute {
+    bool present = false;
+    GLint size = 0;
+    GLenum type = GL_FLOAT;
+    GLboolean normalised = GL_FALSE;
+    size_t offset = 0;
+};
+
+void LayoutFromFvf(uint32_t fvf, Attribute out[kSlots]) {
+    size_t offset = 0;
+    if (fvf & 0x2) out[kPosition] = {true, 3, GL_FLOAT, GL_FALSE, offset}, offset += 12;
+    if (fvf & 0x4) out[kPosition] = {true, 4, GL_FLOAT, GL_FALSE, offset}, offset += 16;
+    if (fvf & 0x10) out[kNormal] = {true, 3, GL_FLOAT, GL_FALSE, offset}, offset += 12;
+    if (fvf & 0x40) out[kColour] = {true, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offset}, offset += 4;
+    if (fvf & 0x80) offset += 4;  // specular colour
+    if (fvf & 0x100) out[kTexcoord] = {true, 2, GL_FLOAT, GL_FALSE, offset};
+}
+
+void LayoutFromDeclaration(const VertexDeclaration& declaration, Attribute out[kSlots]) {
+    for (const VertexElement& e : declaration.elements) {
+        if (e.usageIndex != 0) continue;
+        GLuint slot = e.usage == 0 ? kPosition : e.usage == 3 ? kNormal : e.usage == 10 ? kColour
+                      : e.usage == 5 ? kTexcoord : kSlots;
+        if (slot == kSlots) continue;
+        Attribute a{true, GLint(e.type + 1), GL_FLOAT, GL_FALSE, e.offset};
+        if (e.type == 4) a = {true, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, e.offset};
+        if (e.type == 5) a = {true, 4, GL_UNSIGNED_BYTE, GL_FALSE, e.offset};
+        if (e.type > 5) a.size = 1;
+        out[slot] = a;
+    }
+}
+
+}  // namespace
+
+void DrawPrimitive(int type, int startVertex, int primitiveCount) {
+    Gl::DeviceState& d = State();
+    if (!d.context || !d.stream || primitiveCount < 1 || startVertex < 0 || d.streamStride < 1) return;
+    GLenum mode;
+    long vertices;
+    switch (type) {
+        case 2: mode = GL_LINES, vertices = 2L * primitiveCount; break;
+        case 3: mode = GL_LINE_STRIP, vertices = primitiveCount + 1L; break;
+        case 4: mode = GL_TRIANGLES, vertices = 3L * primitiveCount; break;
+        case 5: mode = GL_TRIANGLE_STRIP, vertices = primitiveCount + 2L; break;
+        case 6: mode = GL_TRIANGLE_FAN, vertices = primitiveCount + 2L; break;
+        default: mode = GL_POINTS, vertices = primitiveCount; break;
+    }
+    size_t end = d.streamOffset + size_t(startVertex + vertices) * size_t(d.streamStride);
+    if (end > d.stream->size) return;
+    Attribute layout[kSlots];
+    if (d.declaration)
+        LayoutFromDeclaration(*d.declaration, layout);
+    else
+        LayoutFromFvf(d.fvf, layout);
+    if (!layout[kPosition].present || !Gl::BindTargets()) return;
+    Gl::ApplyRenderStates();
+    if (!Gl::UseFixedFunctionProgram()) return;
+    glBindVertexArray(d.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, d.stream->name);
+    static constexpr float kDefaults[kSlots][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
+    for (GLuint slot = 0; slot < kSlots; ++slot) {
+        const Attribute& a = layout[slot];
+        if (!a.present) {
+            glDisableVertexAttribArray(slot);
+            glVertexAttrib4fv(slot, kDefaults[slot]);
+            continue;
+        }
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, a.size, a.type, a.normalised, d.streamStride,
+                              reinterpret_cast<const void*>(d.streamOffset + a.offset));
+    }
+    glDrawArrays(mode, startVertex, GLsizei(vertices));
+}
+
+}  // namespace HostGraphics
