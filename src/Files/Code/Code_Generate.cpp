@@ -406,6 +406,13 @@ void CodeGen::Assignment(const SyntaxNode& node) {
     StoreVariable(target, VMType_Variable);
 }
 
+void CodeGen::Test(const SyntaxNode& condition, uint8_t opcode, CodeGenLabel* label) {
+    Value(condition);
+    Convert(VMType_Bool);
+    PopType();
+    Branch(opcode, label);
+}
+
 void CodeGen::If(const SyntaxNode& node) {
     Value(node.children[0]);
     Convert(VMType_Bool);
@@ -463,10 +470,7 @@ void CodeGen::While(const SyntaxNode& node) {
     CodeGenLabel* repeat = NewLabel("Repeat");
     LoopScope scope(m_break, m_continue, m_switchValues, end, repeat);
     Place(repeat);
-    Value(node.children[0]);
-    Convert(VMType_Bool);
-    PopType();
-    Branch(VMOp_Bf, end);
+    Test(node.children[0], VMOp_Bf, end);
     Statement(node.children[1]);
     Branch(VMOp_B, repeat);
     Place(end);
@@ -480,10 +484,7 @@ void CodeGen::Do(const SyntaxNode& node) {
     Place(repeat);
     Statement(node.children[0]);
     Place(condition);
-    Value(node.children[1]);
-    Convert(VMType_Bool);
-    PopType();
-    Branch(VMOp_Bf, repeat);
+    Test(node.children[1], VMOp_Bf, repeat);
     Place(end);
 }
 
@@ -494,10 +495,7 @@ void CodeGen::For(const SyntaxNode& node) {
     CodeGenLabel* start = NewLabel("Start");
     LoopScope scope(m_break, m_continue, m_switchValues, end, repeat);
     Place(start);
-    Value(node.children[1]);
-    Convert(VMType_Bool);
-    PopType();
-    Branch(VMOp_Bf, end);
+    Test(node.children[1], VMOp_Bf, end);
     Statement(node.children[3]);
     Place(repeat);
     Statement(node.children[2]);

@@ -76,6 +76,8 @@ private:
     void Binary(const SyntaxNode& node);
 
     void Statement(const SyntaxNode& node);
+    // The condition as a truth word that the branch to the label consumes.
+    void Test(const SyntaxNode& condition, uint8_t opcode, CodeGenLabel* label);
     void Assignment(const SyntaxNode& node);
     void If(const SyntaxNode& node);
     void While(const SyntaxNode& node);

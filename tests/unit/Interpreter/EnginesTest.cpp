@@ -56,7 +56,7 @@ const Program kPrograms[] = {
      {{"scr_main", "i = 0; s = 0; while (i < 10) { i += 1; if (i == 3) continue; if (i == 8) break; s += i; } trace(s);\n"
                    "k = 0; do { k += 2 } until (k >= 7); trace(k);\n"
                    "t = 0; for (j = 0; j < 5; j += 1) { if (j == 1) continue; t += j } trace(t);\n"
-                   "r = 0; repeat (4) { r += 1; if (r == 2) continue; } trace(r);\n"
+                   "rounds = 0; repeat (4) { rounds += 1; if (rounds == 2) continue; } trace(rounds);\n"
                    "z = 0; repeat (-3) z += 1; trace(z);"}},
      "25\n8\n9\n4\n0\n", nullptr, nullptr},
     {"switch",
@@ -106,6 +106,7 @@ protected:
         VMTest::SetUp();
         compiler_test::RegisterNames();
         EnsureTestBuiltin("trace", Trace, 1);
+        Function_Replace("trace", Trace);  // another fixture may have bound the name first
         Function_Replace("string", compiler_test_String);
         const char* names[4] = {"argument0", "argument1", "argument2", "argument3"};
         for (int i = 0; i < 4; ++i) {

@@ -27,6 +27,7 @@ protected:
         VMTest::SetUp();
         compiler_test::RegisterNames();
         EnsureTestBuiltin("trace", Trace, 1);
+        Function_Replace("trace", Trace);  // another fixture may have bound the name first
         Switches.useVM = false;
         world.room = {&self, &other};
     }
