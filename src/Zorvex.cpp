@@ -20,6 +20,7 @@
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Files/Support/Win32/Support_TempDirectoryM.h"
+#include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Run/Run_EmptyFrame.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"

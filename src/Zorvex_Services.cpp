@@ -3,6 +3,7 @@
 
 #include "Files/Variable/ScriptValue.h"
 
+#include "Files/Graphics_API/Graphics_API.h"
 #include "Host/Window/HostWindow.h"
 #include "Win32/MainWindow.h"
 #include "Win32/ZorvexM.h"
@@ -81,7 +82,6 @@ void Particle_Shutdown() {}
 void Sprite_Shutdown() {}
 void Sprite_Free() {}
 void VertexFormat_FreeAll() {}
-void GraphicsAPI_Finish() {}
 void Background_Free() {}
 void GR_Texture_Shutdown() {}
 void Font_Free() {}
@@ -145,3 +145,25 @@ void F_SetApplicationTitle(ScriptValue&, CInstance*, CInstance*, int32_t, Script
 void F_ClipboardHasText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
 void F_ClipboardSetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
 void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
+
+// ---- Engine side of the graphics ----
+bool CRenderStateCache::HasPending() { return false; }
+void CRenderStateCache::Flush() {}
+void CRenderStateCache::Save() {}
+void CRenderStateCache::Restore() {}
+void CRenderStateCache::Set(int, uint32_t) {}
+void GR_Restore_Render_Settings() { GraphicsAPI_SetDefaultRenderStates(); }
+void GR_D3D_Set_Screen_Size(int, int) {}
+bool GR_D3D_Finish_Frame(bool present) {
+    GraphicsAPI_EndScene();
+    return !present || GraphicsAPI_Present();
+}
+
+// ---- Debug overlay ----
+void DebugOverlay_Init() {}
+void DebugOverlay_StartTotal() {
+    GraphicsAPI_DrawCallCount = 0;
+    GraphicsAPI_TextureSwapCount = 0;
+}
+void DebugOverlay_Draw() {}
+void DebugOverlay_LogFPS() {}

@@ -87,7 +87,6 @@ void Particle_Shutdown();
 void Sprite_Shutdown();
 void Sprite_Free();
 void VertexFormat_FreeAll();
-void GraphicsAPI_Finish();
 void Background_Free();
 void GR_Texture_Shutdown();
 void Script_Shutdown();
@@ -150,3 +149,26 @@ void F_SetApplicationTitle(ScriptValue& result, CInstance* self, CInstance* othe
 void F_ClipboardHasText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
 void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
 void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
+
+// ---- What the graphics device layer asks of the engine side of the graphics ----
+// The render-state cache: whether a render or sampler state waits to be applied, applying
+// what waits, saving and restoring every value, and setting one render state by its id.
+class CRenderStateCache {
+public:
+    static bool HasPending();
+    static void Flush();
+    static void Save();
+    static void Restore();
+    static void Set(int id, uint32_t value);
+};
+// Re-applies every render setting after start-up and each device reset.
+void GR_Restore_Render_Settings();
+void GR_D3D_Set_Screen_Size(int width, int height);
+bool GR_D3D_Finish_Frame(bool present);
+
+// ---- The debug overlay's frame timing ----
+void DebugOverlay_Init();
+// Starts a frame's timing and sets the frame's draw-call and texture-switch counters to 0.
+void DebugOverlay_StartTotal();
+void DebugOverlay_Draw();
+void DebugOverlay_LogFPS();

@@ -54,6 +54,8 @@ const char* DisplayName(int display);
 bool DisplayDesktop(int display, DisplayMode* mode, int* x, int* y);
 int DisplayModeCount(int display);
 bool DisplayModeAt(int display, int index, DisplayMode* mode);
+// Moves the pointer to a position on the desktop.
+void WarpPointer(int x, int y);
 
 // ---- Device ----
 // Creates the rendering context for the window and the back buffer with its depth-stencil
@@ -137,7 +139,8 @@ void Release(VertexBuffer* buffer);
 // Memory for bytes from offset; the device sees it after the unlock. A discard lock may throw
 // away what the buffer held before.
 void* LockVertexBuffer(VertexBuffer* buffer, size_t offset, size_t bytes, bool discard);
-void UnlockVertexBuffer(VertexBuffer* buffer);
+// Only the first bytesWritten bytes of the locked range changed.
+void UnlockVertexBuffer(VertexBuffer* buffer, size_t bytesWritten);
 
 // One element of a vertex declaration: byte offset, declaration type (0..3 one to four floats,
 // 4 a 0xAARRGGBB colour, 5 four unsigned bytes), usage (0 position, 3 normal, 5 texture

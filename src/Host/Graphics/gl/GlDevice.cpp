@@ -128,6 +128,8 @@ bool DisplayModeAt(int display, int index, DisplayMode* mode) {
     return true;
 }
 
+void WarpPointer(int x, int y) { SDL_WarpMouseGlobal(x, y); }
+
 bool HasDevice() { return State().context != nullptr; }
 
 bool CreateDevice(HostWindow::Handle window, const PresentParams& params) {

@@ -237,7 +237,7 @@ void SetTexture(int stage, Texture* texture) {
 }
 
 VertexBuffer* CreateVertexBuffer(size_t bytes, bool dynamic) {
-    if (!HasDevice() || bytes == 0) return nullptr;
+    if (!HasDevice()) return nullptr;
     while (glGetError() != GL_NO_ERROR) {}
     auto* buffer = new VertexBuffer;
     buffer->size = bytes;
@@ -268,15 +268,16 @@ void* LockVertexBuffer(VertexBuffer* buffer, size_t offset, size_t bytes, bool d
     return buffer->shadow.data() + offset;
 }
 
-void UnlockVertexBuffer(VertexBuffer* buffer) {
+void UnlockVertexBuffer(VertexBuffer* buffer, size_t bytesWritten) {
     if (!buffer || !buffer->locked) return;
     buffer->locked = false;
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
     if (buffer->discard)
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buffer->size), nullptr,
                      buffer->dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-    if (buffer->lockBytes)
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(buffer->lockOffset), GLsizeiptr(buffer->lockBytes),
+    size_t bytes = bytesWritten < buffer->lockBytes ? bytesWritten : buffer->lockBytes;
+    if (bytes)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(buffer->lockOffset), GLsizeiptr(bytes),
                         buffer->shadow.data() + buffer->lockOffset);
 }
 

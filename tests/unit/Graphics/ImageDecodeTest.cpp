@@ -1,0 +1,140 @@
+// PNG, JPEG and GIF files made by ImageMagick (tests/data/Graphics/make-images.sh) decode to
+// 0xAARRGGBB words, rows top to bottom.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Files/Graphics/JPEG_Main.h"
+#include "Files/Graphics/PNG_Main.h"
+#include "Platform/MemoryManager.h"
+
+namespace {
+
+std::vector<uint8_t> ReadImage(const char* name) {
+    std::ifstream in(std::string(ZORVEX_TEST_DATA) + "/Graphics/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint32_t> DecodePng(const char* name, int* width, int* height) {
+    std::vector<uint8_t> file = ReadImage(name);
+    uint32_t* pixels = PNG_Decode(file.data(), file.size(), width, height, true);
+    std::vector<uint32_t> result;
+    if (pixels) result.assign(pixels, pixels + size_t(*width) * size_t(*height));
+    PNG_FreeReader();
+    return result;
+}
+
+TEST(PngDecode, ColourTypesComeOutAsBlueGreenRedAlpha) {
+    struct Case {
+        const char* file;
+        int width, height;
+        std::vector<uint32_t> pixels;
+    };
+    const Case cases[] = {
+        {"rgb.png", 2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}},
+        {"palette.png", 2, 2, {0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu}},
+        {"grey.png", 2, 1, {0xFF404040u, 0xFFC8C8C8u}},
+        {"rgba16.png", 2, 1, {0x80FF0000u, 0xFF0000FFu}},
+        {"interlaced.png", 3, 3,
+         {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u,
+          0xFF0000FFu}},
+    };
+    for (const Case& c : cases) {
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels = DecodePng(c.file, &width, &height);
+        EXPECT_EQ(width, c.width) << c.file;
+        EXPECT_EQ(height, c.height) << c.file;
+        ASSERT_EQ(pixels.size(), c.pixels.size()) << c.file;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            EXPECT_NEAR(double(pixels[i] >> 24), double(c.pixels[i] >> 24), 1.0) << c.file << " pixel " << i;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            EXPECT_EQ(pixels[i] & 0xFFFFFFu, c.pixels[i] & 0xFFFFFFu) << c.file << " pixel " << i;
+    }
+}
+
+TEST(PngDecode, TheKeptReaderAnswersUntilItIsFreed) {
+    std::vector<uint8_t> rgb = ReadImage("rgb.png"), grey = ReadImage("grey.png");
+    int width = 0, height = 0;
+    uint32_t* first = PNG_Decode(rgb.data(), rgb.size(), &width, &height, true);
+    ASSERT_NE(first, nullptr);
+    uint32_t* again = PNG_Decode(grey.data(), grey.size(), &width, &height, true);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    PNG_FreeReader();
+    ASSERT_NE(PNG_Decode(grey.data(), grey.size(), &width, &height, true), nullptr);
+    EXPECT_EQ(height, 1);
+    PNG_FreeReader();
+}
+
+TEST(PngDecode, BadInputGivesNullAndMinusOne) {
+    std::vector<uint8_t> truncated = ReadImage("rgb.png");
+    truncated.resize(truncated.size() / 2);
+    const std::vector<uint8_t> inputs[] = {{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '!'}, truncated, {0x89}};
+    for (const auto& input : inputs) {
+        int width = 0, height = 0;
+        EXPECT_EQ(PNG_Decode(input.data(), input.size(), &width, &height, true), nullptr);
+        EXPECT_EQ(width, -1);
+        EXPECT_EQ(height, -1);
+    }
+    int width = 0, height = 0;  // nothing was kept by the failures
+    std::vector<uint8_t> rgb = ReadImage("rgb.png");
+    EXPECT_NE(PNG_Decode(rgb.data(), rgb.size(), &width, &height, true), nullptr);
+    PNG_FreeReader();
+}
+
+TEST(JpegDecode, ColourIsOpaqueAndGreyIsOpaqueGrey) {
+    for (const char* name : {"colour.jpg", "grey.jpg"}) {
+        std::vector<uint8_t> file = ReadImage(name);
+        int width = 0, height = 0;
+        uint32_t* pixels = JPEG_Decode(file.data(), file.size(), &width, &height);
+        ASSERT_NE(pixels, nullptr) << name;
+        EXPECT_EQ(width, 8);
+        EXPECT_EQ(height, 8);
+        uint32_t p = pixels[27];
+        EXPECT_EQ(p >> 24, 0xFFu) << name;
+        int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+        if (std::string(name) == "grey.jpg") {
+            EXPECT_NEAR(r, 128, 2);
+            EXPECT_EQ(r, g);
+            EXPECT_EQ(g, b);
+        } else {
+            EXPECT_NEAR(r, 200, 3);
+            EXPECT_NEAR(g, 40, 3);
+            EXPECT_NEAR(b, 40, 3);
+        }
+        MemoryManager::Free(pixels);
+    }
+}
+
+TEST(JpegDecode, DamagedOrCutImagesNeitherEndTheProcessNorReadPastTheData) {
+    std::vector<uint8_t> file = ReadImage("colour.jpg");
+    std::vector<uint8_t> cut(file.begin(), file.begin() + long(file.size() / 2));
+    std::vector<uint8_t> garbage = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x02, 0x12};
+    int width = 0, height = 0;
+    uint32_t* pixels = JPEG_Decode(cut.data(), cut.size(), &width, &height);
+    MemoryManager::Free(pixels);  // a cut image may still give its first rows
+    EXPECT_EQ(JPEG_Decode(garbage.data(), garbage.size(), &width, &height), nullptr);
+}
+
+TEST(GifDecode, TheGraphicsControlIndexIsTransparent) {
+    std::vector<uint8_t> file = ReadImage("transparent.gif");
+    int width = 0, height = 0;
+    uint32_t* pixels = GIF_Decode(file.data(), file.size(), &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(width, 2);
+    ASSERT_EQ(height, 2);
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[1] >> 24, 0u);
+    EXPECT_EQ(pixels[2], 0xFF0000FFu);
+    EXPECT_EQ(pixels[3], 0xFFFFFFFFu);
+    MemoryManager::Free(pixels);
+    std::vector<uint8_t> cut(file.begin(), file.begin() + 20);
+    EXPECT_EQ(GIF_Decode(cut.data(), cut.size(), &width, &height), nullptr);
+}
+
+}  // namespace
