@@ -164,12 +164,14 @@ void ApplyRenderStates() {
     } else {
         glDisable(GL_BLEND);
     }
-    // Culling names the winding as it appears on screen; rows run downwards in window
-    // coordinates, which turns the screen's clockwise into GL's counter-clockwise.
+    // Culling names the winding as it appears on screen (y down). GL decides the winding in
+    // window coordinates, whose rows run downwards here: on screen clockwise is GL's
+    // counter-clockwise, and the upper-left clip origin inverts that once more.
     if (rs[kCullMode] == 2 || rs[kCullMode] == 3) {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
-        glCullFace(rs[kCullMode] == 2 ? GL_FRONT : GL_BACK);
+        bool cullCounterClockwise = (rs[kCullMode] == 2) != d.clipControl;
+        glCullFace(cullCounterClockwise ? GL_FRONT : GL_BACK);
     } else {
         glDisable(GL_CULL_FACE);
     }

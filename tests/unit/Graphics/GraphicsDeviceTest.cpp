@@ -1,0 +1,273 @@
+// Pixels drawn through the device layer, read back from the back buffer and render targets.
+#include <cmath>
+#include <cstring>
+
+#include "unit/Graphics/GraphicsDeviceFixture.h"
+
+namespace {
+
+SD3DTexture* TwoByTwo(const uint32_t pixels[4]) {
+    SImageInfo info;
+    return GraphicsAPI_CreateTextureFromPixels(pixels, 2, 2, &info);
+}
+
+TEST_F(GraphicsDeviceTest, ClearTakesAScriptColourAndReadsBackTopDown) {
+    GraphicsAPI_Clear(0x80332211u, 1.0f, 0, 1);  // alpha 0x80, blue 0x33, green 0x22, red 0x11
+    std::vector<uint32_t> pixels = Screen();
+    ASSERT_EQ(pixels.size(), size_t(kSize * kSize));
+    EXPECT_EQ(pixels.front(), 0x80112233u);
+    EXPECT_EQ(pixels.back(), 0x80112233u);
+    Quad(0, 0, 16, 1, 0xFFFFFFFFu);  // the top row only
+    pixels = Screen();
+    EXPECT_EQ(At(pixels, 5, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(At(pixels, 5, 1), 0x80112233u);
+}
+
+TEST_F(GraphicsDeviceTest, QuadsCoverExactlyTheirPixelsAndFlatShadingTakesTheFirstVertex) {
+    Quad(2, 3, 6, 5, 0xFF00FF00u);
+    std::vector<uint32_t> pixels = Screen();
+    EXPECT_EQ(At(pixels, 2, 3), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 5, 4), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 1, 3), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 6, 4), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 2, 5), 0xFF000000u);
+
+    GraphicsAPI_SetRenderState(3, 1);  // flat
+    auto* v = static_cast<SVertex2DColour*>(GraphicsAPI_ReserveVertices(4, nullptr, 16, 3));
+    v[0] = {8, 8, 0, 0xFFFF0000u};
+    v[1] = {16, 8, 0, 0xFF0000FFu};
+    v[2] = {8, 16, 0, 0xFF00FF00u};
+    pixels = Screen();
+    EXPECT_EQ(At(pixels, 9, 9), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 12, 9), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 9, 12), 0xFFFF0000u);
+}
+
+TEST_F(GraphicsDeviceTest, TexturedQuadsFilterByPointOrLinearSampling) {
+    const uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    SD3DTexture* texture = TwoByTwo(texels);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 2);
+    // Point sampling: each texel covers a 4 × 4 block of the 8 × 8 quad.
+    GraphicsAPI_SetSamplerState(0, 0, 1);
+    GraphicsAPI_SetSamplerState(0, 1, 1);
+    Quad(0, 0, 8, 8, 0xFFFFFFFFu, texture);
+    std::vector<uint32_t> pixels = Screen();
+    EXPECT_EQ(At(pixels, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 7, 0), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 0, 7), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 7, 7), 0xFFFFFFFFu);
+    // Modulated by the vertex colour.
+    Quad(8, 0, 16, 8, 0xFF808080u, texture);
+    EXPECT_EQ(At(Screen(), 8, 0), 0xFF800000u);
+    // Linear sampling blends the texels between their centres.
+    GraphicsAPI_SetSamplerState(0, 0, 0);
+    GraphicsAPI_SetSamplerState(0, 1, 0);
+    Quad(0, 8, 8, 16, 0xFFFFFFFFu, texture);
+    pixels = Screen();
+    uint32_t middle = At(pixels, 3, 11);  // a quarter of the way from red towards green
+    EXPECT_GT(middle >> 16 & 0xFF, 0x80u);
+    EXPECT_GT(middle >> 8 & 0xFF, 0x10u);
+    GraphicsAPI_FreeTexture(texture);
+}
+
+TEST_F(GraphicsDeviceTest, BlendAlphaTestAndColourWriteMask) {
+    GraphicsAPI_Clear(0xFFFF0000u, 1.0f, 0, 1);  // blue
+    GraphicsAPI_SetRenderState(12, 1);
+    GraphicsAPI_SetRenderState(6, 5);  // source alpha
+    GraphicsAPI_SetRenderState(7, 6);  // inverse source alpha
+    Quad(0, 0, 4, 4, 0x80FF0000u);     // half-transparent red
+    uint32_t blended = At(Screen(), 1, 1);
+    EXPECT_NEAR(double(blended >> 16 & 0xFF), 128.0, 1.0);
+    EXPECT_NEAR(double(blended & 0xFF), 127.0, 1.0);
+    GraphicsAPI_SetRenderState(12, 0);
+
+    GraphicsAPI_SetRenderState(5, 1);    // alpha test: greater than 0x80
+    GraphicsAPI_SetRenderState(10, 0x80);
+    GraphicsAPI_SetRenderState(11, 5);
+    Quad(4, 0, 8, 4, 0x80FFFFFFu);
+    Quad(8, 0, 12, 4, 0x81FFFFFFu);
+    std::vector<uint32_t> pixels = Screen();
+    EXPECT_EQ(At(pixels, 5, 1), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 9, 1), 0x81FFFFFFu);
+    GraphicsAPI_SetRenderState(5, 0);
+
+    GraphicsAPI_SetRenderState(24, 0x1F & ~0x4u);  // red, green and alpha; no blue
+    EXPECT_EQ(GraphicsAPI_GetRenderStateShadow(168), 0xBu);
+    Quad(12, 0, 16, 4, 0x40FFFFFFu);
+    EXPECT_EQ(At(Screen(), 13, 1), 0x40FFFFFFu);  // blue 0xFF kept from the clear
+}
+
+TEST_F(GraphicsDeviceTest, CullingFollowsTheWindingOnScreen) {
+    GraphicsAPI_SetRenderState(8, 1);  // cull clockwise
+    auto* v = static_cast<SVertex2DColour*>(GraphicsAPI_ReserveVertices(4, nullptr, 16, 6));
+    v[0] = {0, 0, 0, 0xFFFFFFFFu};  // clockwise on screen (y down)
+    v[1] = {8, 0, 0, 0xFFFFFFFFu};
+    v[2] = {0, 8, 0, 0xFFFFFFFFu};
+    v[3] = {8, 8, 0, 0xFF00FF00u};  // counter-clockwise
+    v[4] = {16, 8, 0, 0xFF00FF00u};
+    v[5] = {16, 16, 0, 0xFF00FF00u};
+    v[4] = {16, 16, 0, 0xFF00FF00u};
+    v[5] = {16, 8, 0, 0xFF00FF00u};
+    std::vector<uint32_t> pixels = Screen();
+    EXPECT_EQ(At(pixels, 1, 1), 0xFF000000u);
+    EXPECT_EQ(At(pixels, 15, 12), 0xFF00FF00u);
+}
+
+TEST_F(GraphicsDeviceTest, RenderTargetsDrawResolveAndRestoreThroughTheStack) {
+    SD3DTexture* target = GraphicsAPI_CreateTexture(8, 8, 1, 1, kTexFormatA8R8G8B8);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->Width(), 8);
+    ASSERT_TRUE(GraphicsAPI_PushRenderTarget());
+    ASSERT_TRUE(GraphicsAPI_SetRenderTarget(0, target));
+    EXPECT_TRUE(target->flags & 0x1);
+    SetPixelProjection(8, 8);
+    GraphicsAPI_Clear(0xFF00FF00u, 1.0f, 0, 7);  // green
+    Quad(0, 0, 4, 8, 0xFFFF0000u);                // the left half red
+    int width = 8, height = 8;
+    uint32_t* fromTarget = GraphicsAPI_ReadScreenPixels(16, 16, 0, 0, &width, &height);
+    ASSERT_NE(fromTarget, nullptr);
+    EXPECT_EQ(width, 8);  // cut to the target's size
+    EXPECT_EQ(fromTarget[0], 0xFFFF0000u);
+    EXPECT_EQ(fromTarget[7], 0xFF00FF00u);
+    MemoryManager::Free(fromTarget);
+    ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
+    EXPECT_FALSE(GraphicsAPI_PopRenderTarget());
+    SetPixelProjection(kSize, kSize);
+    EXPECT_EQ(At(Screen(), 0, 0), 0xFF000000u);  // the back buffer is untouched
+
+    uint32_t* read = GraphicsAPI_ReadTexturePixels(target, -5, 0, 10, 1);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read[0], 0xFFFF0000u);  // from column 0
+    EXPECT_EQ(read[7], 0xFF00FF00u);
+    EXPECT_EQ(read[9], 0u);           // past the texture
+    MemoryManager::Free(read);
+
+    GraphicsAPI_SetSamplerState(0, 0, 1);
+    GraphicsAPI_SetSamplerState(0, 1, 1);
+    Quad(8, 8, 16, 16, 0xFFFFFFFFu, target);  // resolves the target before sampling
+    std::vector<uint32_t> pixels = Screen();
+    EXPECT_FALSE(target->flags & 0x1);
+    EXPECT_EQ(At(pixels, 9, 9), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 15, 15), 0xFF00FF00u);
+    GraphicsAPI_FreeTexture(target);
+}
+
+TEST_F(GraphicsDeviceTest, TheStackHoldsEightFrames) {
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(GraphicsAPI_PushRenderTarget());
+    EXPECT_FALSE(GraphicsAPI_PushRenderTarget());
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(GraphicsAPI_PopRenderTarget());
+    EXPECT_FALSE(GraphicsAPI_PopRenderTarget());
+}
+
+TEST_F(GraphicsDeviceTest, TheBatchDrawsOnceUntilTypeTextureOrLayoutChanges) {
+    const uint32_t white[4] = {~0u, ~0u, ~0u, ~0u};
+    SD3DTexture* a = TwoByTwo(white);
+    SD3DTexture* b = TwoByTwo(white);
+    GraphicsAPI_FlushBatch();
+    GraphicsAPI_DrawCallCount = 0;
+    Quad(0, 0, 2, 2, ~0u, a);
+    Quad(2, 0, 4, 2, ~0u, a);
+    GraphicsAPI_FlushBatch();
+    EXPECT_EQ(GraphicsAPI_DrawCallCount, 1u);
+    Quad(0, 0, 2, 2, ~0u, a);
+    Quad(2, 0, 4, 2, ~0u, b);
+    GraphicsAPI_FlushBatch();
+    EXPECT_EQ(GraphicsAPI_DrawCallCount, 3u);
+    // Strips never grow; a second strip of the same texture is a second draw.
+    for (int i = 0; i < 2; ++i) {
+        auto* v = static_cast<SVertex2DColour*>(GraphicsAPI_ReserveVertices(5, nullptr, 16, 4));
+        v[0] = {0, 0, 0, ~0u}, v[1] = {1, 0, 0, ~0u}, v[2] = {0, 1, 0, ~0u}, v[3] = {1, 1, 0, ~0u};
+    }
+    GraphicsAPI_FlushBatch();
+    EXPECT_EQ(GraphicsAPI_DrawCallCount, 5u);
+    // Reserved vertices given back are not drawn.
+    auto* v = static_cast<SVertex2DColour*>(GraphicsAPI_ReserveVertices(4, nullptr, 16, 6));
+    v[0] = {0, 8, 0, 0xFFFF0000u}, v[1] = {4, 8, 0, 0xFFFF0000u}, v[2] = {0, 12, 0, 0xFFFF0000u};
+    GraphicsAPI_UnreserveVertices(3);
+    EXPECT_EQ(At(Screen(), 1, 9), 0xFFFF0000u);
+    // A texture freed while the batch names it leaves the batch untextured.
+    Quad(8, 8, 12, 12, 0xFF00FF00u, a);
+    GraphicsAPI_FreeTexture(a);
+    EXPECT_EQ(At(Screen(), 9, 9), 0xFF00FF00u);
+    GraphicsAPI_FreeTexture(b);
+}
+
+TEST_F(GraphicsDeviceTest, ALargeReservationGetsABufferOfItsOwnSize) {
+    void* memory = GraphicsAPI_ReserveVertices(1, nullptr, 16, 20000);
+    ASSERT_NE(memory, nullptr);
+    std::memset(memory, 0, 20000 * 16);
+    GraphicsAPI_FlushBatch();
+}
+
+TEST_F(GraphicsDeviceTest, TextureSizesFormatsAndRawBlocks) {
+    struct Case {
+        int width, height;
+        uint32_t flags;
+        int deviceWidth, deviceHeight;
+    };
+    for (Case c : {Case{100, 60, 0, 128, 64}, Case{100, 60, 1, 100, 60}, Case{5000, 10, 0, 4096, 16}}) {
+        SD3DTexture* t = GraphicsAPI_CreateTexture(c.width, c.height, 1, c.flags, kTexFormatA8R8G8B8);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Width(), c.deviceWidth);
+        EXPECT_EQ(t->Height(), c.deviceHeight);
+        GraphicsAPI_FreeTexture(t);
+    }
+    SImageInfo info;
+    std::vector<uint32_t> huge(size_t(4097) * 2, ~0u);
+    EXPECT_EQ(GraphicsAPI_CreateTextureFromPixels(huge.data(), 4097, 2, &info), nullptr);
+
+    // A 32-bit block: bytes R, G, B, A become B, G, R, A; the block itself is left alone.
+    uint8_t raw32[20] = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44};
+    SD3DTexture* t = GraphicsAPI_CreateTextureFromMemory(raw32, sizeof raw32, &info, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(info.depth, 32u);
+    EXPECT_EQ(std::memcmp(t->pixels, "\x33\x22\x11\x44", 4), 0);
+    EXPECT_EQ(raw32[16], 0x11);
+    uint32_t* texel = GraphicsAPI_ReadTexturePixels(t, 0, 0, 1, 1);
+    ASSERT_NE(texel, nullptr);
+    EXPECT_EQ(*texel, 0x44112233u);
+    MemoryManager::Free(texel);
+    GraphicsAPI_FreeTexture(t);
+    // A 16-bit block: the four fields of every pixel reverse.
+    uint8_t raw16[18] = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0x34, 0x12};
+    t = GraphicsAPI_CreateTextureFromMemory(raw16, sizeof raw16, &info, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->pixels[0] | t->pixels[1] << 8, 0x4321);
+    GraphicsAPI_FreeTexture(t);
+    // Another kind, or pixels the block does not hold: nothing.
+    raw32[12] = 2;
+    EXPECT_EQ(GraphicsAPI_CreateTextureFromMemory(raw32, sizeof raw32, &info, 0), nullptr);
+    raw32[12] = 0;
+    EXPECT_EQ(GraphicsAPI_CreateTextureFromMemory(raw32, sizeof raw32 - 1, &info, 0), nullptr);
+}
+
+TEST_F(GraphicsDeviceTest, RenderStateIdsConvertAndTheBackupSkipsUnusedNumbers) {
+    struct Case {
+        int id;
+        uint32_t value;
+        int number;
+        uint32_t device;
+    };
+    const Case cases[] = {{6, 0, 19, 1},  {6, 20, 19, 1}, {6, 5, 19, 5},   {8, 1, 22, 2},  {8, 2, 22, 3},
+                          {8, 0, 22, 1},  {24, 0x1F, 168, 15}, {9, 0, 23, 8}, {16, 7, 35, 3}, {26, 9, 53, 1}};
+    for (const Case& c : cases) {
+        GraphicsAPI_SetRenderState(c.id, c.value);
+        EXPECT_EQ(GraphicsAPI_GetRenderStateShadow(c.number), c.device) << "id " << c.id << " value " << c.value;
+    }
+    GraphicsAPI_SaveRenderStates();
+    EXPECT_EQ(GraphicsAPI_GetRenderStateBackup(22), 1u);
+    EXPECT_EQ(GraphicsAPI_GetRenderStateBackup(7), 0u);  // unused by the backup
+    EXPECT_EQ(GraphicsAPI_GetRenderStateBackup(70), 0u);
+}
+
+TEST_F(GraphicsDeviceTest, TheProjectionKeepsItsHalfPixelShift) {
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GraphicsAPI_SetMatrix(1, identity);
+    float stored[16];
+    GraphicsAPI_GetMatrix(1, stored);
+    EXPECT_FLOAT_EQ(stored[12], -1.0f / kSize);
+    EXPECT_FLOAT_EQ(stored[13], 1.0f / kSize);
+}
+
+}  // namespace
