@@ -17,7 +17,7 @@ protected:
         HostWindow::CreateParams params{"test", 0, 0, 0, kSize, kSize, nullptr};
         window = HostWindow::CreateWindow(params);
         ASSERT_NE(window, 0u);
-        ASSERT_TRUE(GraphicsAPI_CreateDevice(window, kSize, kSize, 0));
+        ASSERT_TRUE(GraphicsAPI_CreateDevice(window, kSize, kSize, 0)) << HostGraphics::LastError();
         GraphicsAPI_InitDeviceState();
         GraphicsAPI_SetDefaultRenderStates();
         GraphicsAPI_SetTextureBlending(true);
