@@ -5,6 +5,7 @@
 // string item is a handle of VM_Strings). Script calls lay call frames on the same stack, so a
 // whole chain of script calls runs in one loop. Items are read and written with memcpy: a
 // 16-byte value may sit on any 4-byte boundary.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -62,6 +63,8 @@ using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* top, const uint8_t* opera
 
 // The run whose instruction executes; null between runs.
 extern VMRunState* VM_CurrentState;
+// Executions of b, bt and bf.
+extern uint32_t VM_BranchCount;
 // "-trace" or options.ini's Trace: names every run, built-in call and script call.
 extern bool VM_Trace;
 
@@ -141,3 +144,8 @@ template <class T>
 inline void VM_Store(uint8_t* at, const T& value) {
     std::memcpy(at, &value, sizeof value);
 }
+
+// One field of the call frame at an address on a 4-byte boundary.
+#define VM_FRAME_LOAD(frame, field) VM_Load<decltype(VMCallFrame::field)>((frame) + offsetof(VMCallFrame, field))
+#define VM_FRAME_STORE(frame, field, value) \
+    VM_Store<decltype(VMCallFrame::field)>((frame) + offsetof(VMCallFrame, field), (value))

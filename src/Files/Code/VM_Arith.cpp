@@ -244,38 +244,10 @@ bool Compute(BinOp op, const VMOperand& l, const VMOperand& r, VMResult* out, co
     return false;
 }
 
-// A double, int32 or variable holding a real, as a double; false for anything else.
-inline bool RealItem(int type, const uint8_t* at, double* out) {
-    switch (type) {
-    case VMType_Double: *out = VM_Load<double>(at); return true;
-    case VMType_Int: *out = VM_Load<int32_t>(at); return true;
-    case VMType_Variable: {
-        ScriptValue value = VM_Load<ScriptValue>(at);
-        if (value.kind != VALUE_REAL) return false;
-        *out = value.real;
-        return true;
-    }
-    default: return false;
-    }
-}
-
 uint8_t* Binary(BinOp op, uint32_t word, uint8_t* top, VMRunState* state) {
     const BinOpInfo& info = kInfo[int(op)];
     int rightType = VM_FirstType(word), leftType = VM_SecondType(word);
     int32_t rightSize = VM_ItemSize(rightType), leftSize = VM_ItemSize(leftType);
-    // The common case of game code, without the general operand reading: add, sub or mul of
-    // reals where a variable takes part gives a variable holding the real.
-    double left, right;
-    if ((op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul) &&
-        (rightType == VMType_Variable || leftType == VMType_Variable) && RealItem(rightType, top, &right) &&
-        RealItem(leftType, top + rightSize, &left)) {
-        ScriptValue value{};
-        value.kind = VALUE_REAL;
-        value.real = op == BinOp::Add ? left + right : op == BinOp::Sub ? left - right : left * right;
-        uint8_t* at = top + rightSize + leftSize - int32_t(sizeof(ScriptValue));
-        VM_Store(at, value);
-        return at;
-    }
     if (rightSize == 0 || leftSize == 0) {
         VMError(state, "%s", info.unsupported);
         return top;

@@ -63,25 +63,28 @@ uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state
         return top;
     }
     if (VM_Trace) DebugConsole->Output("script call = %s\n", Script_GetName(index));
-    if (!VM_EnsureStack(state, top, VM_FRAME_SIZE)) return top;
+    if (top - state->stackBase < VM_FRAME_SIZE + VM_STACK_MARGIN && !VM_EnsureStack(state, top, VM_FRAME_SIZE))
+        return top;
 
-    VMCallFrame frame;
-    std::memcpy(static_cast<void*>(frame.arguments), ScriptArguments, sizeof frame.arguments);
-    std::memcpy(static_cast<void*>(ScriptArguments), top, sizeof(ScriptValue) * size_t(argc));
-    for (int32_t i = argc; i < SCRIPT_ARGUMENT_SLOTS; ++i) ScriptArguments[i] = ScriptValue{};
-    frame.returnPc = state->pc;
-    frame.reserved = state->reserved;
-    frame.argumentCount = ScriptArgumentCount;
-    frame.callerFrameDistance = uint32_t(state->stackBase + state->stackSize - state->frame);
-    frame.self = state->self;
-    frame.other = state->other;
-    frame.codeBlock = state->codeBlock;
-    frame.lineTable = state->lineTable;
-    frame.source = state->source;
-    frame.name = state->name;
-    frame.locals = state->locals;
+    // The frame ends where the arguments end: they are set aside before the caller's argument
+    // slots are saved over them, then become the callee's argument0 ...
+    ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
+    std::memcpy(static_cast<void*>(arguments), top, sizeof(ScriptValue) * size_t(argc));
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
-    std::memcpy(at, &frame, sizeof frame);
+    VM_FRAME_STORE(at, returnPc, state->pc);
+    VM_FRAME_STORE(at, reserved, state->reserved);
+    VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
+    VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->stackBase + state->stackSize - state->frame));
+    VM_FRAME_STORE(at, self, state->self);
+    VM_FRAME_STORE(at, other, state->other);
+    VM_FRAME_STORE(at, codeBlock, state->codeBlock);
+    VM_FRAME_STORE(at, lineTable, state->lineTable);
+    VM_FRAME_STORE(at, source, state->source);
+    VM_FRAME_STORE(at, name, state->name);
+    VM_FRAME_STORE(at, locals, state->locals);
+    std::memcpy(at + offsetof(VMCallFrame, arguments), static_cast<void*>(ScriptArguments), sizeof ScriptArguments);
+    std::memcpy(static_cast<void*>(ScriptArguments), arguments, sizeof(ScriptValue) * size_t(argc));
+    std::memset(static_cast<void*>(ScriptArguments + argc), 0, sizeof(ScriptValue) * size_t(SCRIPT_ARGUMENT_SLOTS - argc));
 
     state->frame = at;
     state->pc = 0;

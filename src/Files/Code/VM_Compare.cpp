@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Arguments.h"
+#include "Files/Code/VM_FastPath.h"
 #include "Files/Code/VM_Operand.h"
 #include "Files/Code/VM_Result.h"
 #include "Platform/MemoryManager.h"
@@ -46,17 +47,6 @@ int CompareText(const char* a, const char* b) {
     return std::strcmp(a, b);
 }
 
-bool Decide(uint8_t opcode, double diff, double epsilon) {
-    switch (opcode) {
-    case VMOp_Slt: return diff < -epsilon;
-    case VMOp_Sle: return diff <= epsilon;
-    case VMOp_Seq: return diff > -epsilon && diff < epsilon;
-    case VMOp_Sne: return diff < -epsilon || diff > epsilon;
-    case VMOp_Sge: return diff >= -epsilon;
-    default: return diff > epsilon;
-    }
-}
-
 bool DecideText(uint8_t opcode, int c) {
     switch (opcode) {
     case VMOp_Slt: return c < 0;
@@ -84,7 +74,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
     double diff = 0.0;
     bool truth;
     switch (Subtract(l, r, &diff)) {
-    case Difference::Number: truth = Decide(VM_Opcode(word), diff, MathEpsilon); break;
+    case Difference::Number: truth = VM_CompareDifference(VM_Opcode(word), diff, MathEpsilon); break;
     case Difference::Text:
         truth = DecideText(VM_Opcode(word), CompareText(l.s, r.s));
         VM_TakeString(rightType, top, &r);

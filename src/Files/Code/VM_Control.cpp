@@ -1,25 +1,13 @@
 // Control instructions: branches, returns, the end of a script's frame, popz and break.
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/VM.h"
+#include "Files/Code/VM_FastPath.h"
 #include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Platform/MemoryManager.h"
-#include "Win32/ZorvexM.h"
 
 namespace {
-
-uint32_t g_BranchCount = 0;
-
-// Every branch counts; every 4,096 the window messages are pumped. A run whose game was stopped
-// by a fatal error in a nested run ends here, so no loop keeps going after it.
-inline void CountBranch(VMRunState* state) {
-    if ((++g_BranchCount & 0xFFF) == 0) PumpMessages();
-    if (Code_RunStopped) {
-        state->stopped = true;
-        state->pc = state->codeSize;
-    }
-}
 
 inline void Jump(uint32_t word, VMRunState* state) {
     state->pc += uint32_t(int32_t(4 * VM_BranchOffset(word) - 4));
@@ -28,29 +16,29 @@ inline void Jump(uint32_t word, VMRunState* state) {
 // Leaves the current frame for its caller; returns the frame's end (where the caller's top
 // stood before it pushed the arguments), or null for a frame that has no caller's code.
 uint8_t* RestoreCaller(VMRunState* state) {
-    VMCallFrame frame;
-    std::memcpy(&frame, state->frame, sizeof frame);
+    const uint8_t* frame = state->frame;
     uint8_t* end = state->frame + VM_FRAME_SIZE;
     state->callDepth -= 1;
-    if (!frame.codeBlock) return nullptr;
-    state->self = frame.self;
-    state->other = frame.other;
-    state->pc = frame.returnPc;
-    state->codeBlock = frame.codeBlock;
-    state->code = frame.codeBlock->data;
-    state->codeSize = uint32_t(frame.codeBlock->size);
-    state->lineTable = frame.lineTable;
-    state->source = frame.source;
-    state->name = frame.name;
-    state->reserved = frame.reserved;
-    state->frame = state->stackBase + state->stackSize - frame.callerFrameDistance;
+    VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
+    if (!codeBlock) return nullptr;
+    state->self = VM_FRAME_LOAD(frame, self);
+    state->other = VM_FRAME_LOAD(frame, other);
+    state->pc = VM_FRAME_LOAD(frame, returnPc);
+    state->codeBlock = codeBlock;
+    state->code = codeBlock->data;
+    state->codeSize = uint32_t(codeBlock->size);
+    state->lineTable = VM_FRAME_LOAD(frame, lineTable);
+    state->source = VM_FRAME_LOAD(frame, source);
+    state->name = VM_FRAME_LOAD(frame, name);
+    state->reserved = VM_FRAME_LOAD(frame, reserved);
+    state->frame = state->stackBase + state->stackSize - VM_FRAME_LOAD(frame, callerFrameDistance);
     VM_ReleaseLocals();
-    state->locals = frame.locals;
-    ScriptArgumentCount = frame.argumentCount;
+    state->locals = VM_FRAME_LOAD(frame, locals);
+    ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
     // Only strings and arrays own something; the caller's slots are copied over the rest.
     for (ScriptValue& slot : ScriptArguments)
         if (slot.Kind() == VALUE_STRING || slot.Kind() == VALUE_ARRAY) ScriptValue_Free(slot);
-    std::memcpy(static_cast<void*>(ScriptArguments), frame.arguments, sizeof frame.arguments);
+    std::memcpy(static_cast<void*>(ScriptArguments), frame + offsetof(VMCallFrame, arguments), sizeof ScriptArguments);
     return end;
 }
 
@@ -82,19 +70,19 @@ ScriptValue ItemAsValue(int type, const uint8_t* top) {
 
 uint8_t* DoBranch(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
     Jump(word, state);
-    CountBranch(state);
+    VM_CountBranch(state);
     return top;
 }
 
 uint8_t* DoBranchTrue(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
     if (VM_Load<int32_t>(top) != 0) Jump(word, state);
-    CountBranch(state);
+    VM_CountBranch(state);
     return top + 4;
 }
 
 uint8_t* DoBranchFalse(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
     if (VM_Load<int32_t>(top) == 0) Jump(word, state);
-    CountBranch(state);
+    VM_CountBranch(state);
     return top + 4;
 }
 

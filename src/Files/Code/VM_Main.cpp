@@ -4,6 +4,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/VM.h"
+#include "Files/Code/VM_FastPath.h"
 #include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Variable/ScriptArguments.h"
@@ -11,6 +12,7 @@
 #include "Platform/MemoryManager.h"
 
 VMRunState* VM_CurrentState = nullptr;
+uint32_t VM_BranchCount = 0;
 bool VM_Trace = false;
 
 const VMHandler VM_Handlers[32] = {
@@ -136,9 +138,25 @@ void VM_Execute(const char* name, CInstance* self, CInstance* other, VMBuffer* c
 }
 
 void VM_Run(VMRunState* state, ScriptValue* result) {
-    uint8_t* top = state->frame;
-    state->initialTop = top;
+    state->initialTop = state->frame;
     int32_t savedArgumentCount = ScriptArgumentCount;
+
+    // The loop keeps what every instruction needs in locals. A handler may change the run's
+    // code (calls and returns), pc and stack (growth), so they are written back before it runs
+    // and read again after it.
+    uint8_t* top = state->frame;
+    const uint8_t* code;
+    uint32_t pc, codeSize;
+    const uint8_t* stackLimit;  // below this the stack must grow
+    const uint8_t* initialTop;
+    auto load = [&]() {
+        code = state->code;
+        pc = state->pc;
+        codeSize = state->codeSize;
+        stackLimit = state->stackBase + VM_STACK_MARGIN;
+        initialTop = state->initialTop;
+    };
+    load();
 
 #if defined(__GNUC__)
 #define VM_SLOT(n) &&slot##n
@@ -148,79 +166,129 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         VM_SLOT(16), VM_SLOT(17), VM_SLOT(18), VM_SLOT(19), VM_SLOT(20), VM_SLOT(21), VM_SLOT(22), VM_SLOT(23),
         VM_SLOT(24), VM_SLOT(25), VM_SLOT(26), VM_SLOT(27), VM_SLOT(28), VM_SLOT(29), VM_SLOT(30), VM_SLOT(31)};
 #undef VM_SLOT
+#define VM_DISPATCH(slot) goto* kSlots[slot];
+#define VM_CASE(n) slot##n:
+#define VM_DEFAULT
+#else
+#define VM_DISPATCH(slot) switch (slot)
+#define VM_CASE(n) case n:
+#define VM_DEFAULT default:
 #endif
+// The instruction is done: next one.
+#define VM_NEXT continue
+// The instruction needs its handler.
+#define VM_GENERAL goto general
 
     for (;;) {
-        if (state->pc >= state->codeSize) {
+        if (pc >= codeSize) {
+            state->pc = pc;
             if (state->callDepth > 0 && !state->stopped) {
                 top = VM_ReturnFromFrame(top, state);
+                load();
                 continue;
             }
             break;
         }
-        if (top - state->stackBase < VM_STACK_MARGIN && !VM_EnsureStack(state, top, 0)) break;
+        if (top < stackLimit) {
+            state->pc = pc;
+            if (!VM_EnsureStack(state, top, 0)) break;
+            load();
+        }
 
-        uint32_t word = VM_Load<uint32_t>(state->code + state->pc);
-        state->pc += 4;
-        const uint8_t* operand = state->code + state->pc;
+        uint32_t word = VM_Load<uint32_t>(code + pc);
+        pc += 4;
+        const uint8_t* operand = code + pc;
         if (word & 0x40000000u) {
             int32_t size = VM_OperandSizeOf(word);
             state->operandSize = size;
-            state->pc += uint32_t(size);
-            if (state->pc > state->codeSize) {
+            pc += uint32_t(size);
+            if (pc > codeSize) {
                 VMError(state, "Execution Error - instruction runs past the end of the code");
                 break;
             }
         }
+        int slot = (word >> 24) & 0x1F;
+        VM_DISPATCH(slot) {
+            VM_CASE(0) {  // push
+                switch (VM_FirstType(word)) {
+                case VMType_Double:
+                case VMType_Long:
+                    top -= 8;
+                    std::memcpy(top, operand, 8);
+                    VM_NEXT;
+                case VMType_Int:
+                case VMType_Bool:
+                    top -= 4;
+                    std::memcpy(top, operand, 4);
+                    VM_NEXT;
+                case VMType_Empty:
+                    top -= 4;
+                    VM_Store(top, int32_t(VM_LowHalf(word)));
+                    VM_NEXT;
+                case VMType_Variable:
+                    if (VM_FastPushLocal(word, operand, state, top)) VM_NEXT;
+                    VM_GENERAL;
+                default: VM_GENERAL;
+                }
+            }
+            VM_CASE(1) {  // pop
+                if (VM_FastPopLocal(word, operand, state, top, initialTop)) VM_NEXT;
+                VM_GENERAL;
+            }
+            VM_CASE(4)  // mul
+            VM_CASE(5)  // div
+            VM_CASE(6)  // rem
+            VM_CASE(7)  // mod
+            VM_CASE(8)  // add
+            VM_CASE(9)  // sub
+            {
+                if (VM_FastArithmetic(VM_Opcode(word), word, top, initialTop)) VM_NEXT;
+                VM_GENERAL;
+            }
+            VM_CASE(17)  // slt .. sgt
+            VM_CASE(18)
+            VM_CASE(19)
+            VM_CASE(20)
+            VM_CASE(21)
+            VM_CASE(22) {
+                if (VM_FastCompare(word, top, initialTop)) VM_NEXT;
+                VM_GENERAL;
+            }
+            VM_CASE(23) {  // b
+                pc += uint32_t(4 * VM_BranchOffset(word) - 4);
+                if (!VM_CountBranch(state)) pc = codeSize;
+                VM_NEXT;
+            }
+            VM_CASE(24)  // bt
+            VM_CASE(25) {  // bf
+                if (top + 4 > initialTop) VM_GENERAL;
+                bool truth = VM_Load<int32_t>(top) != 0;
+                top += 4;
+                if (truth == (slot == 24)) pc += uint32_t(4 * VM_BranchOffset(word) - 4);
+                if (!VM_CountBranch(state)) pc = codeSize;
+                VM_NEXT;
+            }
+            VM_CASE(2) VM_CASE(3) VM_CASE(10) VM_CASE(11) VM_CASE(12) VM_CASE(13) VM_CASE(14) VM_CASE(15)
+            VM_CASE(16) VM_CASE(26) VM_CASE(27) VM_CASE(28) VM_CASE(29) VM_CASE(30) VM_CASE(31) VM_DEFAULT
+                VM_GENERAL;
+        }
+    general:
+        state->pc = pc;
         VM_CurrentState = state;
-#if defined(__GNUC__)
-        goto* kSlots[(word >> 24) & 0x1F];
-#define VM_CASE(n, handler) \
-    slot##n : top = handler(word, top, operand, state); \
-    goto done;
-        VM_CASE(0, Push)
-        VM_CASE(1, Pop)
-        VM_CASE(2, DoDup)
-        VM_CASE(3, DoConv)
-        VM_CASE(4, DoMul)
-        VM_CASE(5, DoDiv)
-        VM_CASE(6, DoRem)
-        VM_CASE(7, DoMod)
-        VM_CASE(8, DoAdd)
-        VM_CASE(9, DoSub)
-        VM_CASE(10, DoAnd)
-        VM_CASE(11, DoOr)
-        VM_CASE(12, DoXor)
-        VM_CASE(13, DoNeg)
-        VM_CASE(14, DoNot)
-        VM_CASE(15, DoShl)
-        VM_CASE(16, DoShr)
-        VM_CASE(17, DoSet)
-        VM_CASE(18, DoSet)
-        VM_CASE(19, DoSet)
-        VM_CASE(20, DoSet)
-        VM_CASE(21, DoSet)
-        VM_CASE(22, DoSet)
-        VM_CASE(23, DoBranch)
-        VM_CASE(24, DoBranchTrue)
-        VM_CASE(25, DoBranchFalse)
-        VM_CASE(26, DoCall)
-        VM_CASE(27, DoPushEnv)
-        VM_CASE(28, DoPopEnv)
-        VM_CASE(29, DoRet)
-        VM_CASE(30, DoExit)
-        VM_CASE(31, DoPopz)
-#undef VM_CASE
-    done:
-#else
-        top = VM_Handlers[(word >> 24) & 0x1F](word, top, operand, state);
-#endif
+        top = VM_Handlers[slot](word, top, operand, state);
         VM_CurrentState = state;
-        if (top > state->initialTop) {
+        load();
+        if (top > initialTop) {
             VMError(state, "Execution Error - value stack underflow");
             top = state->initialTop;
+            load();
         }
     }
+#undef VM_DISPATCH
+#undef VM_CASE
+#undef VM_DEFAULT
+#undef VM_NEXT
+#undef VM_GENERAL
 
     if (state->stopped) UnwindFrames(state, top);
     ScriptArgumentCount = savedArgumentCount;

@@ -33,16 +33,10 @@ SVariableNode* TakeNode() {
 
 CVariableList::~CVariableList() { Clear(); }
 
-SVariableNode* CVariableList::Find(int32_t id) const {
-    for (SVariableNode* node = m_buckets[id % kBucketCount]; node; node = node->bucketNext)
-        if (node->id == id) return node;
-    return nullptr;
-}
-
 SVariableNode* CVariableList::Add(int32_t id) {
     SVariableNode* node = TakeNode();
     node->id = id;
-    SVariableNode*& bucket = m_buckets[id % kBucketCount];
+    SVariableNode*& bucket = m_buckets[uint32_t(id) % kBucketCount];
     node->bucketNext = bucket;
     bucket = node;
     node->allNext = m_all;
@@ -53,21 +47,34 @@ SVariableNode* CVariableList::Add(int32_t id) {
 
 void CVariableList::Clear() {
     SVariableNode* node = m_all;
+    // Only the buckets that hold nodes are emptied: the locals of a script call are cleared at
+    // every return and usually hold a few variables, if any.
     while (node) {
         SVariableNode* next = node->allNext;
+        m_buckets[uint32_t(node->id) % kBucketCount] = nullptr;
         ScriptValue_Free(node->value);
         node->allNext = g_freeNodes;
         g_freeNodes = node;
         node = next;
     }
-    for (SVariableNode*& bucket : m_buckets) bucket = nullptr;
     m_all = nullptr;
     m_count = 0;
 }
 
 bool CVariableList::Get(int32_t id, int32_t index, ScriptValue& result) {
     ArrayAccessError.failed = false;
-    if (SVariableNode* node = Find(id)) return ScriptValue_GetArrayElement(result, node->value, index);
+    if (SVariableNode* node = Find(id)) {
+        // A whole real or int64 into a slot that owns nothing is a plain copy of the value.
+        uint32_t kind = node->value.Kind();
+        if (index == ARRAY_NO_INDEX && (kind == VALUE_REAL || kind == VALUE_INT64) && result.Kind() != VALUE_STRING &&
+            result.Kind() != VALUE_ARRAY) {
+            result.v64 = node->value.v64;
+            result.kind = node->value.kind;
+            result.ownerMark = 0;
+            return true;
+        }
+        return ScriptValue_GetArrayElement(result, node->value, index);
+    }
     if (!UnsetVariablesAreErrors()) {
         ScriptValue_SetReal(result, 0.0);
         return true;

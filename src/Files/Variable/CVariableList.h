@@ -46,8 +46,14 @@ public:
     void Dump(tagIConsole* console) const;
     int32_t Count() const { return m_count; }
 
+    // The node that holds the variable, or null. Ids are never negative.
+    SVariableNode* Find(int32_t id) const {
+        for (SVariableNode* node = m_buckets[uint32_t(id) % kBucketCount]; node; node = node->bucketNext)
+            if (node->id == id) return node;
+        return nullptr;
+    }
+
 private:
-    SVariableNode* Find(int32_t id) const;
     SVariableNode* Add(int32_t id);
 
     SVariableNode* m_buckets[kBucketCount] = {};

@@ -1,0 +1,209 @@
+#pragma once
+// The common cases of the hot instructions, done inside the main loop without a handler call:
+// numbers pushed and popped, arithmetic and comparisons of numbers, reads and writes of the
+// running call's locals. Each returns false, having changed nothing, when the instruction needs
+// its general handler (another type, a string or an array, an error to report).
+#include <cmath>
+#include <cstdint>
+
+#include "Files/Code/Code_Error.h"
+#include "Files/Code/VM.h"
+#include "Files/Code/VM_Operand.h"
+#include "Files/Variable/CVariableList.h"
+#include "Files/Variable/ScriptArray.h"
+#include "Win32/ZorvexM.h"
+
+// Counts a branch: every 4,096 the window messages are pumped. False when a fatal error
+// stopped the game (in this run or a nested one): the run is stopped, so no loop keeps going.
+inline bool VM_CountBranch(VMRunState* state) {
+    if ((++VM_BranchCount & 0xFFF) == 0) PumpMessages();
+    if (!Code_RunStopped) return true;
+    state->stopped = true;
+    state->pc = state->codeSize;
+    return false;
+}
+
+// A number item as a double: d, i, or a variable holding a real or an int32 (the whole kind
+// word decides, as for every value instruction). isReal says whether it computes as a double.
+struct VMNumber {
+    double value;
+    bool isReal;
+    bool variable;
+};
+
+inline bool VM_ReadNumber(int type, const uint8_t* at, VMNumber* out) {
+    switch (type) {
+    case VMType_Double: *out = {VM_Load<double>(at), true, false}; return true;
+    case VMType_Int: *out = {double(VM_Load<int32_t>(at)), false, false}; return true;
+    case VMType_Variable: {
+        ScriptValue value = VM_Load<ScriptValue>(at);
+        if (value.kind == VALUE_REAL) *out = {value.real, true, true};
+        else if (value.kind == VALUE_INT32) *out = {double(value.v32), false, true};
+        else return false;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// Pushes a real result: a variable when an operand was one, else a d item.
+inline uint8_t* VM_PushReal(uint8_t* top, double number, bool asVariable) {
+    if (asVariable) {
+        ScriptValue value;
+        value.real = number;
+        value.ownerMark = 0;
+        value.kind = VALUE_REAL;
+        top -= sizeof(ScriptValue);
+        VM_Store(top, value);
+    } else {
+        top -= 8;
+        VM_Store(top, number);
+    }
+    return top;
+}
+
+// Divisors closer to zero than this divide by zero.
+constexpr double VM_DIVISOR_EPSILON = 1e-10;
+
+// The remainder of left / right with the sign of left, as fmod gives it; whole numbers that a
+// double holds exactly take the integer remainder, which is the same value.
+inline double VM_RealRemainder(double left, double right) {
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    if (std::fabs(left) < kExact && std::fabs(right) < kExact) {
+        auto a = int64_t(left), b = int64_t(right);
+        if (double(a) == left && double(b) == right && b != 0) {
+            int64_t r = a % b;
+            return r != 0 ? double(r) : std::copysign(0.0, left);
+        }
+    }
+    return std::fmod(left, right);
+}
+
+// add, sub, mul, div, rem and mod where at least one operand computes as a double: the result is
+// a double, a variable when an operand was one. Integer pairs keep their own rules in the
+// handlers, as do divisions by zero.
+inline bool VM_FastArithmetic(uint8_t opcode, uint32_t word, uint8_t*& top, const uint8_t* initialTop) {
+    int rightType = VM_FirstType(word), leftType = VM_SecondType(word);
+    int32_t rightSize = VM_ItemSize(rightType), leftSize = VM_ItemSize(leftType);
+    VMNumber l, r;
+    if (top + rightSize + leftSize > initialTop || !VM_ReadNumber(rightType, top, &r) || !VM_ReadNumber(leftType, top + rightSize, &l)) return false;
+    if (!l.isReal && !r.isReal) return false;
+    double result;
+    switch (opcode) {
+    case VMOp_Add: result = l.value + r.value; break;
+    case VMOp_Sub: result = l.value - r.value; break;
+    case VMOp_Mul: result = l.value * r.value; break;
+    case VMOp_Div:
+        if (!(std::fabs(r.value) >= VM_DIVISOR_EPSILON)) return false;
+        result = l.value / r.value;
+        break;
+    case VMOp_Mod:
+        if (!(std::fabs(r.value) >= VM_DIVISOR_EPSILON)) return false;
+        result = VM_RealRemainder(l.value, r.value);
+        break;
+    case VMOp_Rem: {
+        // Both truncated toward zero to 64 bits (an int32 left with a real right has a rule of
+        // its own in the handler).
+        if (!l.isReal) return false;
+        int64_t a = Real_TruncateToInt64(l.value), b = Real_TruncateToInt64(r.value);
+        if (b == 0) return false;
+        result = double(b == -1 ? int64_t(0 - uint64_t(a)) : a / b);
+        break;
+    }
+    default: return false;
+    }
+    top = VM_PushReal(top + rightSize + leftSize, result, l.variable || r.variable);
+    return true;
+}
+
+// Whether the difference left - right satisfies the comparison (slt .. sgt) within epsilon.
+inline bool VM_CompareDifference(uint8_t opcode, double diff, double epsilon) {
+    switch (opcode) {
+    case VMOp_Slt: return diff < -epsilon;
+    case VMOp_Sle: return diff <= epsilon;
+    case VMOp_Seq: return diff > -epsilon && diff < epsilon;
+    case VMOp_Sne: return diff < -epsilon || diff > epsilon;
+    case VMOp_Sge: return diff >= -epsilon;
+    default: return diff > epsilon;
+    }
+}
+
+// Comparisons of two numbers (d, i, or variables holding a real or an int32): the difference
+// of two int32s is exact in a double, so every such pair compares through it.
+inline bool VM_FastCompare(uint32_t word, uint8_t*& top, const uint8_t* initialTop) {
+    int rightType = VM_FirstType(word), leftType = VM_SecondType(word);
+    int32_t rightSize = VM_ItemSize(rightType), leftSize = VM_ItemSize(leftType);
+    VMNumber l, r;
+    if (top + rightSize + leftSize > initialTop || !VM_ReadNumber(rightType, top, &r) || !VM_ReadNumber(leftType, top + rightSize, &l)) return false;
+    top += rightSize + leftSize - 4;
+    VM_Store(top, int32_t(VM_CompareDifference(VM_Opcode(word), l.value - r.value, MathEpsilon)));
+    return true;
+}
+
+// A plain variable whose instance code is in the word (the form of every variable the compiler
+// knows the scope of): its id and instance code, or false.
+inline bool VM_PlainVariable(uint32_t word, uint32_t ref, int32_t* id, int32_t* instance) {
+    constexpr uint32_t kPlainInWord = kVarRefPlain | kVarRefInstanceInWord;
+    if ((ref & kVarRefFlagsMask) != kPlainInWord) return false;
+    *id = int32_t(ref & kVarRefIdMask);
+    *instance = VM_LowHalf(word);
+    return true;
+}
+
+// Whether a value is a number that a slot may hold as plain bytes (nothing owned, no flags).
+inline bool VM_IsPlainNumber(const ScriptValue& value) {
+    return value.kind == VALUE_REAL || value.kind == VALUE_INT64 || value.kind == VALUE_INT32;
+}
+
+// A copy of a plain number for another slot, as a value copy makes it: no owner mark, and an
+// int32's unused payload bytes zero.
+inline ScriptValue VM_CopyNumber(ScriptValue value) {
+    if (value.kind == VALUE_INT32) value.v64 = int64_t(uint32_t(value.v32));
+    value.ownerMark = 0;
+    return value;
+}
+
+// push.v of a local of the running call that holds a number.
+inline bool VM_FastPushLocal(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top) {
+    int32_t id, instance;
+    if (!VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) || instance != -7 || !state->locals)
+        return false;
+    SVariableNode* node = state->locals->Find(id);
+    if (!node || !VM_IsPlainNumber(node->value)) return false;
+    ArrayAccessError.failed = false;
+    top -= sizeof(ScriptValue);
+    VM_Store(top, VM_CopyNumber(node->value));
+    return true;
+}
+
+// pop.v of a number (d, i, or a variable holding a number) into a local of the running call
+// that exists and holds a number.
+inline bool VM_FastPopLocal(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
+                            const uint8_t* initialTop) {
+    int32_t id, instance;
+    if (VM_FirstType(word) != VMType_Variable || !VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) ||
+        instance != -7 || !state->locals)
+        return false;
+    SVariableNode* node = state->locals->Find(id);
+    if (!node || !VM_IsPlainNumber(node->value)) return false;
+    ScriptValue value;
+    value.ownerMark = 0;
+    value.kind = VALUE_REAL;
+    int32_t size;
+    switch (VM_SecondType(word)) {
+    case VMType_Double: value.real = VM_Load<double>(top); size = 8; break;
+    case VMType_Int: value.real = VM_Load<int32_t>(top); size = 4; break;
+    case VMType_Variable:
+        value = VM_Load<ScriptValue>(top);
+        if (!VM_IsPlainNumber(value)) return false;
+        value = VM_CopyNumber(value);
+        size = 16;
+        break;
+    default: return false;
+    }
+    if (top + size > initialTop) return false;
+    ArrayAccessError.failed = false;
+    node->value = value;
+    top += size;
+    return true;
+}
