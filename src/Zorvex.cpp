@@ -22,6 +22,7 @@
 #include "Files/Support/Win32/Support_TempDirectoryM.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Run/Run_EmptyFrame.h"
+#include "Files/Run/Run_Global.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/MainWindow.h"

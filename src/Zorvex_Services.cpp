@@ -1,6 +1,8 @@
 // Stand-ins for functions of subsystems that are not built yet (see Zorvex_Services.h).
 #include "Zorvex_Services.h"
 
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Variable/ScriptValue.h"
 
 #include "Files/Graphics_API/Graphics_API.h"
@@ -17,7 +19,6 @@ void Sound_StartUp() {}
 void Variable_BuiltIn_Init() {}
 void Path_Init() {}
 void HighScore_Init() {}
-void ActiveLists_Reset() {}
 
 // ---- Game file and start-up phases ----
 bool InitGraphics() { return true; }
@@ -26,7 +27,7 @@ void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
 void Run_StartupHook() {}
 void ErrorDialog_Init() {}
-bool PrepareGame() { return true; }
+bool PrepareGame() { return Object_Prepare() && Room_Prepare(); }
 
 // ---- Debugger link and platform hooks ----
 bool DebugServer_Exists() { return false; }
@@ -72,12 +73,7 @@ void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
 void MotionGrid_FreeAll() {}
-void Room_FreeAll() {}
-void Instance_FreeAll() {}
 void PersistentInstances_Free() {}
-void ObjectLists_Free() {}
-void Object_FreeAll() {}
-void Object_Shutdown() {}
 void Particle_Shutdown() {}
 void Sprite_Shutdown() {}
 void Sprite_Free() {}
@@ -86,7 +82,6 @@ void Background_Free() {}
 void GR_Texture_Shutdown() {}
 void Font_Free() {}
 void GR_Text_Free_Default_Font() {}
-void Library_FreeInitCode() {}
 void File_CloseAll() {}
 void TimeLine_Free() {}
 void Sound_Free() {}
@@ -126,12 +121,6 @@ void IO_CreateVirtualKeys() {}
 void IO_CloseRecording() {}
 void IO_FreeVirtualKeys() {}
 
-// ---- World: no objects yet, so no event runs ----
-void PerformInstanceEvent(CInstance*, CInstance*, int32_t, int32_t) {}
-void PerformEventAs(CInstance*, CInstance*, int32_t, int32_t, int32_t) {}
-bool Object_Exists(int32_t) { return false; }
-int32_t Object_GetParentIndex(int32_t) { return -1; }
-
 // ---- External calls: no library can be loaded yet, so no function can be defined ----
 int32_t External_Define(const char*, const char*, int32_t, int32_t, const int32_t*, bool) { return -1; }
 void External_Call(int32_t, int32_t, ScriptValue*, ScriptValue& result) { ScriptValue_SetReal(result, 0.0); }
@@ -167,3 +156,8 @@ void DebugOverlay_StartTotal() {
 }
 void DebugOverlay_Draw() {}
 void DebugOverlay_LogFPS() {}
+
+// ---- Sprites and backgrounds ----
+bool Sprite_Exists(int) { return false; }
+CSprite* Sprite_Get(int) { return nullptr; }
+CBackground* Background_Get(int) { return nullptr; }

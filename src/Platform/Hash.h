@@ -86,9 +86,18 @@ public:
         return nullptr;
     }
 
-    bool Delete(uint32_t key, DisposeMode mode) {
-        Node* node = FindNode(key);
+    bool Delete(uint32_t key, DisposeMode mode) { return DeleteNode(FindNode(key), mode); }
+
+    // Removes the node that holds exactly this value under the key (keys may repeat).
+    bool DeleteValue(uint32_t key, const T* value, DisposeMode mode) {
+        Node* node = m_buckets[key & m_mask].head;
+        while (node && !(node->key == key && node->value == value)) node = node->next;
+        return DeleteNode(node, mode);
+    }
+
+    bool DeleteNode(Node* node, DisposeMode mode) {
         if (!node) return false;
+        uint32_t key = node->key;
         Bucket& bucket = m_buckets[key & m_mask];
         (node->prev ? node->prev->next : bucket.head) = node->next;
         (node->next ? node->next->prev : bucket.tail) = node->prev;

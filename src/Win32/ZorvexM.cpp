@@ -12,6 +12,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Run/Run_EmptyFrame.h"
+#include "Files/Run/Run_Global.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/MainWindow.h"

@@ -1,5 +1,7 @@
 #include "GameWriter/ChunkLayouts.h"
 
+#include <cstring>
+
 #include "Files/Option/Option.h"
 #include "Files/Runner/GameHeader.h"
 
@@ -103,6 +105,163 @@ void WriteScripts(GameFileWriter& writer, const std::vector<ScriptSpec>& scripts
         writer.Bind(labels[i]);
         writer.NameRef(scripts[i].name.c_str());
         writer.I32(scripts[i].codeIndex);
+    }
+    writer.EndChunk();
+}
+
+namespace {
+
+void F32(GameFileWriter& writer, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    writer.U32(bits);
+}
+
+// A list {count, offsets} whose entries are written by entry(i) right after it.
+template <class Entry>
+void LabelledList(GameFileWriter& writer, size_t count, Entry entry) {
+    std::vector<int> labels;
+    for (size_t i = 0; i < count; ++i) labels.push_back(writer.NewLabel());
+    writer.ListOfLabels(labels);
+    for (size_t i = 0; i < count; ++i) {
+        writer.Bind(labels[i]);
+        entry(i);
+    }
+}
+
+constexpr int kActionRecordWords = 16;
+
+void WriteEventTable(GameFileWriter& writer, const ObjectSpec& object) {
+    LabelledList(writer, object.eventTypes, [&](size_t type) {
+        std::vector<const EventSpec*> events;
+        for (const EventSpec& event : object.events)
+            if (size_t(event.type) == type) events.push_back(&event);
+        LabelledList(writer, events.size(), [&](size_t k) {
+            writer.I32(events[k]->subtype);
+            LabelledList(writer, 1, [&](size_t) {
+                for (int word = 0; word < kActionRecordWords; ++word) {
+                    if (word == 8) writer.I32(events[k]->codeIndex);
+                    else if (word == 15) writer.NameRef(events[k]->source);
+                    else writer.U32(0);
+                }
+            });
+        });
+    });
+}
+
+void CodeWord(GameFileWriter& writer, bool sourceText, int32_t codeIndex, const char* source) {
+    if (sourceText) writer.NameRef(source);
+    else writer.I32(codeIndex);
+}
+
+}  // namespace
+
+void WriteObjects(GameFileWriter& writer, const std::vector<ObjectSpec>& objects, int version) {
+    std::vector<int> labels;
+    for (const ObjectSpec& object : objects) labels.push_back(object.present ? writer.NewLabel() : -1);
+    writer.BeginChunk("OBJT");
+    writer.ListOfLabels(labels);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const ObjectSpec& object = objects[i];
+        if (!object.present) continue;
+        writer.Bind(labels[i]);
+        writer.NameRef(object.name);
+        writer.U32(object.spriteWord);
+        writer.U32(object.visible);
+        writer.U32(object.solid);
+        writer.I32(object.depth);
+        writer.U32(object.persistent);
+        writer.I32(object.parent);
+        writer.I32(object.mask);
+        if (version >= 6) {
+            writer.U32(object.usesPhysics);
+            writer.U32(object.sensor);
+            writer.I32(object.shape);
+            F32(writer, object.density);
+            F32(writer, object.restitution);
+            writer.I32(object.group);
+            F32(writer, object.linearDamping);
+            F32(writer, object.angularDamping);
+            writer.U32(uint32_t(object.points.size()));
+            if (version >= 9) {
+                F32(writer, object.friction);
+                writer.U32(object.awake);
+                writer.U32(object.kinematic);
+            }
+            for (const auto& [x, y] : object.points) {
+                F32(writer, x);
+                F32(writer, y);
+            }
+        }
+        WriteEventTable(writer, object);
+    }
+    writer.EndChunk();
+}
+
+void WriteRooms(GameFileWriter& writer, const std::vector<RoomSpec>& rooms, bool sourceText, int version) {
+    std::vector<int> labels;
+    for (const RoomSpec& room : rooms) labels.push_back(room.present ? writer.NewLabel() : -1);
+    writer.BeginChunk("ROOM");
+    writer.ListOfLabels(labels);
+    for (size_t r = 0; r < rooms.size(); ++r) {
+        const RoomSpec& room = rooms[r];
+        if (!room.present) continue;
+        int lists[4] = {writer.NewLabel(), writer.NewLabel(), writer.NewLabel(), writer.NewLabel()};
+        writer.Bind(labels[r]);
+        writer.NameRef(room.name);
+        writer.NameRef(room.caption);
+        writer.I32(room.width);
+        writer.I32(room.height);
+        writer.I32(room.speed);
+        writer.U32(room.persistent);
+        writer.U32(room.colour);
+        writer.U32(room.showColour);
+        CodeWord(writer, sourceText, room.codeIndex, room.source);
+        writer.U32(room.flags);
+        for (int list : lists) writer.LabelRef(list);
+        if (version >= 6) {
+            writer.U32(room.physics);
+            for (int word = 0; word < 4; ++word) writer.U32(0);
+            F32(writer, room.gravityX);
+            F32(writer, room.gravityY);
+            F32(writer, room.pixelsToMetres);
+        }
+        writer.Bind(lists[0]);
+        LabelledList(writer, room.backgrounds.size(), [&](size_t i) {
+            const RoomBackgroundSpec& b = room.backgrounds[i];
+            for (int32_t word : {int32_t(b.visible), int32_t(b.foreground), b.index, b.x, b.y, int32_t(b.htiled),
+                                 int32_t(b.vtiled), b.hspeed, b.vspeed, int32_t(b.stretch)})
+                writer.I32(word);
+        });
+        writer.Bind(lists[1]);
+        LabelledList(writer, room.views.size(), [&](size_t i) {
+            const RoomViewSpec& v = room.views[i];
+            for (int32_t word : {int32_t(v.visible), v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport,
+                                 v.hport, v.hborder, v.vborder, v.hspeed, v.vspeed, v.object})
+                writer.I32(word);
+        });
+        writer.Bind(lists[2]);
+        LabelledList(writer, room.instances.size(), [&](size_t i) {
+            const RoomInstanceSpec& n = room.instances[i];
+            writer.I32(n.x);
+            writer.I32(n.y);
+            writer.I32(n.object);
+            writer.I32(n.id);
+            CodeWord(writer, sourceText, n.codeIndex, n.source);
+            F32(writer, n.xscale);
+            F32(writer, n.yscale);
+            writer.U32(n.colour);
+            F32(writer, n.rotation);
+        });
+        writer.Bind(lists[3]);
+        LabelledList(writer, room.tiles.size(), [&](size_t i) {
+            const RoomTileSpec& t = room.tiles[i];
+            for (int32_t word : {t.x, t.y, t.background, t.left, t.top, t.width, t.height, t.depth, t.id})
+                writer.I32(word);
+            F32(writer, t.xscale);
+            F32(writer, t.yscale);
+            writer.U32(t.colour);
+        });
     }
     writer.EndChunk();
 }

@@ -53,3 +53,90 @@ struct ScriptSpec {
     int32_t codeIndex = -1;
 };
 void WriteScripts(GameFileWriter& writer, const std::vector<ScriptSpec>& scripts);
+
+// An object event: its subtype and its code, either a CODE entry index (games with compiled
+// code) or source text. The action record holds both words; the runner reads the one its file
+// kind needs.
+struct EventSpec {
+    int type = 0;
+    int32_t subtype = 0;
+    int32_t codeIndex = -1;
+    const char* source = nullptr;
+};
+
+struct ObjectSpec {
+    bool present = true;  // false leaves the index empty
+    const char* name = "object";
+    uint32_t spriteWord = 0xFFFFFFFFu;  // the sprite index word as stored (bit 31 may be a mark)
+    bool visible = true;
+    bool solid = false;
+    int32_t depth = 0;
+    bool persistent = false;
+    int32_t parent = -1;
+    int32_t mask = -1;
+    // Physics (versions 6 and up; friction, awake and kinematic from version 9).
+    bool usesPhysics = false;
+    bool sensor = false;
+    int32_t shape = 1;
+    float density = 0.5f;
+    float restitution = 0.1f;
+    int32_t group = 0;
+    float linearDamping = 0.1f;
+    float angularDamping = 0.1f;
+    float friction = 0.2f;
+    bool awake = true;
+    bool kinematic = false;
+    std::vector<std::pair<float, float>> points;
+    std::vector<EventSpec> events;
+    uint32_t eventTypes = 12;  // the number of event-type lists written
+};
+// "OBJT" for a general header of that version. Each event's action record carries both code
+// words: the CODE index and the source text's offset (0 without source).
+void WriteObjects(GameFileWriter& writer, const std::vector<ObjectSpec>& objects, int version = 13);
+
+struct RoomBackgroundSpec {
+    bool visible = false, foreground = false;
+    int32_t index = -1, x = 0, y = 0;
+    bool htiled = true, vtiled = true;
+    int32_t hspeed = 0, vspeed = 0;
+    bool stretch = false;
+};
+struct RoomViewSpec {
+    bool visible = false;
+    int32_t xview = 0, yview = 0, wview = 640, hview = 480;
+    int32_t xport = 0, yport = 0, wport = 640, hport = 480;
+    int32_t hborder = 32, vborder = 32, hspeed = -1, vspeed = -1, object = -1;
+};
+struct RoomInstanceSpec {
+    int32_t x = 0, y = 0, object = 0, id = 0;
+    int32_t codeIndex = -1;  // or source text, as for events
+    const char* source = nullptr;
+    float xscale = 1, yscale = 1;
+    uint32_t colour = 0xFFFFFFFFu;
+    float rotation = 0;
+};
+struct RoomTileSpec {
+    int32_t x = 0, y = 0, background = 0, left = 0, top = 0, width = 16, height = 16, depth = 0, id = 0;
+    float xscale = 1, yscale = 1;
+    uint32_t colour = 0xFFFFFFFFu;
+};
+struct RoomSpec {
+    bool present = true;
+    const char* name = "room";
+    const char* caption = nullptr;
+    int32_t width = 640, height = 480, speed = 30;
+    bool persistent = false;
+    uint32_t colour = 0xC0C0C0;
+    bool showColour = true;
+    int32_t codeIndex = -1;  // creation code, as for events
+    const char* source = nullptr;
+    uint32_t flags = 0;      // bit 0 views, bit 1 clear view background, bit 2 keep the display buffer
+    std::vector<RoomBackgroundSpec> backgrounds;
+    std::vector<RoomViewSpec> views;
+    std::vector<RoomInstanceSpec> instances;
+    std::vector<RoomTileSpec> tiles;
+    bool physics = false;
+    float gravityX = 0, gravityY = 10, pixelsToMetres = 0.1f;
+};
+// "ROOM". Code words hold the CODE index, or with sourceText the source's offset (0: none).
+void WriteRooms(GameFileWriter& writer, const std::vector<RoomSpec>& rooms, bool sourceText = false, int version = 13);

@@ -24,8 +24,6 @@ namespace {
 
 constexpr uint8_t kHeaderVersion = 13;
 constexpr uint32_t kFirstInstanceId = 100000;
-constexpr int kEventTypeCount = 12;
-constexpr uint32_t kActionRecordWords = 16;  // code index at byte 32, source text at byte 60
 
 // One compiled piece of code: its CODE entry name and the bytecode with named references.
 struct CodeEntry {
@@ -237,10 +235,7 @@ void Packer::WriteScripts(GameFileWriter& writer) {
 }
 
 bool Packer::WriteObjects(GameFileWriter& writer) {
-    std::vector<int> labels;
-    for (size_t i = 0; i < m_project.objects.size(); ++i) labels.push_back(writer.NewLabel());
-    writer.BeginChunk("OBJT");
-    writer.ListOfLabels(labels);
+    std::vector<ObjectSpec> objects(m_project.objects.size());
     for (size_t i = 0; i < m_project.objects.size(); ++i) {
         const ProjectObject& object = m_project.objects[i];
         int32_t parent = -1;
@@ -256,131 +251,66 @@ bool Packer::WriteObjects(GameFileWriter& writer) {
                 walk = next.empty() ? -1 : Project_ObjectIndex(m_project, next);
             }
         }
-        writer.Bind(labels[i]);
-        writer.NameRef(object.name.c_str());
-        writer.I32(object.sprite);
-        writer.U32(object.visible);
-        writer.U32(object.solid);
-        writer.I32(object.depth);
-        writer.U32(object.persistent);
-        writer.I32(parent);
-        writer.I32(object.mask);
-        // Physics: off, with the usual defaults; no shape points.
-        const float density = 0.5f, restitution = 0.1f, damping = 0.1f, friction = 0.2f;
-        auto f32 = [&](float value) {
-            uint32_t bits;
-            std::memcpy(&bits, &value, 4);
-            writer.U32(bits);
-        };
-        writer.U32(0);
-        writer.U32(0);
-        writer.U32(1);
-        f32(density);
-        f32(restitution);
-        writer.U32(0);
-        f32(damping);
-        f32(damping);
-        writer.U32(0);
-        f32(friction);
-        writer.U32(1);
-        writer.U32(0);
-        // Event table: per type a list of {subtype, action list {1, action record}}.
-        std::vector<std::vector<size_t>> byType(kEventTypeCount);
-        for (size_t e = 0; e < object.events.size(); ++e) byType[size_t(object.events[e].type)].push_back(e);
-        std::vector<int> typeLabels;
-        for (int t = 0; t < kEventTypeCount; ++t) typeLabels.push_back(writer.NewLabel());
-        writer.ListOfLabels(typeLabels);
-        for (int t = 0; t < kEventTypeCount; ++t) {
-            writer.Bind(typeLabels[size_t(t)]);
-            std::vector<int> eventLabels;
-            for (size_t k = 0; k < byType[size_t(t)].size(); ++k) eventLabels.push_back(writer.NewLabel());
-            writer.ListOfLabels(eventLabels);
-            for (size_t k = 0; k < byType[size_t(t)].size(); ++k) {
-                const ProjectEvent& event = object.events[byType[size_t(t)][k]];
-                int32_t subtype = event.number;
-                if (event.type == 4) {
-                    subtype = Project_ObjectIndex(m_project, event.collisionObject);
-                    if (subtype < 0)
-                        return Fail(object.file + ": collision object \"" + event.collisionObject + "\" is not an object");
-                }
-                writer.Bind(eventLabels[k]);
-                writer.I32(subtype);
-                int action = writer.NewLabel();
-                writer.ListOfLabels({action});
-                writer.Bind(action);
-                for (uint32_t word = 0; word < kActionRecordWords; ++word) {
-                    if (word == 8 && !m_options.sourceText) writer.I32(m_eventCode[i][byType[size_t(t)][k]]);
-                    else if (word == 15 && m_options.sourceText) CodeWord(writer, event.code, -1);
-                    else writer.U32(0);
-                }
+        ObjectSpec& spec = objects[i];
+        spec.name = object.name.c_str();
+        spec.spriteWord = uint32_t(object.sprite);
+        spec.visible = object.visible;
+        spec.solid = object.solid;
+        spec.depth = object.depth;
+        spec.persistent = object.persistent;
+        spec.parent = parent;
+        spec.mask = object.mask;
+        for (size_t e = 0; e < object.events.size(); ++e) {
+            const ProjectEvent& event = object.events[e];
+            EventSpec eventSpec;
+            eventSpec.type = event.type;
+            eventSpec.subtype = event.number;
+            if (event.type == 4) {
+                eventSpec.subtype = Project_ObjectIndex(m_project, event.collisionObject);
+                if (eventSpec.subtype < 0)
+                    return Fail(object.file + ": collision object \"" + event.collisionObject + "\" is not an object");
             }
+            if (m_options.sourceText) eventSpec.source = event.code.present ? event.code.text.c_str() : nullptr;
+            else eventSpec.codeIndex = m_eventCode[i][e];
+            spec.events.push_back(eventSpec);
         }
     }
-    writer.EndChunk();
+    ::WriteObjects(writer, objects, kHeaderVersion);
     return true;
 }
 
 bool Packer::WriteRooms(GameFileWriter& writer) {
-    std::vector<int> labels;
-    for (size_t i = 0; i < m_project.rooms.size(); ++i) labels.push_back(writer.NewLabel());
-    writer.BeginChunk("ROOM");
-    writer.ListOfLabels(labels);
+    std::vector<RoomSpec> rooms(m_project.rooms.size());
     for (size_t r = 0; r < m_project.rooms.size(); ++r) {
         const ProjectRoom& room = m_project.rooms[r];
-        int backgrounds = writer.NewLabel(), views = writer.NewLabel(), instances = writer.NewLabel(),
-            tiles = writer.NewLabel();
-        writer.Bind(labels[r]);
-        writer.NameRef(room.name.c_str());
-        writer.NameRef(room.caption.empty() ? nullptr : room.caption.c_str());
-        writer.I32(room.width);
-        writer.I32(room.height);
-        writer.I32(room.speed);
-        writer.U32(room.persistent);
-        writer.U32(room.colour);
-        writer.U32(room.showColour);
-        CodeWord(writer, room.creation, m_roomCode[r]);
-        writer.U32(0);  // flags: no views, clear the display buffer
-        writer.LabelRef(backgrounds);
-        writer.LabelRef(views);
-        writer.LabelRef(instances);
-        writer.LabelRef(tiles);
-        writer.U32(0);  // no physics world
-        for (int word = 0; word < 6; ++word) writer.U32(0);
-        const float metres = 0.1f;
-        uint32_t bits;
-        std::memcpy(&bits, &metres, 4);
-        writer.U32(bits);
-        writer.Bind(backgrounds);
-        writer.U32(0);
-        writer.Bind(views);
-        writer.U32(0);
-        writer.Bind(instances);
-        std::vector<int> records;
-        for (size_t k = 0; k < room.instances.size(); ++k) records.push_back(writer.NewLabel());
-        writer.ListOfLabels(records);
+        RoomSpec& spec = rooms[r];
+        spec.name = room.name.c_str();
+        spec.caption = room.caption.empty() ? nullptr : room.caption.c_str();
+        spec.width = room.width;
+        spec.height = room.height;
+        spec.speed = room.speed;
+        spec.persistent = room.persistent;
+        spec.colour = room.colour;
+        spec.showColour = room.showColour;
+        if (m_options.sourceText) spec.source = room.creation.present ? room.creation.text.c_str() : nullptr;
+        else spec.codeIndex = m_roomCode[r];
+        spec.gravityY = 0;  // no physics world
         for (size_t k = 0; k < room.instances.size(); ++k) {
             const ProjectInstance& instance = room.instances[k];
-            int32_t object = Project_ObjectIndex(m_project, instance.object);
-            if (object < 0)
+            RoomInstanceSpec record;
+            record.object = Project_ObjectIndex(m_project, instance.object);
+            if (record.object < 0)
                 return Fail(room.file + ": instances[" + std::to_string(k) + "].object \"" + instance.object +
                             "\" is not an object");
-            const float one = 1.0f;
-            std::memcpy(&bits, &one, 4);
-            writer.Bind(records[k]);
-            writer.I32(instance.x);
-            writer.I32(instance.y);
-            writer.I32(object);
-            writer.U32(++m_lastInstanceId);
-            CodeWord(writer, instance.creation, m_instanceCode[r][k]);
-            writer.U32(bits);
-            writer.U32(bits);
-            writer.U32(0xFFFFFFFFu);
-            writer.U32(0);
+            record.x = instance.x;
+            record.y = instance.y;
+            record.id = int32_t(++m_lastInstanceId);
+            if (m_options.sourceText) record.source = instance.creation.present ? instance.creation.text.c_str() : nullptr;
+            else record.codeIndex = m_instanceCode[r][k];
+            spec.instances.push_back(record);
         }
-        writer.Bind(tiles);
-        writer.U32(0);
     }
-    writer.EndChunk();
+    ::WriteRooms(writer, rooms, m_options.sourceText, kHeaderVersion);
     return true;
 }
 

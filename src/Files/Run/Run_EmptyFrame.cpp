@@ -5,7 +5,6 @@
 #include "Files/IO/IO_Input.h"
 #include "Host/Window/HostWindow.h"
 #include "Win32/MainWindow.h"
-#include "Win32/SaveFolders.h"
 #include "Win32/ZorvexM.h"
 
 namespace {
@@ -29,15 +28,13 @@ void DoAFrame() {
 
 void EndGame() {}
 
-void RunGlobals_Init() {
-    RunFlag = 0;
+void MainLoop_ResetTimers() {
     g_windowShown = false;
     g_frameEnd = Timing_GetTime();
 }
 
-void RunGlobals_Free() { SetGamePath(nullptr); }
-
 void MainLoop_Begin() {
+    MainLoop_ResetTimers();
     if (RunFlag == 0) {
         RunFlag = 1;
         StartGame();

@@ -7,10 +7,8 @@
 void DoAFrame();
 // Ends the game after the frame loop.
 void EndGame();
-// Start values of the run-time globals; clears RunFlag.
-void RunGlobals_Init();
-// Frees the run-time globals' texts, the game path among them.
-void RunGlobals_Free();
+// Resets the frame clock and shows the window again at the next frame.
+void MainLoop_ResetTimers();
 // Starts the game (once) and sets RunFlag.
 void MainLoop_Begin();
 void StartGame();

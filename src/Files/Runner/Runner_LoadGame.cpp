@@ -1,6 +1,10 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Option/Option.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Runner/DebugInfo.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
@@ -21,12 +25,27 @@ struct ChunkKind {
     ChunkReader reader;
 };
 
-void ReadHeader(const GameChunk& chunk) { GEN8_Load(chunk.payload, chunk.size); }
+// The header hands the room order and the last instance and tile ids on to the world.
+void HandOnHeader() {
+    Room_LoadOrder();
+    Instance_SetIdCounter(int32_t(g_GameHeader.lastInstanceId));
+    Tile_SetIdCounter(int32_t(g_GameHeader.lastTileId));
+}
+
+void ReadHeader(const GameChunk& chunk) {
+    GEN8_Load(chunk.payload, chunk.size);
+    HandOnHeader();
+}
 
 void ReadOldHeader(const GameChunk& chunk) {
     g_GameHeader.loaderVersion = 700;
     GEN8_Load(chunk.payload, chunk.size);
+    HandOnHeader();
 }
+
+void ReadObjects(const GameChunk& chunk) { Object_Load(chunk.payload, chunk.size); }
+
+void ReadRooms(const GameChunk& chunk) { Room_Load(chunk.payload, chunk.size); }
 
 void ReadOptions(const GameChunk& chunk) { Option_Load(chunk.payload, chunk.size); }
 
@@ -54,8 +73,8 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("FONT"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("TMLN"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("OBJT"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("ROOM"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
+    {ChunkTag("ROOM"), ChunkAction::Read, ReadRooms},
     {ChunkTag("TPAG"), ChunkAction::Read, KeepTexturePages},
     {ChunkTag("TXTR"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("CODE"), ChunkAction::Skip, nullptr},
@@ -87,6 +106,8 @@ bool LoadGameData() {
     DebugConsole->Output("initialise everything!\n");
     file.unreadChunks.SetLength(0);
     Option_Reset();
+    Object_InitTable();
+    Room_InitGlobals();
 
     if (!image.ContainerSizeMatches()) {
         image.Damage(4, "the container's size word does not match the file size");

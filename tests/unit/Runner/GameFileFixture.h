@@ -7,14 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "Files/Object/Object_Lists.h"
+#include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Runner.h"
 #include "GameWriter/ChunkLayouts.h"
 #include "Platform/MemoryManager.h"
+#include "Zorvex_Services.h"
 
 class GameFileTest : public ::testing::Test {
 public:
-    void TearDown() override { FreeGameData(); }
+    void TearDown() override {
+        // The world read from the file goes with it.
+        Room_FreeAll();
+        Instance_FreeAll();
+        ObjectLists_Free();
+        Object_FreeAll();
+        ActiveLists_Reset();
+        FreeGameData();
+    }
 
     static uint8_t* Block(const std::vector<uint8_t>& bytes) {
         auto* block = static_cast<uint8_t*>(MEM_ALLOC(bytes.size(), false));

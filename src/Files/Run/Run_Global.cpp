@@ -1,0 +1,78 @@
+#include "Files/Run/Run_Global.h"
+
+#include "Files/Base/Common.h"
+#include "Platform/MemoryManager.h"
+#include "Win32/SaveFolders.h"
+#include "Win32/ZorvexM.h"
+
+uint8_t Run_Paused;
+uint8_t Run_DrawEnabled = 1;
+int32_t Score;
+int32_t Lives = -1;
+double Health = 100.0;
+uint8_t Show_Score = 1;
+uint8_t Show_Lives;
+uint8_t Show_Health;
+uint8_t Caption_Changed;
+char* Caption_Score;
+char* Caption_Lives;
+char* Caption_Health;
+int32_t Cursor_Sprite = -1;
+int32_t Step_Counter;
+int32_t Transition_Kind;
+int32_t Game_Id;
+int32_t View_Current;
+int32_t New_Room = -1;
+CRoom* Run_Room;
+int32_t Run_RoomIndex;
+int32_t Event_Type;
+int32_t Event_Number;
+int32_t Event_Object;
+int32_t Event_Action;
+int32_t Run_OtherGameRequest;
+char* Run_LoadName;
+
+namespace {
+
+void ReplaceText(char** block, const char* text) {
+    MemoryManager::Free(*block);
+    *block = String_Duplicate(text);
+}
+
+}  // namespace
+
+void RunGlobals_Init() {
+    RunFlag = 0;
+    Run_Paused = 0;
+    Run_DrawEnabled = 1;
+    Score = 0;
+    Lives = -1;
+    Health = 100.0;
+    Show_Score = 1;
+    Show_Lives = 0;
+    Show_Health = 0;
+    Caption_Changed = 0;
+    ReplaceText(&Caption_Score, "Score: '");
+    ReplaceText(&Caption_Lives, "Lives: ");
+    ReplaceText(&Caption_Health, "Health: ");
+    Cursor_Sprite = -1;
+    Step_Counter = 0;
+    Transition_Kind = 0;
+    Game_Id = 0;
+    View_Current = 0;
+    Run_Room = nullptr;
+    Run_RoomIndex = 0;
+    Event_Type = Event_Number = Event_Object = Event_Action = 0;
+    Run_OtherGameRequest = 0;
+}
+
+void RunGlobals_Free() {
+    for (char** text : {&Caption_Score, &Caption_Lives, &Caption_Health, &Run_LoadName}) {
+        MemoryManager::Free(*text);
+        *text = nullptr;
+    }
+    SetGamePath(nullptr);
+    Game_Id = 0;
+}
+
+void Room_SetCurrent(CRoom* room) { Run_Room = room; }

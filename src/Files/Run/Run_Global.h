@@ -1,0 +1,44 @@
+#pragma once
+// The run-time globals: game-wide values that belong neither to a room nor to an instance (score,
+// lives, health and their captions, the cursor sprite, the frame loop's flags, the pending room
+// change, the current room and the current event). RunFlag itself lives with the process entry.
+#include <cstdint>
+
+class CRoom;
+
+extern uint8_t Run_Paused;        // the debugger paused the game
+extern uint8_t Run_DrawEnabled;   // draw_enable_drawevent
+extern int32_t Score;
+extern int32_t Lives;
+extern double Health;
+extern uint8_t Show_Score;
+extern uint8_t Show_Lives;
+extern uint8_t Show_Health;
+extern uint8_t Caption_Changed;   // set by writes of show_score and by action_set_caption
+extern char* Caption_Score;       // owned memory-manager blocks
+extern char* Caption_Lives;
+extern char* Caption_Health;
+extern int32_t Cursor_Sprite;
+extern int32_t Step_Counter;
+extern int32_t Transition_Kind;
+extern int32_t Game_Id;
+extern int32_t View_Current;
+// The pending room change: -1 none, a room index, -100 end, -200 restart, -300 load, -400 stop.
+extern int32_t New_Room;
+extern CRoom* Run_Room;           // the current room, null when none
+extern int32_t Run_RoomIndex;
+// The running event: type (100000 for a time-line moment), subtype or moment time, the object
+// (or time line) whose list holds it, and the action number (always 0).
+extern int32_t Event_Type;
+extern int32_t Event_Number;
+extern int32_t Event_Object;
+extern int32_t Event_Action;
+extern int32_t Run_OtherGameRequest;  // player_run asked for another game
+extern char* Run_LoadName;            // the saved game a -300 room change loads
+
+// Gives every global its start value (pre-initialisation, once per pass of the restart loop).
+void RunGlobals_Init();
+// Frees the captions, the load name and the game path (shutdown).
+void RunGlobals_Free();
+// Makes a room the current room.
+void Room_SetCurrent(CRoom* room);
