@@ -54,7 +54,8 @@ bool Room_Load(const uint8_t* payload, uint32_t size) {
         image.Table(GameChunk{ChunkTag("ROOM"), 0, size, const_cast<uint8_t*>(payload)}, &count,
                     "the room table runs past its chunk");
     if (!entries) return false;
-    Room_InitGlobals();
+    g_rooms.SetLength(0);
+    g_names.SetLength(0);
     if (count == 0) return true;
     g_rooms.SetLength(count);
     g_names.SetLength(count);
