@@ -12,12 +12,13 @@ int32_t Instance_LastId;
 namespace {
 
 CInstance* g_allInstances;
+Hash<CInstance>* g_idMap;  // made on first use, released by Instance_FreeAll
 
 }  // namespace
 
 Hash<CInstance>& InstanceIdMap() {
-    static Hash<CInstance> map(512);
-    return map;
+    if (!g_idMap) g_idMap = new Hash<CInstance>(512);
+    return *g_idMap;
 }
 
 CInstance* Instance_FindById(int32_t id) { return InstanceIdMap().Find(uint32_t(id)); }
@@ -171,7 +172,8 @@ const SBoundingBox& CInstance::GetBoundingBox() {
 }
 
 void Instance_FreeAll() {
-    Hash<CInstance>& map = InstanceIdMap();
     // Rooms are gone by now; the map holds the last owners of the instances.
-    map.Clear(DisposeMode::DeleteObject);
+    if (g_idMap) g_idMap->Clear(DisposeMode::DeleteObject);
+    delete g_idMap;
+    g_idMap = nullptr;
 }

@@ -16,9 +16,15 @@
 int32_t Object_NextIndex;
 uint8_t Object_SpriteMark;
 
+namespace {
+
+Hash<CObject>* g_table;  // made on first use, released by Object_FreeAll
+
+}  // namespace
+
 Hash<CObject>& Object_Table() {
-    static Hash<CObject> table(512);
-    return table;
+    if (!g_table) g_table = new Hash<CObject>(512);
+    return *g_table;
 }
 
 void Object_InitTable() {
@@ -152,7 +158,9 @@ void Object_ClearAllInstanceLists() {
 }
 
 void Object_FreeAll() {
-    Object_Table().Clear(DisposeMode::DeleteObject);
+    if (g_table) g_table->Clear(DisposeMode::DeleteObject);
+    delete g_table;
+    g_table = nullptr;
     Object_NextIndex = 0;
 }
 

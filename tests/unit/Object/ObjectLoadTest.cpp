@@ -154,7 +154,9 @@ TEST_F(WorldTest, DeletingAnObjectLeavesNothingPointingAtIt) {
     EXPECT_EQ(p->instances_recursive.Count(), 0);
     for (int32_t i = 0; i < CollisionPairs.count; ++i) {
         EXPECT_NE(CollisionPairs.items[i].a, 1);
-        if (CollisionPairs.items[i].b == 1) EXPECT_EQ(CollisionPairs.items[i].objectB, nullptr);
+        if (CollisionPairs.items[i].b == 1) {
+            EXPECT_EQ(CollisionPairs.items[i].objectB, nullptr);
+        }
     }
     delete x;
     delete c;
@@ -228,7 +230,9 @@ TEST(EventNamesTest, ShortNamesAndDescriptions) {
                    Case{10, 112, "release F1", "Key Release Event for F1 Key"}, Case{8, 64, "Draw", "Draw Event"},
                    Case{11, 0, "<Unknown Event>", "<Unknown Event>"}, Case{4, 7, "<undefined>", nullptr}}) {
         EXPECT_STREQ(Event_ShortName(c.type, c.subtype), c.shortName) << c.type << "," << c.subtype;
-        if (c.description) EXPECT_STREQ(Event_GetDescription(c.type, c.subtype), c.description);
+        if (c.description) {
+            EXPECT_STREQ(Event_GetDescription(c.type, c.subtype), c.description);
+        }
     }
     for (auto [key, name] : {std::pair{112, "F1"}, {96, "Keypad-0"}, {48, "0-key"}, {200, "<unknown>"}, {107, "Keypad +"}})
         EXPECT_STREQ(Event_KeyName(key), name);
