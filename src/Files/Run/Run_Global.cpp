@@ -31,6 +31,10 @@ int32_t Event_Object;
 int32_t Event_Action;
 int32_t Run_OtherGameRequest;
 char* Run_LoadName;
+int32_t Async_Load = -1;
+int32_t IAP_Data = -1;
+int32_t Display_AA;
+int64_t Delta_Time;
 
 namespace {
 

@@ -36,6 +36,15 @@ extern int32_t Event_Action;
 extern int32_t Run_OtherGameRequest;  // player_run asked for another game
 extern char* Run_LoadName;            // the saved game a -300 room change loads
 
+// Process-wide values the instance built-in variables read, set by their subsystems: the map of
+// the asynchronous event being dispatched (-1 outside one), the store's data map (-1 until there
+// is one), the device's anti-aliasing levels (bits 2, 4, 8) and the microseconds between the
+// starts of the last two steps.
+extern int32_t Async_Load;
+extern int32_t IAP_Data;
+extern int32_t Display_AA;
+extern int64_t Delta_Time;
+
 // Gives every global its start value (pre-initialisation, once per pass of the restart loop).
 void RunGlobals_Init();
 // Frees the captions, the load name and the game path (shutdown).

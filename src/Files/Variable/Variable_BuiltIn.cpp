@@ -33,6 +33,10 @@ const char* Variable_GetBuiltInName(int index) {
     return g_builtins[index].name;
 }
 
+const SBuiltinVariable* Variable_GetBuiltIn(int index) {
+    return index >= 0 && index < g_builtinCount ? &g_builtins[index] : nullptr;
+}
+
 void Variable_FreeBuiltIns() {
     for (int i = 0; i < g_builtinCount; ++i) {
         MemoryManager::Free(g_builtins[i].name);

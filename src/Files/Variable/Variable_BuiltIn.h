@@ -23,5 +23,12 @@ void Variable_AddBuiltIn(const char* name, BuiltinVariableAccessor getter, Built
 int Variable_FindBuiltIn(const char* name);
 // The entry's name, or "<unknown built-in variable>" outside the table.
 const char* Variable_GetBuiltInName(int index);
+// The entry with that id, or null outside the table.
+const SBuiltinVariable* Variable_GetBuiltIn(int index);
 // Frees the names and empties the table.
 void Variable_FreeBuiltIns();
+
+// Registers the 84 built-in variables of an instance first in the table (ids 0 to 83): position,
+// motion, sprite and image, bounding box, alarms, path, time line, physics body, and the few
+// process-wide values of the group.
+void Variable_InitInstanceBuiltIns();
