@@ -3,6 +3,7 @@
 #include "Files/Base/Timing.h"
 #include "Files/Base/VCL.h"
 #include "Files/IO/IO_Input.h"
+#include "Files/Object/Instance_World.h"
 #include "Host/Window/HostWindow.h"
 #include "Win32/MainWindow.h"
 #include "Win32/ZorvexM.h"
@@ -42,4 +43,7 @@ void MainLoop_Begin() {
     RunFlag = 1;
 }
 
-void StartGame() { DebugConsole->Output("StartGame()\n"); }
+void StartGame() {
+    DebugConsole->Output("StartGame()\n");
+    VM_World = World_VMOps;
+}
