@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Operand.h"
@@ -86,8 +87,18 @@ inline bool VM_FastArithmetic(uint8_t opcode, uint32_t word, uint8_t*& top, cons
     int rightType = VM_FirstType(word), leftType = VM_SecondType(word);
     int32_t rightSize = VM_ItemSize(rightType), leftSize = VM_ItemSize(leftType);
     VMNumber l, r;
-    if (top + rightSize + leftSize > initialTop || !VM_ReadNumber(rightType, top, &r) || !VM_ReadNumber(leftType, top + rightSize, &l)) return false;
-    if (!l.isReal && !r.isReal) return false;
+    if (top + rightSize + leftSize > initialTop || !VM_ReadNumber(rightType, top, &r) ||
+        !VM_ReadNumber(leftType, top + rightSize, &l))
+        return false;
+    if (!l.isReal && !r.isReal) {
+        // Two int32 items: add, sub and mul wrap in 32 bits.
+        if (l.variable || r.variable || opcode < VMOp_Mul || (opcode > VMOp_Mul && opcode < VMOp_Add)) return false;
+        uint32_t a = uint32_t(int32_t(l.value)), b = uint32_t(int32_t(r.value));
+        uint32_t v = opcode == VMOp_Add ? a + b : opcode == VMOp_Sub ? a - b : a * b;
+        top += rightSize + leftSize - 4;
+        VM_Store(top, int32_t(v));
+        return true;
+    }
     double result;
     switch (opcode) {
     case VMOp_Add: result = l.value + r.value; break;
@@ -114,6 +125,35 @@ inline bool VM_FastArithmetic(uint8_t opcode, uint32_t word, uint8_t*& top, cons
     }
     top = VM_PushReal(top + rightSize + leftSize, result, l.variable || r.variable);
     return true;
+}
+
+// conv between numbers: a d, an i, or a variable holding a real, to d, i, b or v. A variable
+// holding an int32, and a conversion to the item's own type, go to the handler.
+inline bool VM_FastConvert(uint32_t word, uint8_t*& top, const uint8_t* initialTop) {
+    int from = VM_FirstType(word), to = VM_SecondType(word);
+    int32_t fromSize = VM_ItemSize(from);
+    VMNumber n;
+    if (top + fromSize > initialTop || !VM_ReadNumber(from, top, &n) || (n.variable && !n.isReal)) return false;
+    switch (to) {
+    case VMType_Variable:
+        if (n.variable) return false;
+        top = VM_PushReal(top + fromSize, n.value, true);
+        return true;
+    case VMType_Double:
+        if (n.isReal) return false;
+        top = VM_PushReal(top + fromSize, n.value, false);
+        return true;
+    case VMType_Int:
+        if (!n.isReal) return false;
+        top += fromSize - 4;
+        VM_Store(top, Real_TruncateToInt32(n.value));
+        return true;
+    case VMType_Bool:
+        top += fromSize - 4;
+        VM_Store(top, int32_t(n.isReal ? n.value > 0.5 : n.value != 0.0));
+        return true;
+    default: return false;
+    }
 }
 
 // Whether the difference left - right satisfies the comparison (slt .. sgt) within epsilon.
@@ -163,21 +203,38 @@ inline ScriptValue VM_CopyNumber(ScriptValue value) {
     return value;
 }
 
-// push.v of a local of the running call that holds a number.
-inline bool VM_FastPushLocal(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top) {
-    int32_t id, instance;
-    if (!VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) || instance != -7 || !state->locals)
+// push.v of a local of the running call that holds a number, or of an element holding a number
+// of an array that a local holds (the index popped from the stack).
+inline bool VM_FastPushLocal(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
+                             const uint8_t* initialTop) {
+    uint32_t ref = VM_Load<uint32_t>(operand);
+    if ((ref & ~kVarRefPlain & kVarRefFlagsMask) != kVarRefInstanceInWord || VM_LowHalf(word) != -7 || !state->locals)
         return false;
-    SVariableNode* node = state->locals->Find(id);
-    if (!node || !VM_IsPlainNumber(node->value)) return false;
+    SVariableNode* node = state->locals->Find(int32_t(ref & kVarRefIdMask));
+    if (!node) return false;
+    const ScriptValue* value = &node->value;
+    uint8_t* at = top;
+    if (!(ref & kVarRefPlain)) {
+        // An element: an owned array, an index inside it.
+        if (top + 4 > initialTop || value->kind != VALUE_ARRAY) return false;
+        const ScriptArray* array = value->arr;
+        int32_t index = VM_Load<int32_t>(top);
+        if (!array || array->owner == 0 || index < 0) return false;
+        int32_t row = index / ARRAY_ROW_STRIDE, column = index % ARRAY_ROW_STRIDE;
+        if (row >= array->rowCount || column >= array->rows[row].length) return false;
+        value = &array->rows[row].items[column];
+        at += 4;
+    }
+    if (!VM_IsPlainNumber(*value)) return false;
     ArrayAccessError.failed = false;
-    top -= sizeof(ScriptValue);
-    VM_Store(top, VM_CopyNumber(node->value));
+    top = at - sizeof(ScriptValue);
+    VM_Store(top, VM_CopyNumber(*value));
     return true;
 }
 
-// pop.v of a number (d, i, or a variable holding a number) into a local of the running call
-// that exists and holds a number.
+// pop.v of a number (d, i, or a variable holding a number) or of a string variable into a local
+// of the running call that exists and holds a number or a string. The stack's string moves into
+// the local: storing a copy and freeing the stack's leaves the same.
 inline bool VM_FastPopLocal(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
                             const uint8_t* initialTop) {
     int32_t id, instance;
@@ -185,7 +242,7 @@ inline bool VM_FastPopLocal(uint32_t word, const uint8_t* operand, VMRunState* s
         instance != -7 || !state->locals)
         return false;
     SVariableNode* node = state->locals->Find(id);
-    if (!node || !VM_IsPlainNumber(node->value)) return false;
+    if (!node || !(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return false;
     ScriptValue value;
     value.ownerMark = 0;
     value.kind = VALUE_REAL;
@@ -195,14 +252,16 @@ inline bool VM_FastPopLocal(uint32_t word, const uint8_t* operand, VMRunState* s
     case VMType_Int: value.real = VM_Load<int32_t>(top); size = 4; break;
     case VMType_Variable:
         value = VM_Load<ScriptValue>(top);
-        if (!VM_IsPlainNumber(value)) return false;
-        value = VM_CopyNumber(value);
+        if (value.kind == VALUE_STRING) value.ownerMark = 0;
+        else if (VM_IsPlainNumber(value)) value = VM_CopyNumber(value);
+        else return false;
         size = 16;
         break;
     default: return false;
     }
     if (top + size > initialTop) return false;
     ArrayAccessError.failed = false;
+    if (node->value.kind == VALUE_STRING) ScriptValue_Free(node->value);
     node->value = value;
     top += size;
     return true;

@@ -143,7 +143,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
 
     // The loop keeps what every instruction needs in locals. A handler may change the run's
     // code (calls and returns), pc and stack (growth), so they are written back before it runs
-    // and read again after it.
+    // and read again after it. Only pushes and handlers take stack space: the stack grows before
+    // them when less than the margin remains.
     uint8_t* top = state->frame;
     const uint8_t* code;
     uint32_t pc, codeSize;
@@ -189,19 +190,11 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
             }
             break;
         }
-        if (top < stackLimit) {
-            state->pc = pc;
-            if (!VM_EnsureStack(state, top, 0)) break;
-            load();
-        }
-
         uint32_t word = VM_Load<uint32_t>(code + pc);
         pc += 4;
         const uint8_t* operand = code + pc;
         if (word & 0x40000000u) {
-            int32_t size = VM_OperandSizeOf(word);
-            state->operandSize = size;
-            pc += uint32_t(size);
+            pc += uint32_t(VM_OperandSizeOf(word));
             if (pc > codeSize) {
                 VMError(state, "Execution Error - instruction runs past the end of the code");
                 break;
@@ -210,6 +203,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         int slot = (word >> 24) & 0x1F;
         VM_DISPATCH(slot) {
             VM_CASE(0) {  // push
+                if (top < stackLimit) VM_GENERAL;
                 switch (VM_FirstType(word)) {
                 case VMType_Double:
                 case VMType_Long:
@@ -226,13 +220,17 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                     VM_Store(top, int32_t(VM_LowHalf(word)));
                     VM_NEXT;
                 case VMType_Variable:
-                    if (VM_FastPushLocal(word, operand, state, top)) VM_NEXT;
+                    if (VM_FastPushLocal(word, operand, state, top, initialTop)) VM_NEXT;
                     VM_GENERAL;
                 default: VM_GENERAL;
                 }
             }
             VM_CASE(1) {  // pop
                 if (VM_FastPopLocal(word, operand, state, top, initialTop)) VM_NEXT;
+                VM_GENERAL;
+            }
+            VM_CASE(3) {  // conv
+                if (VM_FastConvert(word, top, initialTop)) VM_NEXT;
                 VM_GENERAL;
             }
             VM_CASE(4)  // mul
@@ -268,12 +266,17 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                 if (!VM_CountBranch(state)) pc = codeSize;
                 VM_NEXT;
             }
-            VM_CASE(2) VM_CASE(3) VM_CASE(10) VM_CASE(11) VM_CASE(12) VM_CASE(13) VM_CASE(14) VM_CASE(15)
+            VM_CASE(2) VM_CASE(10) VM_CASE(11) VM_CASE(12) VM_CASE(13) VM_CASE(14) VM_CASE(15)
             VM_CASE(16) VM_CASE(26) VM_CASE(27) VM_CASE(28) VM_CASE(29) VM_CASE(30) VM_CASE(31) VM_DEFAULT
                 VM_GENERAL;
         }
     general:
         state->pc = pc;
+        if (top < stackLimit) {
+            if (!VM_EnsureStack(state, top, 0)) break;
+            load();
+        }
+        state->operandSize = VM_OperandSizeOf(word) & -int32_t((word >> 30) & 1);
         VM_CurrentState = state;
         top = VM_Handlers[slot](word, top, operand, state);
         VM_CurrentState = state;
