@@ -84,6 +84,22 @@ const ValueCase kCases[] = {
     {"push.b true\nconv.b.s\nconv.s.v", 0, "true"},
     {"push.i 3\nconv.i.i\nconv.i.v", 0, nullptr, "DoConv :: Execution Error"},
     {"push.d 3\nconv.d.v\nconv.v.d\nconv.d.d", 0, nullptr, "DoConv :: Execution Error"},
+    // Numbers held by variables, with plain items, as game code computes them.
+    {"push.d 7.5\nconv.d.v\npush.i 2\nmod.i.v", 1.5},
+    {"push.d 1e17\nconv.d.v\npush.d 3\nmod.d.v", 1},
+    {"push.d -7\nconv.d.v\npush.d 2.5\nmod.d.v", -2},
+    {"push.d -7.5\nconv.d.v\npush.i 2\nrem.i.v", -3},
+    {"push.d 9\nconv.d.v\npush.d 4\nconv.d.v\ndiv.v.v", 2.25},
+    {"push.d 1\nconv.d.v\npush.d 0.00000000001\ndiv.d.v", 0, nullptr, "DoDiv :: Divide by zero"},
+    {"push.d 1\nconv.d.v\npush.i 0\nmod.i.v", 0, nullptr, "DoMod :: Divide by zero"},
+    {"push.d 2\nconv.d.v\npush.i 3\nslt.i.v\nconv.b.v", 1},
+    {"push.i 3\npush.d 3.000001\nconv.d.v\nseq.v.i\nconv.b.v", 1},
+    {"push.i 65536\npush.i 65536\nmul.i.i\nconv.i.v", 0},  // wraps
+    {"push.d 2.7\nconv.d.v\nconv.v.i\nconv.i.v", 2},
+    {"push.d 0.4\nconv.d.v\nconv.v.b\nconv.b.v", 0},
+    {"push.i 3\nconv.i.d\nconv.d.v", 3},
+    {"push.i -5\nconv.i.b\nconv.b.v", 1},
+    {"push.s \"x\"\nconv.s.v\npush.i 1\nmul.i.v", 0, nullptr, "DoMul :: Execution Error"},
 };
 
 TEST_F(VMTest, ValueInstructionsGiveTheirResultsAndErrors) {
@@ -110,6 +126,12 @@ TEST_F(VMTest, ValueInstructionsGiveTheirResultsAndErrors) {
 
 TEST_F(VMTest, NegativeZeroAndTheFatalErrorHeader) {
     ScriptValue result = RunProgram("push.d 0\nneg.d.d\nconv.d.v\nret.v");
+    EXPECT_TRUE(std::signbit(Real(result)));
+    TearDown();
+    SetUp();
+    // A whole remainder of 0 keeps the sign of the left operand.
+    result = RunProgram("push.d -14\nconv.d.v\npush.i 7\nmod.i.v\nret.v");
+    EXPECT_EQ(Real(result), 0.0);
     EXPECT_TRUE(std::signbit(Real(result)));
     TearDown();
     SetUp();

@@ -1,5 +1,6 @@
 // Variables through every instance code, built-in and script calls with their arguments, script
 // recursion with stack growth, and with-blocks over none to three instances.
+#include <cstdio>
 #include <cstring>
 
 #include "Files/Base/Common.h"
@@ -95,6 +96,62 @@ TEST_F(VMCallTest, VariablesThroughEveryInstanceCode) {
     EXPECT_EQ(VarOf(self, "fresh"), 19.0);
     EXPECT_EQ(VarOf(other, "mp"), 17.0);
     EXPECT_EQ(VarOf(third, "hp"), 13.0);
+}
+
+TEST_F(VMCallTest, LocalsHoldNumbersStringsAndArrays) {
+    // A local changes between numbers and strings; the string it held is released.
+    ScriptValue result = RunProgram(R"(
+        push.d 2.5
+        pop.v.d local.x
+        push.i 3
+        pop.v.i local.x
+        push.v local.x
+        conv.v.s
+        conv.s.v
+        push.s "ab"
+        conv.s.v
+        pop.v.v local.x
+        push.s "cd"
+        conv.s.v
+        pop.v.v local.x
+        push.v local.x
+        add.v.v
+        ret.v
+    )");
+    ASSERT_EQ(result.Kind(), VALUE_STRING) << console;
+    EXPECT_STREQ(result.str, "3cd");
+    ScriptValue_Free(result);
+    TearDown();
+    SetUp();
+    // Elements of a local's array read back; an element outside its row is the index error.
+    const char* elements = R"(
+        push.d 4
+        conv.d.v
+        push.e 32001
+        pop.v.v local.a[]
+        push.e 32001
+        push.v local.a[]
+        push.e %d
+        push.v local.a[]
+        add.v.v
+        ret.v
+    )";
+    char program[256];
+    std::snprintf(program, sizeof program, elements, 32001);
+    EXPECT_EQ(Real(RunProgram(program)), 8.0) << console;
+    TearDown();
+    SetUp();
+    std::snprintf(program, sizeof program, elements, 5);
+    RunProgram(program);
+    EXPECT_TRUE(Errored("Push :: Execution Error - Variable Index [0,5] out of range [2,0] - -7.a(")) << console;
+    TearDown();
+    SetUp();
+    // A local that was never set fails under the game option.
+    Load({{"main", "push.d 1\npop.v.d local.y\npush.v local.nothing_here\nret.v"}});
+    g_GameOptions.flags |= kOptionUnsetVariablesAreErrors;
+    Run();
+    g_GameOptions.flags &= ~kOptionUnsetVariablesAreErrors;
+    EXPECT_TRUE(Errored("Push :: Execution Error - Variable Get -7.nothing_here(")) << console;
 }
 
 TEST_F(VMCallTest, VariableErrorsNameTheVariable) {
