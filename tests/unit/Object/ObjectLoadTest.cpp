@@ -2,6 +2,7 @@
 
 #include "Files/Base/LittleEndian.h"
 #include "Files/Object/Event_Names.h"
+#include "GameWriter/Assembler.h"
 
 namespace {
 
@@ -239,6 +240,45 @@ TEST(EventNamesTest, ShortNamesAndDescriptions) {
     EXPECT_STREQ(Event_MouseName(62), "<unknown>");
     EXPECT_STREQ(Event_OtherName(58), "Animation Update");
     EXPECT_STREQ(Event_OtherName(59), "<unknown>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldTest, CompiledGamesTakeEventAndCreationCodeFromTheCodeChunk) {
+    Assembly exit;
+    std::string error;
+    ASSERT_TRUE(Assemble("exit.i\n", &exit, &error)) << error;
+    HeaderSpec v5;
+    v5.version = 5;
+    EventSpec step = Event(3, 0, nullptr);
+    step.codeIndex = 1;
+    RoomSpec room;
+    room.codeIndex = 0;
+    RoomInstanceSpec record;
+    record.id = 100001;
+    record.codeIndex = 1;
+    room.instances = {record};
+    ASSERT_TRUE(Load(MakeGame(v5, [&](GameFileWriter& w) {
+        WriteObjects(w, {Object("o", -1, {step})}, 5);
+        WriteRooms(w, {room}, false, 5);
+        w.WriteCode({{"gml_Room_room", exit}, {"gml_Object_o_Step_0", exit}});
+    })));
+    CEvent* event = Object_FindByIndex(0)->GetEvent(3, 0);
+    ASSERT_NE(event, nullptr);
+    EXPECT_STREQ(event->text, "");
+    ASSERT_NE(event->code, nullptr);
+    EXPECT_TRUE(Object_Prepare());
+    EXPECT_TRUE(Room_Prepare());
+    CRoom* loaded = Room_Data(0);
+    ASSERT_NE(loaded->code, nullptr);
+    EXPECT_STREQ(loaded->code_text, "");
+    EXPECT_EQ(loaded->physics_enabled, 0);
+    CRoom running;
+    running.Assign(loaded, true);
+    ASSERT_NE(Instance_FindById(100001), nullptr);
+    EXPECT_NE(Instance_FindById(100001)->i_creationcode, nullptr);
 }
 
 }  // namespace
