@@ -92,7 +92,7 @@ void CInstance::ApplyObjectChange() {
     if (i_previousobject) i_previousobject->RemoveInstance(this);
     i_previousobject = nullptr;
     if (i_object) i_object->AddInstance(this);
-    if (!i_deactivated && Run_Room) {
+    if (!i_deactivated && Run_Room && i_list == &Run_Room->active) {
         InstanceList_Remove(Run_Room->active, this);
         InstanceList_InsertByDepth(Run_Room->active, this);
     }

@@ -108,6 +108,9 @@ public:
     CObject* i_previousobject = nullptr;
     CInstance* i_next = nullptr;
     CInstance* i_prev = nullptr;
+    // The room list that holds the instance (null when none): its flags can change before the
+    // lists follow, so removal goes by where the instance is, not by what its flags say.
+    struct SInstanceList* i_list = nullptr;
     float i_depth = 0;
     float i_sortdepth = 0;
 
@@ -154,6 +157,7 @@ struct SInstanceList {
 // depths keep their insertion order; the instance's sort depth becomes its depth.
 void InstanceList_InsertByDepth(SInstanceList& list, CInstance* instance);
 void InstanceList_Append(SInstanceList& list, CInstance* instance);
+// Unlinks the instance; nothing when the list does not hold it.
 void InstanceList_Remove(SInstanceList& list, CInstance* instance);
 
 // A growable array of instance pointers that never holds one twice.

@@ -8,6 +8,7 @@ SInstanceArray ActivationQueue;
 
 void InstanceList_InsertByDepth(SInstanceList& list, CInstance* instance) {
     ++list.count;
+    instance->i_list = &list;
     instance->i_sortdepth = instance->i_depth;
     CInstance* before = list.head;
     while (before && !(before->i_sortdepth > instance->i_depth)) before = before->i_next;
@@ -19,6 +20,7 @@ void InstanceList_InsertByDepth(SInstanceList& list, CInstance* instance) {
 
 void InstanceList_Append(SInstanceList& list, CInstance* instance) {
     ++list.count;
+    instance->i_list = &list;
     instance->i_next = nullptr;
     instance->i_prev = list.tail;
     (list.tail ? list.tail->i_next : list.head) = instance;
@@ -26,6 +28,8 @@ void InstanceList_Append(SInstanceList& list, CInstance* instance) {
 }
 
 void InstanceList_Remove(SInstanceList& list, CInstance* instance) {
+    if (instance->i_list != &list) return;
+    instance->i_list = nullptr;
     (instance->i_prev ? instance->i_prev->i_next : list.head) = instance->i_next;
     (instance->i_next ? instance->i_next->i_prev : list.tail) = instance->i_prev;
     instance->i_next = instance->i_prev = nullptr;

@@ -10,7 +10,7 @@ CInstance* CRoom::AddInstance(float x, float y, int32_t objectIndex) {
 
 void CRoom::RemoveInstance(CInstance* instance) {
     InstanceIdMap().DeleteValue(uint32_t(instance->i_id), instance, DisposeMode::Keep);
-    InstanceList_Remove(instance->i_deactivated ? inactive : active, instance);
+    if (instance->i_list) InstanceList_Remove(*instance->i_list, instance);
     delete instance;  // leaves its object's lists and every pending queue
 }
 

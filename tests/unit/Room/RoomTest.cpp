@@ -174,6 +174,13 @@ TEST_F(RoomTest, EqualDepthsKeepTheirOrderAndActivationMovesInstances) {
     EXPECT_EQ(DepthSortQueue.count, 0);
     EXPECT_EQ(ActivationQueue.count, 1);
     EXPECT_EQ(room.active.count, 2);
+    // Deactivated and destroyed in the same step: still in the active list, swept from there.
+    deep->i_deactivated = 1;
+    deep->i_marked = 1;
+    room.RemoveMarked();
+    EXPECT_EQ(ActiveIds(room), (std::vector<int32_t>{100004}));
+    EXPECT_EQ(room.inactive.count, 1);
+    EXPECT_EQ(room.inactive.head, b);
     room.Reset();
     EXPECT_EQ(ActivationQueue.count, 0);
     EXPECT_EQ(InstanceIdMap().Count(), 0);
