@@ -12,7 +12,6 @@
 
 // ---- Pre-initialisation ----
 void EmbeddedImage_SetTable() {}
-void GR_Draw_Init() {}
 void GR_View_Clear_All_Mappings() {}
 void Particle_Init() {}
 void Sound_StartUp() {}
@@ -21,8 +20,6 @@ void Path_Init() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
-bool InitGraphics() { return true; }
-void GR_D3D_Start_Frame() {}
 void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
 void Run_StartupHook() {}
@@ -79,14 +76,12 @@ void Sprite_Shutdown() {}
 void Sprite_Free() {}
 void VertexFormat_FreeAll() {}
 void Background_Free() {}
-void GR_Texture_Shutdown() {}
 void Font_Free() {}
 void GR_Text_Free_Default_Font() {}
 void File_CloseAll() {}
 void TimeLine_Free() {}
 void Sound_Free() {}
 void Profiler_Free() {}
-void GR_D3D_Shutdown() {}
 
 // ---- Window and gamepads ----
 bool GR_Window_Get_Fullscreen() { return HostWindow::IsFullscreen(MainWindow_Handle()); }
@@ -134,19 +129,6 @@ void F_SetApplicationTitle(ScriptValue&, CInstance*, CInstance*, int32_t, Script
 void F_ClipboardHasText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
 void F_ClipboardSetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
 void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-
-// ---- Engine side of the graphics ----
-bool CRenderStateCache::HasPending() { return false; }
-void CRenderStateCache::Flush() {}
-void CRenderStateCache::Save() {}
-void CRenderStateCache::Restore() {}
-void CRenderStateCache::Set(int, uint32_t) {}
-void GR_Restore_Render_Settings() { GraphicsAPI_SetDefaultRenderStates(); }
-void GR_D3D_Set_Screen_Size(int, int) {}
-bool GR_D3D_Finish_Frame(bool present) {
-    GraphicsAPI_EndScene();
-    return !present || GraphicsAPI_Present();
-}
 
 // ---- Debug overlay ----
 void DebugOverlay_Init() {}

@@ -10,7 +10,6 @@ class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void EmbeddedImage_SetTable();
-void GR_Draw_Init();
 void GR_View_Clear_All_Mappings();
 void Particle_Init();
 void Sound_StartUp();
@@ -20,8 +19,6 @@ void HighScore_Init();
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
-bool InitGraphics();
-void GR_D3D_Start_Frame();
 void Particle_CreateTextures();
 void Debug_InitRemoteInterface();
 void VM_Init();
@@ -88,7 +85,6 @@ void Sprite_Shutdown();
 void Sprite_Free();
 void VertexFormat_FreeAll();
 void Background_Free();
-void GR_Texture_Shutdown();
 void Script_Shutdown();
 void Font_Free();
 void GR_Text_Free_Default_Font();
@@ -97,7 +93,6 @@ void File_CloseAll();
 void TimeLine_Free();
 void Sound_Free();
 void Profiler_Free();
-void GR_D3D_Shutdown();
 void VM_Free();
 
 // ---- What the window procedure asks of the graphics layer and the gamepads ----
@@ -171,22 +166,6 @@ void F_SetApplicationTitle(ScriptValue& result, CInstance* self, CInstance* othe
 void F_ClipboardHasText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
 void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
 void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-
-// ---- What the graphics device layer asks of the engine side of the graphics ----
-// The render-state cache: whether a render or sampler state waits to be applied, applying
-// what waits, saving and restoring every value, and setting one render state by its id.
-class CRenderStateCache {
-public:
-    static bool HasPending();
-    static void Flush();
-    static void Save();
-    static void Restore();
-    static void Set(int id, uint32_t value);
-};
-// Re-applies every render setting after start-up and each device reset.
-void GR_Restore_Render_Settings();
-void GR_D3D_Set_Screen_Size(int width, int height);
-bool GR_D3D_Finish_Frame(bool present);
 
 // ---- The debug overlay's frame timing ----
 void DebugOverlay_Init();

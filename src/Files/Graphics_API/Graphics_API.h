@@ -217,6 +217,9 @@ void GraphicsAPI_GetMatrix(int which, float out[16]);
 void GraphicsAPI_SetMatrix(int which, const float matrix[16]);
 // The half-pixel offset of projections (on from the start; off during a manual clear).
 void GraphicsAPI_SetHalfPixel(bool on);
+// The engine's 2D offsets for points, lines and the far edges of rectangles: 0 until a
+// projection is set with the half-pixel offset, then 1.
+extern float GraphicsAPI_PrimitiveOffsetX, GraphicsAPI_PrimitiveOffsetY;
 void GraphicsAPI_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags);
 void GraphicsAPI_SetAmbientLight(uint32_t colour);
 void GraphicsAPI_SetDirectionalLight(int index, float dx, float dy, float dz, uint32_t colour);

@@ -4,7 +4,7 @@
 
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Platform/MemoryManager.h"
-#include "Zorvex_Services.h"
+#include "Files/Graphics/RenderStateCache.h"
 
 uint32_t GraphicsAPI_DrawCallCount;
 
@@ -110,7 +110,7 @@ void* GraphicsAPI_ReserveVertices(int type, SD3DTexture* texture, uint32_t layou
     CD3DVertexBuffer* b = batch.open;
     bool append = b && type == batch.type && texture == batch.texture && int(layout) == batch.stride &&
                   type != 3 && type != 5 && type != 6 && count <= b->capacity - b->used &&
-                  !CRenderStateCache::HasPending();
+                  !g_RenderStateCache.HasPending();
     if (!append) {
         GraphicsAPI_FlushBatch();
         uint32_t code = LayoutCodeOf(layout);
@@ -146,7 +146,7 @@ void GraphicsAPI_FlushBatch() {
         batch.texture = &g_flushedTexture;
         batch.stride = 0;
     }
-    CRenderStateCache::Flush();
+    g_RenderStateCache.Flush();
 }
 
 int GraphicsAPI_GetMaxBatchVertices() { return 2147483647; }

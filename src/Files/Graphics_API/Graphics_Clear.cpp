@@ -2,7 +2,7 @@
 #include <initializer_list>
 
 #include "Files/Graphics_API/Graphics_API.h"
-#include "Zorvex_Services.h"
+#include "Files/Graphics/RenderStateCache.h"
 
 namespace {
 
@@ -29,15 +29,15 @@ void ManualClear(uint32_t colour, float depth, uint32_t flags) {
     HostGraphics::Surface* depthSurface = HostGraphics::GetDepthStencilSurface();
     float saved[3][16];
     for (int m = 0; m < 3; ++m) GraphicsAPI_GetMatrix(m, saved[m]);
-    CRenderStateCache::Save();
-    CRenderStateCache::Set(1, 1);
-    CRenderStateCache::Set(9, 8);
-    CRenderStateCache::Set(12, 0);
-    CRenderStateCache::Set(5, 0);
-    CRenderStateCache::Set(21, 0);
-    CRenderStateCache::Set(8, 0);
-    CRenderStateCache::Set(24, flags & 1 ? 15 : 0);
-    CRenderStateCache::Set(4, flags & 2 ? 1 : 0);
+    g_RenderStateCache.Save();
+    g_RenderStateCache.SetRenderState(1, 1);
+    g_RenderStateCache.SetRenderState(9, 8);
+    g_RenderStateCache.SetRenderState(12, 0);
+    g_RenderStateCache.SetRenderState(5, 0);
+    g_RenderStateCache.SetRenderState(21, 0);
+    g_RenderStateCache.SetRenderState(8, 0);
+    g_RenderStateCache.SetRenderState(24, flags & 1 ? 15 : 0);
+    g_RenderStateCache.SetRenderState(4, flags & 2 ? 1 : 0);
     GraphicsAPI_SetHalfPixel(false);
     static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (int m : {2, 0, 1}) GraphicsAPI_SetMatrix(m, kIdentity);
@@ -56,7 +56,7 @@ void ManualClear(uint32_t colour, float depth, uint32_t flags) {
     if (several) GraphicsAPI_PopRenderTarget();
     for (int i = 0; i < taken; ++i) HostGraphics::Release(targets[i]);
     HostGraphics::Release(depthSurface);
-    CRenderStateCache::Restore();
+    g_RenderStateCache.Restore();
     for (int m : {2, 0, 1}) GraphicsAPI_SetMatrix(m, saved[m]);
     GraphicsAPI_SetHalfPixel(true);
 }

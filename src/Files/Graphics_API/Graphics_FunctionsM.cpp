@@ -4,9 +4,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "Files/Graphics/Graphics_Settings.h"
 #include "Files/Graphics_API/Graphics_API.h"
 
 SOverlayFlags GraphicsAPI_OverlayFlags;
+float GraphicsAPI_PrimitiveOffsetX, GraphicsAPI_PrimitiveOffsetY;
 
 namespace {
 
@@ -151,6 +153,7 @@ void GraphicsAPI_SetMatrix(int which, const float matrix[16]) {
     float* stored = g_matrices[which];
     std::memcpy(stored, matrix, sizeof g_matrices[which]);
     if (which == 1 && g_halfPixel) {
+        GraphicsAPI_PrimitiveOffsetX = GraphicsAPI_PrimitiveOffsetY = 1.0f;
         int x, y, width, height;
         HostGraphics::GetViewport(&x, &y, &width, &height);
         if (width > 0) stored[12] -= 1.0f / float(width);
@@ -160,6 +163,7 @@ void GraphicsAPI_SetMatrix(int which, const float matrix[16]) {
     Multiply(g_matrices[3], g_matrices[1], g_matrices[4]);
     static constexpr uint32_t kTransforms[] = {2, 3, 256};
     HostGraphics::SetTransform(kTransforms[which], stored);
+    if (which == 1) GR_3D_Apply_Fog_Range();
 }
 
 void GraphicsAPI_SetHalfPixel(bool on) { g_halfPixel = on; }

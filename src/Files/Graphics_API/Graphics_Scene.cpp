@@ -1,6 +1,8 @@
 // The device's frame bracket, its reset for a new size, window mode or sample count, the return
 // to a window before dialogs and the release at shutdown.
 #include "Files/Base/VCL.h"
+#include "Files/Graphics/Graphics_Frame.h"
+#include "Files/Graphics/Graphics_Settings.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/IO/LoadSave.h"
 #include "Platform/MemoryManager.h"

@@ -16,5 +16,9 @@ bool ScanGameData(uint8_t* image, uint32_t size);
 // chunk had an unknown tag or the file is damaged.
 bool LoadGameData();
 
+// Phase "Init Graphics": the display mode of the options and the graphics device. False when
+// the device could not be started.
+bool InitGraphics();
+
 // Frees the image, the debug image and the tables (shutdown).
 void FreeGameData();
