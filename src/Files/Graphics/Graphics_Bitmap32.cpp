@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Support/Support_Stream.h"
 #include "Platform/MemoryManager.h"
@@ -19,10 +20,7 @@ constexpr int kStreamCompressed = 540, kStreamRaw = 800;
 // Sizes whose pixel block fits the 32-bit byte count.
 bool SizeFits(int64_t width, int64_t height) { return width >= 1 && height >= 1 && width * height <= 0x1FFFFFFF; }
 
-uint32_t Opaque(int32_t colour) {
-    uint32_t c = uint32_t(colour);
-    return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
+uint32_t Opaque(int32_t colour) { return Colour_BGRToARGB(colour, 0xFF); }
 
 uint32_t Alpha(uint32_t pixel) { return pixel >> 24; }
 

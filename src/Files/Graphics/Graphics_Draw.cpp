@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Files/Graphics/Graphics_3D.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/Graphics_API.h"
 
 namespace {
@@ -23,10 +24,7 @@ struct SDrawState {
 SDrawState g_draw;
 
 // A script colour with the draw alpha.
-uint32_t WithDrawAlpha(int32_t bgr) {
-    uint32_t c = uint32_t(bgr);
-    return uint32_t(g_draw.alpha) << 24 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
+uint32_t WithDrawAlpha(int32_t bgr) { return Colour_BGRToARGB(bgr, uint32_t(g_draw.alpha)); }
 
 float OffsetX() { return GraphicsAPI_PrimitiveOffsetX; }
 float OffsetY() { return GraphicsAPI_PrimitiveOffsetY; }
@@ -170,10 +168,7 @@ void GR_Draw_Set_Alpha(float alpha) {
     g_draw.colour = (g_draw.colour & 0x00FFFFFFu) | uint32_t(g_draw.alpha) << 24;
 }
 
-uint32_t GR_Draw_Get_Colour() {
-    uint32_t c = g_draw.colour;
-    return (c & 0xFF000000u) | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
+uint32_t GR_Draw_Get_Colour() { return Colour_BGRToARGB(int32_t(g_draw.colour), g_draw.colour >> 24); }
 
 float GR_Draw_Get_Alpha() { return float(g_draw.alpha) / 255.0f; }
 

@@ -41,15 +41,13 @@ void AppendTextured(float x, float y, uint32_t colour, float u, float v) {
 }
 
 uint32_t VertexColour(int32_t colour, float alpha) {
-    uint32_t c = uint32_t(colour);
-    uint32_t a = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
-    return a << 24 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    return Colour_BGRToARGB(colour, uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
 }
 
 // The draw colour as a vertex colour.
 uint32_t DrawColour() {
     uint32_t c = GR_Draw_Get_Colour();
-    return (c & 0xFF000000u) | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    return Colour_BGRToARGB(int32_t(c), c >> 24);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Files/Graphics/Graphics_3D.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/RenderStateCache.h"
 #include "Files/Graphics_API/Graphics_API.h"
 
@@ -26,7 +27,8 @@ struct SGraphicsSettings {
     uint32_t colourWrite = 15;
     bool culling = false, lighting = false, smoothShading = true, hidden = true, depthWrite = true;
     bool fog = false;
-    uint32_t fogColour = 0;
+    int32_t fogScriptColour = 0;
+    uint32_t fogColour = 0;  // opaque 0xFFRRGGBB
     float fogStart = 0.0f, fogEnd = 1.0f;
     bool alphaTest = false;
     int alphaRef = 0, alphaFunc = 5;
@@ -120,9 +122,9 @@ void GR_3D_Set_ZWrite(bool on) {
 }
 
 void GR_3D_Set_Fog(bool on, int32_t colour, int16_t start, int16_t end) {
-    uint32_t bgr = uint32_t(colour);
     g_settings.fog = on;
-    g_settings.fogColour = 0xFF000000u | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+    g_settings.fogScriptColour = colour;
+    g_settings.fogColour = Colour_BGRToARGB(colour, 0xFF);
     g_settings.fogStart = float(start);
     g_settings.fogEnd = float(end);
     int support = GraphicsAPI_GetFogSupport();
@@ -196,8 +198,7 @@ void GR_Restore_Render_Settings() {
     GR_3D_Set_Lighting(s.lighting);
     GR_3D_Set_Shading(s.smoothShading);
     GR_3D_Set_Hidden(s.hidden);
-    GR_3D_Set_Fog(s.fog, int32_t((s.fogColour & 0xFF) << 16 | (s.fogColour & 0xFF00) | (s.fogColour >> 16 & 0xFF)),
-                  int16_t(s.fogStart), int16_t(s.fogEnd));
+    GR_3D_Set_Fog(s.fog, s.fogScriptColour, int16_t(s.fogStart), int16_t(s.fogEnd));
     GraphicsAPI_SetTexture(0, nullptr);
     GR_Texture_Set_Interpolation(s.interpolationOption);
     GR_Texture_Set_Blending(s.textureBlending);

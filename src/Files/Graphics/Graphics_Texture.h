@@ -18,6 +18,11 @@ struct STextureEntry {
 
 // A script colour (BGR) and an alpha 0..1 as a vertex colour 0xAARRGGBB.
 uint32_t ColourToARGB(int32_t colour, float alpha);
+// A script colour with an alpha byte as a vertex colour 0xAARRGGBB.
+constexpr uint32_t Colour_BGRToARGB(int32_t colour, uint32_t alphaByte) {
+    uint32_t c = uint32_t(colour);
+    return alphaByte << 24 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
 
 int GR_Texture_Alloc_Slot();
 int GR_Texture_Create_Empty(int width, int height, bool renderTarget);

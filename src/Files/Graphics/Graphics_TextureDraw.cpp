@@ -97,11 +97,6 @@ void SourceCoordinates(SQuad& q, const TPE& t, const STextureEntry& page) {
 
 uint32_t AlphaRounded(float alpha) { return uint32_t(std::lround(std::clamp(alpha * 255.0f, 0.0f, 255.0f))); }
 
-uint32_t BGRToARGB(int32_t colour, uint32_t alphaByte) {
-    uint32_t c = uint32_t(colour);
-    return alphaByte << 24 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
-
 // Cuts a part given in untrimmed-frame coordinates to the trimmed rectangle. False when nothing
 // of the part is left.
 struct SPart {
@@ -149,7 +144,7 @@ float FirstTile(float position, int size, bool tiled, float areaStart) {
 uint32_t ColourToARGB(int32_t colour, float alpha) {
     float a = std::trunc(alpha * 255.0f);
     uint32_t alphaByte = a > 255.0f ? 255u : a < 0.0f ? 0u : uint32_t(a);
-    return BGRToARGB(colour, alphaByte);
+    return Colour_BGRToARGB(colour, alphaByte);
 }
 
 void GR_Texture_Set_Corner_Ids(bool on) { g_cornerIds = on; }
@@ -282,7 +277,7 @@ bool GR_Texture_Draw_General(int id, float left, float top, float width, float h
     q.right = (left + width) * e->uScale;
     q.bottom = (top + height) * e->vScale;
     const int32_t colours[4] = {c1, c2, c3, c4};
-    for (int i = 0; i < 4; ++i) q.colour[i] = BGRToARGB(colours[i], alphaByte);
+    for (int i = 0; i < 4; ++i) q.colour[i] = Colour_BGRToARGB(colours[i], alphaByte);
     return EmitFan(q, e->texture);
 }
 
@@ -298,7 +293,7 @@ bool GR_Texture_Draw_TPE_General(const TPE* tpe, float left, float top, float wi
     const int32_t colours[4] = {c1, c2, c3, c4};
     SQuad q;
     for (int i = 0; i < 4; ++i) {
-        uint32_t c = BGRToARGB(colours[i], alphaByte);
+        uint32_t c = Colour_BGRToARGB(colours[i], alphaByte);
         q.colour[i] = g_cornerIds ? WithCornerId(c, i) : c;
     }
     float dw = p.width * xscale, dh = p.height * yscale;
@@ -321,7 +316,7 @@ bool GR_Texture_Draw_Tiled(int id, float xorig, float yorig, float x, float y, f
     if (!(tileW >= 1 && tileH >= 1)) return false;
     int TW = int(std::min(tileW, 1e9f)), TH = int(std::min(tileH, 1e9f));
     SQuad q;
-    SetColour(q, BGRToARGB(colour, AlphaRounded(alpha)), nullptr);
+    SetColour(q, Colour_BGRToARGB(colour, AlphaRounded(alpha)), nullptr);
     q.left = q.top = 0;
     q.right = W * e->uScale;
     q.bottom = H * e->vScale;
