@@ -163,8 +163,7 @@ void GR_Draw_Init() { GR_Draw_Set_Circle_Precision(24); }
 void GR_Draw_Set_Colour(int32_t bgr) { g_draw.colour = WithDrawAlpha(bgr); }
 
 void GR_Draw_Set_Alpha(float alpha) {
-    alpha = std::clamp(alpha, 0.0f, 1.0f);
-    g_draw.alpha = int(alpha * 255.0f);
+    g_draw.alpha = int(Colour_AlphaByte(alpha));
     g_draw.colour = (g_draw.colour & 0x00FFFFFFu) | uint32_t(g_draw.alpha) << 24;
 }
 
@@ -198,8 +197,7 @@ int GR_Draw_Get_Circle_Precision() { return g_draw.precision; }
 void GR_Draw_Clear(int32_t bgr) { GraphicsAPI_Clear(uint32_t(bgr), 1.0f, 0, 7); }
 
 void GR_Draw_Clear_Alpha(int32_t bgr, float alpha) {
-    uint32_t a = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
-    GraphicsAPI_Clear((uint32_t(bgr) & 0x00FFFFFFu) | a << 24, 1.0f, 0, 7);
+    GraphicsAPI_Clear((uint32_t(bgr) & 0x00FFFFFFu) | Colour_AlphaByte(alpha) << 24, 1.0f, 0, 7);
 }
 
 void GR_Draw_Point(float x, float y) {
@@ -325,7 +323,7 @@ void GR_Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, int
             ColourRectangle(x1, y1, x2, y2, black, black, black, black, true);
         }
     }
-    amount = std::clamp(amount, 0.0f, 100.0f);
+    amount = amount > 100.0f ? 100.0f : amount > 0.0f ? amount : 0.0f;
     if (amount == 0) return;
     float f = amount / 100.0f;
     float l = x1, t = y1, r = x2, b = y2;

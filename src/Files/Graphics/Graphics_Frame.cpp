@@ -118,10 +118,6 @@ void GR_D3D_Set_Viewport(int x, int y, int w, int h) {
     GraphicsAPI_SetViewport(x, y, w, h);
 }
 
-void GR_D3D_Get_Viewport(int* x, int* y, int* w, int* h) {
-    *x = g_screen.viewportX, *y = g_screen.viewportY, *w = g_screen.viewportW, *h = g_screen.viewportH;
-}
-
 void GR_D3D_Set_View(float x, float y, float w, float h, float angle) {
     g_screen.view = {x, y, w, h, angle};
     float cx = w * 0.5f + x, cy = h * 0.5f + y;

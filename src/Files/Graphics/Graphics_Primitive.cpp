@@ -41,7 +41,7 @@ void AppendTextured(float x, float y, uint32_t colour, float u, float v) {
 }
 
 uint32_t VertexColour(int32_t colour, float alpha) {
-    return Colour_BGRToARGB(colour, uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+    return Colour_BGRToARGB(colour, Colour_AlphaByte(alpha));
 }
 
 // The draw colour as a vertex colour.

@@ -18,6 +18,11 @@ struct STextureEntry {
 
 // A script colour (BGR) and an alpha 0..1 as a vertex colour 0xAARRGGBB.
 uint32_t ColourToARGB(int32_t colour, float alpha);
+// An alpha 0..1 as a byte: × 255 truncated toward zero, clamped to 0..255 (not a number gives 0).
+constexpr uint32_t Colour_AlphaByte(float alpha) {
+    float a = alpha * 255.0f;
+    return a >= 255.0f ? 255u : a > 0.0f ? uint32_t(a) : 0u;
+}
 // A script colour with an alpha byte as a vertex colour 0xAARRGGBB.
 constexpr uint32_t Colour_BGRToARGB(int32_t colour, uint32_t alphaByte) {
     uint32_t c = uint32_t(colour);

@@ -95,7 +95,10 @@ void SourceCoordinates(SQuad& q, const TPE& t, const STextureEntry& page) {
     q.bottom = float(t.y + t.h) * page.vScale;
 }
 
-uint32_t AlphaRounded(float alpha) { return uint32_t(std::lround(std::clamp(alpha * 255.0f, 0.0f, 255.0f))); }
+uint32_t AlphaRounded(float alpha) {
+    float a = alpha * 255.0f;
+    return a >= 255.0f ? 255u : a > 0.0f ? uint32_t(std::lround(a)) : 0u;
+}
 
 // Cuts a part given in untrimmed-frame coordinates to the trimmed rectangle. False when nothing
 // of the part is left.
@@ -127,6 +130,9 @@ bool ClipPart(const TPE& t, float left, float top, float angle, float xscale, fl
     return p.width > 0 && p.height > 0;
 }
 
+// A count of tiles from a float, 1 to kMaxTiles (1 for what is not a number).
+int TileCount(float count) { return count >= float(kMaxTiles) ? kMaxTiles : count >= 1.0f ? int(count) : 1; }
+
 // First tile position at or before the area's start, or the position itself without tiling.
 float FirstTile(float position, int size, bool tiled, float areaStart) {
     int start = int(std::lround(position));
@@ -141,11 +147,7 @@ float FirstTile(float position, int size, bool tiled, float areaStart) {
 
 }  // namespace
 
-uint32_t ColourToARGB(int32_t colour, float alpha) {
-    float a = std::trunc(alpha * 255.0f);
-    uint32_t alphaByte = a > 255.0f ? 255u : a < 0.0f ? 0u : uint32_t(a);
-    return Colour_BGRToARGB(colour, alphaByte);
-}
+uint32_t ColourToARGB(int32_t colour, float alpha) { return Colour_BGRToARGB(colour, Colour_AlphaByte(alpha)); }
 
 void GR_Texture_Set_Corner_Ids(bool on) { g_cornerIds = on; }
 
@@ -264,8 +266,7 @@ bool GR_Texture_Draw_General(int id, float left, float top, float width, float h
                              float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha) {
     const STextureEntry* e = GR_Texture_Get(id);
     if (!e) return false;
-    float a = std::trunc(alpha * 255.0f);
-    uint32_t alphaByte = a > 255.0f ? 255u : a < 0.0f ? 0u : uint32_t(a);
+    uint32_t alphaByte = Colour_AlphaByte(alpha);
     float dw = width * xscale, dh = height * yscale;
     SQuad q;
     bool rotated = std::fabs(angle) >= 0.01f;
@@ -351,15 +352,16 @@ bool GR_Texture_Draw_TPE_Tiled(const TPE* tpe, float xorig, float yorig, float x
     }
     const SViewArea& view = GR_D3D_Get_View();
     float TW = float(t.frameW) * xscale, TH = float(t.frameH) * yscale;
+    if ((htiled && !(TW > 0)) || (vtiled && !(TH > 0))) return false;  // no frame to step by
     int columns = 1, rows = 1;
     if (htiled) {
         float span = std::trunc(((TW - 1 + view.w) / TW + 2) * TW);
-        columns = int(std::clamp(std::trunc(span / TW), 1.0f, float(kMaxTiles)));
+        columns = TileCount(std::trunc(span / TW));
         x = std::fmod(x - view.x, TW) + view.x - TW;
     }
     if (vtiled) {
         float span = std::trunc(((TH - 1 + view.h) / TH + 2) * TH);
-        rows = int(std::clamp(std::trunc(span / TH), 1.0f, float(kMaxTiles)));
+        rows = TileCount(std::trunc(span / TH));
         y = std::fmod(y - view.y, TH) + view.y - TH;
     }
     SQuad q;

@@ -88,6 +88,10 @@ TEST_F(GraphicsEngineTest, DrawAlphaAndCirclePrecision) {
     GR_Draw_Set_Alpha(0.5f);
     EXPECT_EQ(GR_Draw_Get_Colour() >> 24, 127u);
     EXPECT_FLOAT_EQ(GR_Draw_Get_Alpha(), 127.0f / 255.0f);
+    GR_Draw_Set_Alpha(std::nanf(""));
+    EXPECT_EQ(GR_Draw_Get_Colour() >> 24, 0u);
+    EXPECT_EQ(ColourToARGB(0x0000FF, -0.5f), 0x00FF0000u);
+    GR_Draw_Set_Alpha(0.5f);
     GR_Draw_Set_Colour(0x123456);
     EXPECT_EQ(GR_Draw_Get_Colour(), 0x7F123456u);
     const int cases[][2] = {{30, 28}, {3, 4}, {100, 64}, {24, 24}, {-5, 4}};
@@ -162,6 +166,9 @@ TEST_F(GraphicsEngineTest, PageEntryHandlesAreCheckedAndDrawingLeavesTheEntryAlo
     EXPECT_FALSE(GR_Texture_Draw_TPE(&orphan, 0, 0));
     EXPECT_FALSE(GR_Texture_Draw_TPE_Tiled(nullptr, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 0, 0, 0, 1));
     EXPECT_FALSE(GR_Texture_Draw_TPE_Tiled(entry, 0, 0, 0, 0, 0.00001f, 1, true, true, 0, 0, 0, 0, 0, 1));
+    TPE frameless = *entry;
+    frameless.frameW = 0;
+    EXPECT_FALSE(GR_Texture_Draw_TPE_Tiled(&frameless, 0, 0, 0, 0, 1, 1, true, false, 0, 0, 0, 0, 0, 1));
 }
 
 TEST_F(GraphicsEngineTest, IllegalPrimitiveTexturesAreFatalErrors) {
