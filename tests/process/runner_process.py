@@ -22,6 +22,8 @@ PHASES = [
     "Sound..Physics..Gamepad..Buffers..Networking..Shaders..Vornak..Fini",
     "Create Window",
     "Init Graphics",
+    "GR_D3D_Init()",
+    "Graphics initialisation end...",
     "IO Init",
     "Process Messages",
     "Start Frame",
