@@ -145,6 +145,22 @@ TEST_F(GraphicsEngineTest, TextureSlotsAreReusedAndScalesFollowTheDeviceTexture)
     MemoryManager::Free(read);
 }
 
+TEST_F(GraphicsEngineTest, TilesStartAtOrBeforeTheAreaAndStopAtItsEnd) {
+    // A 32 × 4 tile whose first column is red and the rest white.
+    std::vector<uint32_t> tile(32 * 4, 0xFFFFFFFFu);
+    for (int y = 0; y < 4; ++y) tile[size_t(y) * 32] = 0xFFFF0000u;
+    int id = GR_Texture_Create_From_Pixels(32, 4, tile.data(), tile.size() * 4);
+    EXPECT_TRUE(GR_Texture_Draw_Tiled(id, 0, 0, 10, 20, 1, 1, true, false, 0, 0, 100, 100, 0xFFFFFF, 1));
+    std::vector<uint32_t> pixels = Screen();
+    for (int x : {10, 42, 74}) EXPECT_EQ(At(pixels, x, 21), 0xFF0000u) << x;  // columns at -22, 10, 42, 74
+    EXPECT_EQ(At(pixels, 0, 21), 0xFFFFFFu);
+    EXPECT_EQ(At(pixels, 105, 21), 0xFFFFFFu);
+    EXPECT_EQ(At(pixels, 106, 21), 0u);
+    EXPECT_EQ(At(pixels, 50, 24), 0u);  // one row only
+    // Tiles smaller than a pixel draw nothing.
+    EXPECT_FALSE(GR_Texture_Draw_Tiled(id, 0, 0, 0, 0, 0.01f, 1, true, true, 0, 0, 100, 100, 0xFFFFFF, 1));
+}
+
 TEST_F(GraphicsEngineTest, PageEntryHandlesAreCheckedAndDrawingLeavesTheEntryAlone) {
     std::vector<uint32_t> page(8 * 8, 0xFFFFFFFFu);
     int id = GR_Texture_Create_From_Pixels(8, 8, page.data(), page.size() * 4);
