@@ -58,6 +58,13 @@ StackBlock& StackForDepth(int32_t depth) {
     return stack;
 }
 
+// The instruction after a branch taken: the branch word's address + 4 * offset, or the end of
+// the code for a target outside it.
+inline const uint8_t* Jump(uint32_t word, const uint8_t* next, const uint8_t* code, const uint8_t* end) {
+    uint32_t target = uint32_t(next - code) + uint32_t(4 * VM_BranchOffset(word) - 4);
+    return target < uint32_t(end - code) ? code + target : end;
+}
+
 void ShowStackOverflow(const char* name) { HostWindow::ShowMessageBox(name ? name : "", "Stack overflow..."); }
 
 // Leaves every script frame of a stopped run, so that the callers' arguments, argument count
@@ -147,13 +154,14 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     // them when less than the margin remains.
     uint8_t* top = state->frame;
     const uint8_t* code;
-    uint32_t pc, codeSize;
+    const uint8_t* ip;   // the next instruction
+    const uint8_t* end;  // the end of the running code
     const uint8_t* stackLimit;  // below this the stack must grow
     const uint8_t* initialTop;
     auto load = [&]() {
         code = state->code;
-        pc = state->pc;
-        codeSize = state->codeSize;
+        end = code + state->codeSize;
+        ip = state->pc < state->codeSize ? code + state->pc : end;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         initialTop = state->initialTop;
     };
@@ -181,8 +189,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
 #define VM_GENERAL goto general
 
     for (;;) {
-        if (pc >= codeSize) {
-            state->pc = pc;
+        if (ip >= end) {
+            state->pc = uint32_t(ip - code);
             if (state->callDepth > 0 && !state->stopped) {
                 top = VM_ReturnFromFrame(top, state);
                 load();
@@ -190,15 +198,15 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
             }
             break;
         }
-        uint32_t word = VM_Load<uint32_t>(code + pc);
-        pc += 4;
-        const uint8_t* operand = code + pc;
+        uint32_t word = VM_Load<uint32_t>(ip);
+        ip += 4;
+        const uint8_t* operand = ip;
         if (word & 0x40000000u) {
-            pc += uint32_t(VM_OperandSizeOf(word));
-            if (pc > codeSize) {
+            if (end - ip < VM_OperandSizeOf(word)) {
                 VMError(state, "Execution Error - instruction runs past the end of the code");
                 break;
             }
+            ip += VM_OperandSizeOf(word);
         }
         int slot = (word >> 24) & 0x1F;
         VM_DISPATCH(slot) {
@@ -253,8 +261,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                 VM_GENERAL;
             }
             VM_CASE(23) {  // b
-                pc += uint32_t(4 * VM_BranchOffset(word) - 4);
-                if (!VM_CountBranch(state)) pc = codeSize;
+                ip = Jump(word, ip, code, end);
+                if (!VM_CountBranch(state)) ip = end;
                 VM_NEXT;
             }
             VM_CASE(24)  // bt
@@ -262,8 +270,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                 if (top + 4 > initialTop) VM_GENERAL;
                 bool truth = VM_Load<int32_t>(top) != 0;
                 top += 4;
-                if (truth == (slot == 24)) pc += uint32_t(4 * VM_BranchOffset(word) - 4);
-                if (!VM_CountBranch(state)) pc = codeSize;
+                if (truth == (slot == 24)) ip = Jump(word, ip, code, end);
+                if (!VM_CountBranch(state)) ip = end;
                 VM_NEXT;
             }
             VM_CASE(2) VM_CASE(10) VM_CASE(11) VM_CASE(12) VM_CASE(13) VM_CASE(14) VM_CASE(15)
@@ -271,7 +279,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                 VM_GENERAL;
         }
     general:
-        state->pc = pc;
+        state->pc = uint32_t(ip - code);
         if (top < stackLimit) {
             if (!VM_EnsureStack(state, top, 0)) break;
             load();

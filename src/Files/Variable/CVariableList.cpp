@@ -87,6 +87,15 @@ void CVariableList::Set(int32_t id, int32_t index, ScriptValue& value) {
     ArrayAccessError.failed = false;
     SVariableNode* node = Find(id);
     if (!node) node = Add(id);
+    // A whole real or int64 over a variable that owns nothing is a plain store.
+    uint32_t kind = value.Kind(), held = node->value.Kind();
+    if (index == ARRAY_NO_INDEX && (kind == VALUE_REAL || kind == VALUE_INT64) && held != VALUE_STRING &&
+        held != VALUE_ARRAY) {
+        node->value.v64 = value.v64;
+        node->value.kind = value.kind;
+        node->value.ownerMark = 0;
+        return;
+    }
     ScriptValue_Assign(node->value, value, index);
 }
 
