@@ -82,6 +82,9 @@ void VM_Free();
 // Code_Error.h). While errors are quiet only the run ends.
 void VMError(VMRunState* state, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// The fatal error of a variable read that failed (the array-index failure record says which).
+void VM_PushFailed(VMRunState* state, int32_t instance, int32_t id, int32_t index);
+
 // Leaves the current script frame (end of its code, exit, or an error unwinding) and pushes real
 // 0 as its result; returns the new top.
 uint8_t* VM_ReturnFromFrame(uint8_t* top, VMRunState* state);

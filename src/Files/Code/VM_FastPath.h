@@ -10,8 +10,10 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Operand.h"
+#include "Files/Code/VM_World.h"
 #include "Files/Variable/CVariableList.h"
 #include "Files/Variable/ScriptArray.h"
+#include "Files/Variable/Variable_Global.h"
 #include "Win32/ZorvexM.h"
 
 // Counts a branch: every 4,096 the window messages are pumped. False when a fatal error
@@ -33,18 +35,23 @@ struct VMNumber {
 };
 
 inline bool VM_ReadNumber(int type, const uint8_t* at, VMNumber* out) {
-    switch (type) {
-    case VMType_Double: *out = {VM_Load<double>(at), true, false}; return true;
-    case VMType_Int: *out = {double(VM_Load<int32_t>(at)), false, false}; return true;
-    case VMType_Variable: {
+    // Tests rather than a switch: variables come first, they are the common operands.
+    if (type == VMType_Variable) {
         ScriptValue value = VM_Load<ScriptValue>(at);
         if (value.kind == VALUE_REAL) *out = {value.real, true, true};
         else if (value.kind == VALUE_INT32) *out = {double(value.v32), false, true};
         else return false;
         return true;
     }
-    default: return false;
+    if (type == VMType_Int) {
+        *out = {double(VM_Load<int32_t>(at)), false, false};
+        return true;
     }
+    if (type == VMType_Double) {
+        *out = {VM_Load<double>(at), true, false};
+        return true;
+    }
+    return false;
 }
 
 // Pushes a real result: a variable when an operand was one, else a d item.
@@ -83,7 +90,8 @@ inline double VM_RealRemainder(double left, double right) {
 // add, sub, mul, div, rem and mod where at least one operand computes as a double: the result is
 // a double, a variable when an operand was one. Integer pairs keep their own rules in the
 // handlers, as do divisions by zero.
-inline bool VM_FastArithmetic(uint8_t opcode, uint32_t word, uint8_t*& top, const uint8_t* initialTop) {
+template <uint8_t opcode>
+inline bool VM_FastArithmetic(uint32_t word, uint8_t*& top, const uint8_t* initialTop) {
     int rightType = VM_FirstType(word), leftType = VM_SecondType(word);
     int32_t rightSize = VM_ItemSize(rightType), leftSize = VM_ItemSize(leftType);
     VMNumber l, r;
@@ -92,7 +100,7 @@ inline bool VM_FastArithmetic(uint8_t opcode, uint32_t word, uint8_t*& top, cons
         return false;
     if (!l.isReal && !r.isReal) {
         // Two int32 items: add, sub and mul wrap in 32 bits.
-        if (l.variable || r.variable || opcode < VMOp_Mul || (opcode > VMOp_Mul && opcode < VMOp_Add)) return false;
+        if (l.variable || r.variable || !(opcode == VMOp_Add || opcode == VMOp_Sub || opcode == VMOp_Mul)) return false;
         uint32_t a = uint32_t(int32_t(l.value)), b = uint32_t(int32_t(r.value));
         uint32_t v = opcode == VMOp_Add ? a + b : opcode == VMOp_Sub ? a - b : a * b;
         top += rightSize + leftSize - 4;
@@ -100,28 +108,26 @@ inline bool VM_FastArithmetic(uint8_t opcode, uint32_t word, uint8_t*& top, cons
         return true;
     }
     double result;
-    switch (opcode) {
-    case VMOp_Add: result = l.value + r.value; break;
-    case VMOp_Sub: result = l.value - r.value; break;
-    case VMOp_Mul: result = l.value * r.value; break;
-    case VMOp_Div:
+    if constexpr (opcode == VMOp_Add) {
+        result = l.value + r.value;
+    } else if constexpr (opcode == VMOp_Sub) {
+        result = l.value - r.value;
+    } else if constexpr (opcode == VMOp_Mul) {
+        result = l.value * r.value;
+    } else if constexpr (opcode == VMOp_Div) {
         if (!(std::fabs(r.value) >= VM_DIVISOR_EPSILON)) return false;
         result = l.value / r.value;
-        break;
-    case VMOp_Mod:
+    } else if constexpr (opcode == VMOp_Mod) {
         if (!(std::fabs(r.value) >= VM_DIVISOR_EPSILON)) return false;
         result = VM_RealRemainder(l.value, r.value);
-        break;
-    case VMOp_Rem: {
+    } else {
+        static_assert(opcode == VMOp_Rem);
         // Both truncated toward zero to 64 bits (an int32 left with a real right has a rule of
         // its own in the handler).
         if (!l.isReal) return false;
         int64_t a = Real_TruncateToInt64(l.value), b = Real_TruncateToInt64(r.value);
         if (b == 0) return false;
         result = double(b == -1 ? int64_t(0 - uint64_t(a)) : a / b);
-        break;
-    }
-    default: return false;
     }
     top = VM_PushReal(top + rightSize + leftSize, result, l.variable || r.variable);
     return true;
@@ -229,6 +235,23 @@ inline bool VM_FastPushLocal(uint32_t word, const uint8_t* operand, VMRunState* 
     ArrayAccessError.failed = false;
     top = at - sizeof(ScriptValue);
     VM_Store(top, VM_CopyNumber(*value));
+    return true;
+}
+
+// push.v of a plain variable of the running self (-1, or -6 for a variable not declared with
+// globalvar): the world reads it into the new item. A failed read is reported here, which stops
+// the run; true either way.
+inline bool VM_FastPushSelf(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top) {
+    int32_t id, instance;
+    if (!VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) || (instance != -1 && instance != -6) ||
+        !state->self || (instance == -6 && Variable_IsGlobalVar(id)))
+        return false;
+    ScriptValue slot{};
+    ArrayAccessError.failed = false;
+    bool ok = VM_World.getVariable(state->self, id, ARRAY_NO_INDEX, slot);
+    top -= sizeof(ScriptValue);
+    VM_Store(top, slot);
+    if (!ok) VM_PushFailed(state, instance, id, ARRAY_NO_INDEX);
     return true;
 }
 

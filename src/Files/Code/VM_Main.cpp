@@ -208,8 +208,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
             }
             ip += VM_OperandSizeOf(word);
         }
-        int slot = (word >> 24) & 0x1F;
-        VM_DISPATCH(slot) {
+        VM_DISPATCH((word >> 24) & 0x1F) {
             VM_CASE(0) {  // push
                 if (top < stackLimit) VM_GENERAL;
                 switch (VM_FirstType(word)) {
@@ -229,6 +228,10 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                     VM_NEXT;
                 case VMType_Variable:
                     if (VM_FastPushLocal(word, operand, state, top, initialTop)) VM_NEXT;
+                    if (VM_FastPushSelf(word, operand, state, top)) {
+                        if (state->stopped) load();
+                        VM_NEXT;
+                    }
                     VM_GENERAL;
                 default: VM_GENERAL;
                 }
@@ -241,14 +244,28 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                 if (VM_FastConvert(word, top, initialTop)) VM_NEXT;
                 VM_GENERAL;
             }
-            VM_CASE(4)  // mul
-            VM_CASE(5)  // div
-            VM_CASE(6)  // rem
-            VM_CASE(7)  // mod
-            VM_CASE(8)  // add
-            VM_CASE(9)  // sub
-            {
-                if (VM_FastArithmetic(VM_Opcode(word), word, top, initialTop)) VM_NEXT;
+            VM_CASE(4) {  // mul
+                if (VM_FastArithmetic<VMOp_Mul>(word, top, initialTop)) VM_NEXT;
+                VM_GENERAL;
+            }
+            VM_CASE(5) {  // div
+                if (VM_FastArithmetic<VMOp_Div>(word, top, initialTop)) VM_NEXT;
+                VM_GENERAL;
+            }
+            VM_CASE(6) {  // rem
+                if (VM_FastArithmetic<VMOp_Rem>(word, top, initialTop)) VM_NEXT;
+                VM_GENERAL;
+            }
+            VM_CASE(7) {  // mod
+                if (VM_FastArithmetic<VMOp_Mod>(word, top, initialTop)) VM_NEXT;
+                VM_GENERAL;
+            }
+            VM_CASE(8) {  // add
+                if (VM_FastArithmetic<VMOp_Add>(word, top, initialTop)) VM_NEXT;
+                VM_GENERAL;
+            }
+            VM_CASE(9) {  // sub
+                if (VM_FastArithmetic<VMOp_Sub>(word, top, initialTop)) VM_NEXT;
                 VM_GENERAL;
             }
             VM_CASE(17)  // slt .. sgt
@@ -265,12 +282,17 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                 if (!VM_CountBranch(state)) ip = end;
                 VM_NEXT;
             }
-            VM_CASE(24)  // bt
+            VM_CASE(24) {  // bt
+                if (top + 4 > initialTop) VM_GENERAL;
+                top += 4;
+                if (VM_Load<int32_t>(top - 4) != 0) ip = Jump(word, ip, code, end);
+                if (!VM_CountBranch(state)) ip = end;
+                VM_NEXT;
+            }
             VM_CASE(25) {  // bf
                 if (top + 4 > initialTop) VM_GENERAL;
-                bool truth = VM_Load<int32_t>(top) != 0;
                 top += 4;
-                if (truth == (slot == 24)) ip = Jump(word, ip, code, end);
+                if (VM_Load<int32_t>(top - 4) == 0) ip = Jump(word, ip, code, end);
                 if (!VM_CountBranch(state)) ip = end;
                 VM_NEXT;
             }
@@ -286,7 +308,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         }
         state->operandSize = VM_OperandSizeOf(word) & -int32_t((word >> 30) & 1);
         VM_CurrentState = state;
-        top = VM_Handlers[slot](word, top, operand, state);
+        top = VM_Handlers[(word >> 24) & 0x1F](word, top, operand, state);
         VM_CurrentState = state;
         load();
         if (top > initialTop) {

@@ -64,16 +64,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* top, uint32_t ref, VMRunState* sta
     bool ok = ReadVariable(variable, state, slot);
     top -= sizeof(ScriptValue);
     VM_Store(top, slot);
-    if (!ok) {
-        const char* name = Variable_GetName(variable.id);
-        const SArrayAccessError& e = ArrayAccessError;
-        if (e.failed)
-            VMError(state, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-                    e.row, e.column, e.rowCount, e.rowLength, variable.instance, name, variable.id, variable.index);
-        else
-            VMError(state, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", variable.instance, name,
-                    variable.id, variable.index);
-    }
+    if (!ok) VM_PushFailed(state, variable.instance, variable.id, variable.index);
     return top;
 }
 
@@ -137,6 +128,16 @@ bool WriteVariable(const VariableRef& ref, VMRunState* state, ScriptValue& value
 }
 
 }  // namespace
+
+void VM_PushFailed(VMRunState* state, int32_t instance, int32_t id, int32_t index) {
+    const char* name = Variable_GetName(id);
+    const SArrayAccessError& e = ArrayAccessError;
+    if (e.failed)
+        VMError(state, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", e.row,
+                e.column, e.rowCount, e.rowLength, instance, name, id, index);
+    else
+        VMError(state, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", instance, name, id, index);
+}
 
 uint8_t* Push(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* state) {
     switch (VM_FirstType(word)) {
