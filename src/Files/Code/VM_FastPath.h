@@ -210,26 +210,38 @@ inline ScriptValue VM_CopyNumber(ScriptValue value) {
 }
 
 // push.v of a local of the running call that holds a number, or of an element holding a number
-// of an array that a local holds (the index popped from the stack).
+// of an array that a local holds. The instance code -7 is in the word or, for an element, may
+// be on the stack beneath the index (the form of an array access).
 inline bool VM_FastPushLocal(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
                              const uint8_t* initialTop) {
     uint32_t ref = VM_Load<uint32_t>(operand);
-    if ((ref & ~kVarRefPlain & kVarRefFlagsMask) != kVarRefInstanceInWord || VM_LowHalf(word) != -7 || !state->locals)
-        return false;
-    SVariableNode* node = state->locals->Find(int32_t(ref & kVarRefIdMask));
-    if (!node) return false;
-    const ScriptValue* value = &node->value;
-    uint8_t* at = top;
-    if (!(ref & kVarRefPlain)) {
+    if (!state->locals) return false;
+    const ScriptValue* value;
+    uint8_t* at = top;  // what is left once the index and instance code are taken
+    if ((ref & kVarRefFlagsMask) == (kVarRefPlain | kVarRefInstanceInWord)) {
+        // The common form: a plain local.
+        SVariableNode* node;
+        if (VM_LowHalf(word) != -7 || !(node = state->locals->Find(int32_t(ref & kVarRefIdMask)))) return false;
+        value = &node->value;
+    } else {
+        if ((ref & (kVarRefPlain | kVarRefInstanceId)) || at + 4 > initialTop) return false;
+        int32_t index = VM_Load<int32_t>(at);
+        at += 4;
+        int32_t instance = VM_LowHalf(word);
+        if (!(ref & kVarRefInstanceInWord)) {
+            if (at + 4 > initialTop) return false;
+            instance = VM_Load<int32_t>(at);
+            at += 4;
+        }
+        SVariableNode* node;
+        if (instance != -7 || !(node = state->locals->Find(int32_t(ref & kVarRefIdMask)))) return false;
         // An element: an owned array, an index inside it.
-        if (top + 4 > initialTop || value->kind != VALUE_ARRAY) return false;
-        const ScriptArray* array = value->arr;
-        int32_t index = VM_Load<int32_t>(top);
+        if (node->value.kind != VALUE_ARRAY) return false;
+        const ScriptArray* array = node->value.arr;
         if (!array || array->owner == 0 || index < 0) return false;
         int32_t row = index / ARRAY_ROW_STRIDE, column = index % ARRAY_ROW_STRIDE;
         if (row >= array->rowCount || column >= array->rows[row].length) return false;
         value = &array->rows[row].items[column];
-        at += 4;
     }
     if (!VM_IsPlainNumber(*value)) return false;
     ArrayAccessError.failed = false;

@@ -131,12 +131,13 @@ TEST_F(VMCallTest, LocalsHoldNumbersStringsAndArrays) {
         pop.v.v local.a[]
         push.e 32001
         push.v local.a[]
+        push.e -7                ; the instance code on the stack, beneath the index
         push.e %d
-        push.v local.a[]
+        push.v stack.a[]
         add.v.v
         ret.v
     )";
-    char program[256];
+    char program[512];
     std::snprintf(program, sizeof program, elements, 32001);
     EXPECT_EQ(Real(RunProgram(program)), 8.0) << console;
     TearDown();
