@@ -1,7 +1,15 @@
 // Stand-ins for functions of subsystems that are not built yet (see Zorvex_Services.h).
+#include <initializer_list>
+
 #include "Zorvex_Services.h"
 
+#include "Files/IO/IO_Input.h"
+#include "Files/Object/Event_Perform.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/Run_Global.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Variable/ScriptValue.h"
 
@@ -15,16 +23,13 @@ void EmbeddedImage_SetTable() {}
 void GR_View_Clear_All_Mappings() {}
 void Particle_Init() {}
 void Sound_StartUp() {}
-void Variable_BuiltIn_Init() {}
 void Path_Init() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
 void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
-void Run_StartupHook() {}
 void ErrorDialog_Init() {}
-bool PrepareGame() { return Object_Prepare() && Room_Prepare(); }
 
 // ---- Debugger link and platform hooks ----
 bool DebugServer_Exists() { return false; }
@@ -38,12 +43,10 @@ void Platform_SignalPause() {}
 
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
-void InitGameFunctions() {}
 void InitGraphicFunctions() {}
 void InitActionFunctions() {}
 void InitFileFunctions() {}
 void InitResourceFunctions() {}
-void InitInteractionFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitDSFunctions() {}
@@ -70,7 +73,6 @@ void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
 void MotionGrid_FreeAll() {}
-void PersistentInstances_Free() {}
 void Particle_Shutdown() {}
 void Sprite_Shutdown() {}
 void Sprite_Free() {}
@@ -143,3 +145,63 @@ void DebugOverlay_LogFPS() {}
 bool Sprite_Exists(int) { return false; }
 CSprite* Sprite_Get(int) { return nullptr; }
 CBackground* Background_Get(int) { return nullptr; }
+
+// ---- Around the frame and the step ----
+void Sound_Tick() {}
+void Debugger_Poll() {}
+void IO_DrawVirtualKeys() {}
+void IO_DeleteAllVirtualKeys() {}
+void Effect_Clear() {}
+void Room_ApplyWindowSize() {}
+bool Extension_Prepare() { return true; }
+bool Extension_CallInitFunctions() { return true; }
+bool Extension_CallFinalFunctions() { return true; }
+void GR_Window_Set_Cursor(int) {}
+bool GR_Window_Get_Visible() { return true; }
+// Without views the room and the window share their coordinates.
+int GR_Mouse_Get_X(int device) { return device >= 0 && device < kMouseDevices ? InputStep.deviceX[device] : 0; }
+int GR_Mouse_Get_Y(int device) { return device >= 0 && device < kMouseDevices ? InputStep.deviceY[device] : 0; }
+void GameLoad_FromFile(const char*) {}
+void GameLoad_ProcessQueued() {}
+void Platform_Update() {}
+void Network_Update() {}
+void Steam_Update() {}
+void ParticleSystem_UpdateAll() {}
+void IAP_ProcessEvents() {}
+void Push_ProcessEvents() {}
+void ScriptCallQueue_Process() {}
+void Http_ReapThreads() {}
+bool Joystick_Read(int, SJoystickState*) { return false; }
+// Without sprites every instance is a point, and points never collide.
+bool Collision_Instance(CInstance*, CInstance*, bool) { return false; }
+bool CInstance::CollisionPoint(float, float, bool) { return false; }
+int GR_Transition_Get_Steps() { return 0; }
+void GR_Transition_Set_Steps(int) {}
+float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
+int GR_Surface_Get_Application_Surface() { return -1; }
+void InitVornakVariables() {}
+
+namespace {
+
+// The visible, live instances whose object has the event, from the deepest to the nearest.
+void DrawEventPass(int subtype) {
+    if (!Run_Room) return;
+    for (CInstance* instance = Run_Room->active.tail; instance;) {
+        CInstance* previous = instance->i_prev;
+        if (!instance->i_marked && !instance->i_deactivated && instance->i_visible && instance->i_object &&
+            instance->i_object->HasEvent(EV_DRAW, subtype))
+            PerformInstanceEvent(instance, instance, EV_DRAW, subtype);
+        instance = previous;
+    }
+}
+
+}  // namespace
+
+// Until the room drawer exists: the room's draw events in the drawer's order, with nothing
+// drawn besides what the events draw themselves.
+void DrawRoom() {
+    constexpr int kPreDraw = 76, kDrawBegin = 72, kDraw = 0, kDrawEnd = 73, kPostDraw = 77;
+    constexpr int kGuiBegin = 74, kGui = 64, kGuiEnd = 75;
+    for (int subtype : {kPreDraw, kDrawBegin, kDraw, kDrawEnd, kPostDraw, kGuiBegin, kGui, kGuiEnd})
+        DrawEventPass(subtype);
+}

@@ -13,7 +13,6 @@ void EmbeddedImage_SetTable();
 void GR_View_Clear_All_Mappings();
 void Particle_Init();
 void Sound_StartUp();
-void Variable_BuiltIn_Init();
 void Path_Init();
 void HighScore_Init();
 void ActiveLists_Reset();
@@ -22,9 +21,7 @@ void ActiveLists_Reset();
 void Particle_CreateTextures();
 void Debug_InitRemoteInterface();
 void VM_Init();
-void Run_StartupHook();
 void ErrorDialog_Init();
-bool PrepareGame();
 
 // ---- Debugger link and platform hooks ----
 bool DebugServer_Exists();
@@ -76,7 +73,6 @@ void Code_Variable_Free();
 void MotionGrid_FreeAll();
 void Room_FreeAll();
 void Instance_FreeAll();
-void PersistentInstances_Free();
 void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
@@ -166,6 +162,55 @@ void F_SetApplicationTitle(ScriptValue& result, CInstance* self, CInstance* othe
 void F_ClipboardHasText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
 void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
 void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
+
+// ---- What the frame and the step ask of the subsystems around the world ----
+void Sound_Tick();
+void Debugger_Poll();
+void IO_DrawVirtualKeys();
+void IO_DeleteAllVirtualKeys();
+// Drops the particles of the two effect systems (room start).
+void Effect_Clear();
+// Sizes the window from the room's views when a room starts.
+void Room_ApplyWindowSize();
+bool Extension_Prepare();
+bool Extension_CallInitFunctions();
+bool Extension_CallFinalFunctions();
+void GR_Window_Set_Cursor(int cursor);
+bool GR_Window_Get_Visible();
+// The pointer of a mouse device in room coordinates.
+int GR_Mouse_Get_X(int device);
+int GR_Mouse_Get_Y(int device);
+// Reads a saved game and queues it; the queued load is carried out at the start of the next step.
+void GameLoad_FromFile(const char* name);
+void GameLoad_ProcessQueued();
+void Platform_Update();
+void Network_Update();
+void Steam_Update();
+void ParticleSystem_UpdateAll();
+// Draws the current room.
+void DrawRoom();
+// The platform's asynchronous hooks, run first by the asynchronous pass.
+void IAP_ProcessEvents();
+void Push_ProcessEvents();
+void ScriptCallQueue_Process();
+void Http_ReapThreads();
+// One joystick's position (0 to 65,535 on both axes) and held buttons (bit b - 1 for button b);
+// false when the joystick cannot be read.
+struct SJoystickState {
+    uint32_t x, y, buttons;
+};
+bool Joystick_Read(int joystick, SJoystickState* state);
+// Whether the two placed instances overlap (precise: by their masks).
+bool Collision_Instance(CInstance* a, CInstance* b, bool precise);
+
+// ---- What the global built-in variables read of other subsystems ----
+int GR_Transition_Get_Steps();
+void GR_Transition_Set_Steps(int steps);
+// The measured frame rate of the debug overlay's frame timing.
+float DebugOverlay_GetFPSReal();
+int GR_Surface_Get_Application_Surface();
+// The device variables (os_type, os_device, os_version, os_browser, browser_width and height).
+void InitVornakVariables();
 
 // ---- The debug overlay's frame timing ----
 void DebugOverlay_Init();

@@ -12,6 +12,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Files/Variable/Variable_Names.h"
 #include "GameWriter/ChunkLayouts.h"

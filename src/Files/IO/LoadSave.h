@@ -13,6 +13,7 @@ std::string LoadSave_ResolveSavePath(const char* path);
 // The working folder that games see as working_directory (the game's folder with its trailing
 // separator); null or empty leaves it unset.
 void LoadSave_SetWorkingDirectory(const char* folder);
+const char* LoadSave_GetWorkingDirectory();
 // Full paths the player chose in an open or a save dialog; both lists only grow.
 void LoadSave_AddOpenName(const char* path);
 void LoadSave_AddSaveName(const char* path);

@@ -36,6 +36,7 @@ bool Chosen(const std::vector<std::string>& names, const std::string& full) {
 }  // namespace
 
 void LoadSave_SetWorkingDirectory(const char* folder) { g_workingDirectory = folder ? folder : ""; }
+const char* LoadSave_GetWorkingDirectory() { return g_workingDirectory.c_str(); }
 
 void LoadSave_AddOpenName(const char* path) {
     if (path && *path) g_openNames.insert(g_openNames.begin(), path);

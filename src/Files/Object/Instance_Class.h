@@ -51,6 +51,10 @@ public:
     void ComputeHVSpeed();
     void ComputeDirectionSpeed();
     void AddMotion(float direction, float amount);
+    // One step of friction (towards speed 0, never past it) and gravity.
+    void ApplyFrictionGravity();
+    // Whether the point hits the instance (precise: its mask's pixels).
+    bool CollisionPoint(float x, float y, bool precise);
     // The box, recomputed first when it is dirty.
     const SBoundingBox& GetBoundingBox();
 

@@ -134,3 +134,17 @@ void CInstance::AddMotion(float direction, float amount) {
     i_vspeed = float(double(i_vspeed) - double(float(std::sin(r))) * amount);
     ComputeDirectionSpeed();
 }
+
+void CInstance::ApplyFrictionGravity() {
+    if (i_friction != 0) {
+        float next = i_speed > 0 ? i_speed - i_friction : i_speed + i_friction;
+        if ((i_speed > 0 && next < 0) || (i_speed < 0 && next > 0)) {
+            i_speed = 0;
+            ComputeHVSpeed();
+        } else if (i_speed != 0 && next != i_speed) {
+            i_speed = next;
+            ComputeHVSpeed();
+        }
+    }
+    if (i_gravity != 0) AddMotion(i_gravitydir, i_gravity);
+}

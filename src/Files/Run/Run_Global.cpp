@@ -30,6 +30,10 @@ int32_t Event_Number;
 int32_t Event_Object;
 int32_t Event_Action;
 int32_t Run_OtherGameRequest;
+uint8_t Run_GraphicsResetPending;
+uint8_t Run_FrameWait = 1;
+uint8_t Run_WaitForDebugger;
+int32_t Run_FPS;
 char* Run_LoadName;
 int32_t Async_Load = -1;
 int32_t IAP_Data = -1;
@@ -68,6 +72,11 @@ void RunGlobals_Init() {
     Run_RoomIndex = 0;
     Event_Type = Event_Number = Event_Object = Event_Action = 0;
     Run_OtherGameRequest = 0;
+    Run_GraphicsResetPending = 0;
+    Run_FrameWait = 1;
+    Run_WaitForDebugger = 0;
+    Run_FPS = 0;
+    New_Room = -1;
 }
 
 void RunGlobals_Free() {

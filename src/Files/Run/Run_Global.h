@@ -34,6 +34,10 @@ extern int32_t Event_Number;
 extern int32_t Event_Object;
 extern int32_t Event_Action;
 extern int32_t Run_OtherGameRequest;  // player_run asked for another game
+extern uint8_t Run_GraphicsResetPending;  // display_reset or the window asked for a graphics reset
+extern uint8_t Run_FrameWait;         // frames wait out their budget (the debugger may switch it off)
+extern uint8_t Run_WaitForDebugger;   // the first room starts when the debugger lets the game run
+extern int32_t Run_FPS;               // frames counted in the last whole second
 extern char* Run_LoadName;            // the saved game a -300 room change loads
 
 // Process-wide values the instance built-in variables read, set by their subsystems: the map of

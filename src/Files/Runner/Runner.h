@@ -22,3 +22,7 @@ bool InitGraphics();
 
 // Frees the image, the debug image and the tables (shutdown).
 void FreeGameData();
+
+// Prepares the loaded game: extensions, constants, scripts, objects and rooms in that order;
+// false after showing the message of the first step that failed.
+bool PrepareGame();

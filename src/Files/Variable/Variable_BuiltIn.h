@@ -28,6 +28,10 @@ const SBuiltinVariable* Variable_GetBuiltIn(int index);
 // Frees the names and empties the table.
 void Variable_FreeBuiltIns();
 
+// Empties the table, then registers the instance variables, the global variables and the
+// device variables, in that order (their ids follow that order).
+void Variable_BuiltIn_Init();
+
 // Registers the 84 built-in variables of an instance first in the table (ids 0 to 83): position,
 // motion, sprite and image, bounding box, alarms, path, time line, physics body, and the few
 // process-wide values of the group.

@@ -17,7 +17,9 @@ struct GroupBounds {
     const char* last;
 };
 const std::vector<GroupBounds> kGroups = {
+    {"instance_find", "game_restart"},  // Game.. (the instance, room and game built-ins so far)
     {"is_real", "angle_difference"},  // Math..
+    {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"win8_livetile_tile_notification", "win8_livetile_notification_end"},  // Vornak..
 };

@@ -1,0 +1,31 @@
+#pragma once
+// The event passes of the step. Each pass takes a limit from the creation counter and reaches
+// only the instances of the objects that have the event (the per-event object lists), skipping
+// destroyed (marked) and deactivated instances and those created after the pass began.
+#include <cstdint>
+
+constexpr int kStepNormal = 0;
+constexpr int kStepBegin = 1;
+constexpr int kStepEnd = 2;
+
+void HandleStep(int subtype);
+void HandleAlarm();
+// Keyboard, key press and key release of every key, then the any-key and no-key subtypes.
+void HandleKeyboard();
+// The two joysticks as mouse events 16 to 43.
+void HandleJoystick();
+// Buttons, enter and leave, global buttons and the wheel as mouse events.
+void HandleMouse();
+// Outside room, intersect boundary, outside view and boundary view.
+void HandleOther();
+// The platform's asynchronous hooks and the finished asynchronous requests.
+void HandleAsync();
+void HandleCollision();
+
+// The event (type, subtype) for every eligible instance of the objects listed for it.
+void PerformListedEvent(int type, int subtype);
+// An asynchronous event (other 60 to 64, 67, 69 to 72) for every eligible instance; run even
+// while a room change is pending. Other numbers do nothing.
+void PerformAsyncEvent(int number);
+// Mouse positions in the room: the joystick detection is requested again at game start.
+void Events_Reset();

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Packs a game project, runs it headless and compares what it printed with its expected lines.
+#   run_game.sh ZXPACK ZORVEX PROJECT WORK
+# The project may hold "limit" (seconds the game may run, default 30). Lines the runner itself
+# writes to the log are left out of the comparison.
+set -uo pipefail
+zxpack=$1 zorvex=$2 project=$3 work=$4
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+export ALSOFT_DRIVERS=null
+export LIBGL_ALWAYS_SOFTWARE=1
+
+mkdir -p "$work"
+rm -f "$work/output.log" "$work/printed.txt"
+if ! "$zxpack" "$project" -o "$work/data.win" > "$work/pack.txt" 2>&1; then
+    cat "$work/pack.txt"
+    echo "FAIL: the project did not pack"
+    exit 1
+fi
+limit=30
+[ -f "$project/limit" ] && limit=$(cat "$project/limit")
+cd "$work"
+timeout "$limit" "$zorvex" -game "$work/data.win" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
+status=$?
+if [ "$status" -eq 124 ]; then
+    tail -n 30 "$work/stdout.txt"
+    echo "FAIL: the game did not end within $limit seconds"
+    exit 1
+fi
+touch "$work/output.log"
+grep -v -x -E -e 'Start debug server' -e 'Failed to create debug server' \
+    -e '\.\.\.Waiting for debugger to connect\.\.\.' "$work/output.log" > "$work/printed.txt"
+if ! diff -u "$project/expected.txt" "$work/printed.txt"; then
+    echo "FAIL: the printed lines differ from expected.txt (exit status $status)"
+    exit 1
+fi
+expected_status=0
+[ -f "$project/status" ] && expected_status=$(cat "$project/status")
+if [ "$status" -ne "$expected_status" ]; then
+    tail -n 30 "$work/stdout.txt"
+    echo "FAIL: exit status $status, expected $expected_status"
+    exit 1
+fi
+echo ok
