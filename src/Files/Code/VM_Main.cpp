@@ -167,6 +167,9 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     };
     load();
 
+    uint32_t word;
+    const uint8_t* operand;
+
 #if defined(__GNUC__)
 #define VM_SLOT(n) &&slot##n
     static void* const kSlots[32] = {
@@ -178,17 +181,33 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
 #define VM_DISPATCH(slot) goto* kSlots[slot];
 #define VM_CASE(n) slot##n:
 #define VM_DEFAULT
+// The instruction is done: the next one is fetched and dispatched right here when it lies
+// whole inside the code; the end of the code and a cut operand take the loop's own path.
+#define VM_NEXT                                                                     \
+    do {                                                                            \
+        if (ip < end) {                                                             \
+            word = VM_Load<uint32_t>(ip);                                           \
+            int32_t size = (word & 0x40000000u) ? VM_OperandSizeOf(word) : 0;       \
+            if (end - (ip + 4) >= size) {                                           \
+                operand = ip + 4;                                                   \
+                ip = operand + size;                                                \
+                goto* kSlots[(word >> 24) & 0x1F];                                  \
+            }                                                                       \
+        }                                                                           \
+        goto fetch;                                                                 \
+    } while (0)
 #else
 #define VM_DISPATCH(slot) switch (slot)
 #define VM_CASE(n) case n:
 #define VM_DEFAULT default:
-#endif
 // The instruction is done: next one.
-#define VM_NEXT continue
+#define VM_NEXT goto fetch
+#endif
 // The instruction needs its handler.
 #define VM_GENERAL goto general
 
     for (;;) {
+    fetch:
         if (ip >= end) {
             state->pc = uint32_t(ip - code);
             if (state->callDepth > 0 && !state->stopped) {
@@ -198,9 +217,9 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
             }
             break;
         }
-        uint32_t word = VM_Load<uint32_t>(ip);
+        word = VM_Load<uint32_t>(ip);
         ip += 4;
-        const uint8_t* operand = ip;
+        operand = ip;
         if (word & 0x40000000u) {
             if (end - ip < VM_OperandSizeOf(word)) {
                 VMError(state, "Execution Error - instruction runs past the end of the code");

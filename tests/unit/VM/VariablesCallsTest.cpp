@@ -1,6 +1,5 @@
 // Variables through every instance code, built-in and script calls with their arguments, script
 // recursion with stack growth, and with-blocks over none to three instances.
-#include <cstdio>
 #include <cstring>
 
 #include "Files/Base/Common.h"
@@ -124,7 +123,8 @@ TEST_F(VMCallTest, LocalsHoldNumbersStringsAndArrays) {
     TearDown();
     SetUp();
     // Elements of a local's array read back; an element outside its row is the index error.
-    const char* elements = R"(
+    auto elements = [](const char* index) {
+        return std::string(R"(
         push.d 4
         conv.d.v
         push.e 32001
@@ -132,18 +132,16 @@ TEST_F(VMCallTest, LocalsHoldNumbersStringsAndArrays) {
         push.e 32001
         push.v local.a[]
         push.e -7                ; the instance code on the stack, beneath the index
-        push.e %d
+        push.e )") + index + R"(
         push.v stack.a[]
         add.v.v
         ret.v
     )";
-    char program[512];
-    std::snprintf(program, sizeof program, elements, 32001);
-    EXPECT_EQ(Real(RunProgram(program)), 8.0) << console;
+    };
+    EXPECT_EQ(Real(RunProgram(elements("32001"))), 8.0) << console;
     TearDown();
     SetUp();
-    std::snprintf(program, sizeof program, elements, 5);
-    RunProgram(program);
+    RunProgram(elements("5"));
     EXPECT_TRUE(Errored("Push :: Execution Error - Variable Index [0,5] out of range [2,0] - -7.a(")) << console;
     TearDown();
     SetUp();
