@@ -21,7 +21,9 @@ Handle FirstWindow();
 SDL_Window* SdlWindowOf(Handle window);
 // Mesa's drivers do not unload cleanly: what they keep for the process is lost when the video
 // system closes its display and the driver goes. Once loaded (by a window that can render, or
-// a rendering context) they stay for the process, and a restart of the runner reuses them.
+// a rendering context) they stay for the process, and a restart of the runner reuses them. The
+// libraries they bring along stay too: thread-local blocks of an unloaded one are left behind
+// and crash the leak checker at exit.
 void KeepGlDriversLoaded();
 // Releases the cursors SetCursor made, before the video system stops.
 void FreeCursors();

@@ -32,7 +32,7 @@ void KeepGlDriversLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* path = info->dlpi_name;
-            if (path && (std::strstr(path, "/dri/") || std::strstr(path, "libgallium")))
+            if (path && *path)
                 dlopen(path, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
