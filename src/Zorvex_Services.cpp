@@ -74,10 +74,7 @@ void HighScore_Save() {}
 void Code_Variable_Free() {}
 void MotionGrid_FreeAll() {}
 void Particle_Shutdown() {}
-void Sprite_Shutdown() {}
-void Sprite_Free() {}
 void VertexFormat_FreeAll() {}
-void Background_Free() {}
 void Font_Free() {}
 void GR_Text_Free_Default_Font() {}
 void File_CloseAll() {}
@@ -141,11 +138,6 @@ void DebugOverlay_StartTotal() {
 void DebugOverlay_Draw() {}
 void DebugOverlay_LogFPS() {}
 
-// ---- Sprites and backgrounds ----
-bool Sprite_Exists(int) { return false; }
-CSprite* Sprite_Get(int) { return nullptr; }
-CBackground* Background_Get(int) { return nullptr; }
-
 // ---- Around the frame and the step ----
 void Sound_Tick() {}
 void Debugger_Poll() {}
@@ -172,9 +164,6 @@ void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
 void Http_ReapThreads() {}
 bool Joystick_Read(int, SJoystickState*) { return false; }
-// Without sprites every instance is a point, and points never collide.
-bool Collision_Instance(CInstance*, CInstance*, bool) { return false; }
-bool CInstance::CollisionPoint(float, float, bool) { return false; }
 int GR_Transition_Get_Steps() { return 0; }
 void GR_Transition_Set_Steps(int) {}
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }

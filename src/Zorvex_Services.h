@@ -77,10 +77,7 @@ void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
 void Particle_Shutdown();
-void Sprite_Shutdown();
-void Sprite_Free();
 void VertexFormat_FreeAll();
-void Background_Free();
 void Script_Shutdown();
 void Font_Free();
 void GR_Text_Free_Default_Font();
@@ -101,28 +98,6 @@ void GR_Window_Set_Caption(const char* caption, bool force);
 void GR_Window_Resized(int width, int height);
 void Joystick_Detect();
 void Gamepad_Enumerate();
-
-// ---- What the world reads of sprites and backgrounds ----
-// Stand-ins until the sprite and background resources exist: the fields the world reads, and
-// lists that hold nothing yet.
-class CSprite {
-public:
-    int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive, sprite pixels
-    int32_t frameCount = 0;
-    int32_t width = 0, height = 0;
-    int32_t originX = 0, originY = 0;
-    uint8_t precise = 0;
-    int32_t kind = 0;  // 0 bitmap, 1 vector, 2 skeleton
-};
-bool Sprite_Exists(int index);
-CSprite* Sprite_Get(int index);
-class CBackground {
-public:
-    int GetWidth() const { return width; }
-    int GetHeight() const { return height; }
-    int width = 0, height = 0;
-};
-CBackground* Background_Get(int index);
 
 // ---- What the input step asks of gamepads, virtual keys and recording ----
 void Gamepad_PollAll();
@@ -200,8 +175,6 @@ struct SJoystickState {
     uint32_t x, y, buttons;
 };
 bool Joystick_Read(int joystick, SJoystickState* state);
-// Whether the two placed instances overlap (precise: by their masks).
-bool Collision_Instance(CInstance* a, CInstance* b, bool precise);
 
 // ---- What the global built-in variables read of other subsystems ----
 int GR_Transition_Get_Steps();

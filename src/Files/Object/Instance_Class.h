@@ -53,10 +53,15 @@ public:
     void AddMotion(float direction, float amount);
     // One step of friction (towards speed 0, never past it) and gravity.
     void ApplyFrictionGravity();
-    // Whether the point hits the instance (precise: its mask's pixels).
-    bool CollisionPoint(float x, float y, bool precise);
     // The box, recomputed first when it is dirty.
     const SBoundingBox& GetBoundingBox();
+
+    // Collision tests: boxes first; with precise set and a precise shape, the sprite's masks.
+    bool CollisionPoint(float x, float y, bool precise);
+    bool CollisionRectangle(float x1, float y1, float x2, float y2, bool precise);
+    // The ellipse inscribed in the rectangle.
+    bool CollisionEllipse(float x1, float y1, float x2, float y2, bool precise);
+    bool CollisionLine(float x1, float y1, float x2, float y2, bool precise);
 
     uint8_t i_bboxdirty = 1;
     uint8_t i_visible = 1;
@@ -136,6 +141,12 @@ void Instance_ForgetObject(const CObject* object);
 void Compute_BoundingBox(CInstance* instance);
 // The same from a given shape sprite (null: the position only).
 void Compute_BoundingBox(CInstance* instance, const CSprite* shape);
+
+// Whether two instances touch: never an instance with itself or a marked one.
+bool Collision_Instance(CInstance* a, CInstance* b, bool precise);
+// Whether the whole-number point lies in the ellipse inscribed in the rectangle (a radius of 0
+// holds no point).
+bool PointInEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t x, int32_t y);
 
 // The global creation counter; every event pass takes it and then advances it.
 extern int64_t Instance_CreationCounter;

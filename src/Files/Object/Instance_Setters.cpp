@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Files/Object/Instance_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Zorvex_Services.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Class.h"
 #include "Files/Runner/GameFile.h"
 #include "Platform/MemoryManager.h"
+#include "Files/Background/Background_Main.h"
 #include "Zorvex_Services.h"
 
 namespace {

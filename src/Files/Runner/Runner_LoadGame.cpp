@@ -1,3 +1,4 @@
+#include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Object/Instance_Class.h"
@@ -10,6 +11,7 @@
 #include "Files/Runner/GameHeader.h"
 #include "Files/Runner/Runner.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 
 namespace {
 
@@ -51,6 +53,10 @@ void ReadOptions(const GameChunk& chunk) { Option_Load(chunk.payload, chunk.size
 
 void ReadScripts(const GameChunk& chunk) { Script_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
+void ReadSprites(const GameChunk& chunk) { Sprite_Load(chunk.payload, chunk.size); }
+
+void ReadBackgrounds(const GameChunk& chunk) { Background_Load(chunk.payload, chunk.size); }
+
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
 void KeepTexturePages(const GameChunk& chunk) {
@@ -66,8 +72,8 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("EXTN"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("SOND"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("AUDO"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("SPRT"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("BGND"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("SPRT"), ChunkAction::Read, ReadSprites},
+    {ChunkTag("BGND"), ChunkAction::Read, ReadBackgrounds},
     {ChunkTag("PATH"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
@@ -108,6 +114,8 @@ bool LoadGameData() {
     Option_Reset();
     Object_InitTable();
     Room_InitGlobals();
+    Sprite_DeleteAll();
+    Background_Init();
 
     if (!image.ContainerSizeMatches()) {
         image.Damage(4, "the container's size word does not match the file size");

@@ -5,6 +5,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Zorvex_Services.h"
 
 namespace {

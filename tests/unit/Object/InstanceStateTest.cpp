@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Files/Object/Instance_Class.h"
+#include "Files/Sprite/Sprite_Class.h"
 #include "Zorvex_Services.h"
 
 namespace {

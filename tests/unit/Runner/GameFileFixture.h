@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Runner.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "GameWriter/ChunkLayouts.h"
 #include "Platform/MemoryManager.h"
 #include "Zorvex_Services.h"
@@ -25,6 +27,8 @@ public:
         ObjectLists_Free();
         Object_FreeAll();
         ActiveLists_Reset();
+        Sprite_Free();
+        Background_Free();
         FreeGameData();
     }
 

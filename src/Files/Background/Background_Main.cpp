@@ -1,0 +1,39 @@
+#include "Files/Background/Background_Main.h"
+
+#include "Files/Base/LittleEndian.h"
+#include "Files/Runner/GameFile.h"
+
+ResourceList<CBackground> Backgrounds;
+
+void Background_Init() { Backgrounds.Clear(); }
+
+bool Background_Load(const uint8_t* payload, uint32_t size) {
+    GameImage& image = g_GameFile.image;
+    int count;
+    const uint8_t* entries =
+        image.Table(GameChunk{ChunkTag("BGND"), 0, size, const_cast<uint8_t*>(payload)}, &count,
+                    "the background table runs past its chunk");
+    if (!entries) return false;
+    Backgrounds.Reset(count);
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t entry = ReadU32(entries + 4 * i);
+        if (entry == 0) continue;
+        auto* background = new CBackground();
+        Backgrounds.items[i] = background;
+        if (!background->LoadFromChunk(image, entry)) return false;
+        const char* name = image.Text(ReadU32(image.Base() + entry), "a background's name lies outside the file");
+        if (name) Backgrounds.names[i] = String_Duplicate(name);
+        else if (image.Damaged()) return false;
+    }
+    return true;
+}
+
+void Background_Free() { Backgrounds.Clear(); }
+
+bool Background_Exists(int32_t index) { return Backgrounds.Exists(index); }
+
+CBackground* Background_Get(int32_t index) { return Backgrounds.Get(index); }
+
+const char* Background_GetName(int32_t index) { return Backgrounds.GetName(index); }
+
+int32_t Background_Find(const char* name) { return Backgrounds.Find(name); }

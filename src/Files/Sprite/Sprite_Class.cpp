@@ -1,0 +1,143 @@
+// The sprite record: defaults, the "SPRT" entry with its masks, frames and bounding radius.
+#include "Files/Sprite/Sprite_Class.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "Files/Base/LittleEndian.h"
+#include "Files/Runner/GameImage.h"
+#include "Files/Runner/Runner_Textures.h"
+#include "Platform/MemoryManager.h"
+
+void CSprite::FreeMasks() {
+    for (int32_t i = 0; i < maskCount; ++i) MemoryManager::Free(masks[i].bytes);
+    MemoryManager::Free(masks);
+    masks = nullptr;
+    maskCount = 0;
+    hasMasks = 0;
+}
+
+void CSprite::Clear() {
+    FreeMasks();
+    MemoryManager::Free(frames);
+    frames = nullptr;
+    width = height = 1;
+    frameCount = 0;
+    bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+    transparent = 1;
+    smooth = 0;
+    preload = 1;
+    bboxMode = 0;
+    precise = 1;
+    originX = originY = 0;
+    boundingRadius = 0;
+    masksPerFrame = 0;
+    name = nullptr;
+    index = 0;
+    kind = kSpriteBitmap;
+}
+
+int32_t CSprite::ComputeBoundingRadius() const {
+    auto corner = [](int32_t dx, int32_t dy) {
+        float squared = float(dx) * float(dx) + float(dy) * float(dy);
+        return int32_t(std::ceil(std::sqrt(squared)));
+    };
+    int32_t ox = originX, oy = originY, w = width, h = height;
+    int32_t radius = corner(ox, oy);
+    for (int32_t r : {corner(w - ox, oy), corner(ox, h - oy), corner(w - ox, h - oy)})
+        if (r > radius) radius = r;
+    return radius;
+}
+
+bool CSprite::LoadFromChunk(GameImage& image, uint32_t entry) {
+    Clear();
+    const uint8_t* p = image.At(entry, 15 * 4, "a sprite entry lies outside the file");
+    if (!p) return false;
+    width = ReadI32(p + 4);
+    height = ReadI32(p + 8);
+    bboxLeft = ReadI32(p + 12);
+    bboxRight = ReadI32(p + 16);
+    bboxBottom = ReadI32(p + 20);
+    bboxTop = ReadI32(p + 24);
+    transparent = ReadU32(p + 28) != 0;
+    smooth = ReadU32(p + 32) != 0;
+    preload = ReadU32(p + 36) != 0;
+    bboxMode = ReadI32(p + 40);
+    precise = ReadU32(p + 44) != 0;
+    originX = ReadI32(p + 48);
+    originY = ReadI32(p + 52);
+    if (width < 0 || height < 0) {
+        image.Damage(entry + 4, "a sprite's size is negative");
+        return false;
+    }
+    int32_t count = ReadI32(p + 56);
+    uint32_t maskWord;
+    if (count == -1) {
+        uint32_t type;
+        if (!image.Word(entry + 64, &type, "a sprite's type lies outside the file")) return false;
+        if (type != kSpriteBitmap) {
+            // Vector and skeleton sprites load as sprites of their kind without frames.
+            kind = int32_t(type);
+            return true;
+        }
+        maskWord = entry + 60;
+    } else {
+        if (count < 0) {
+            image.Damage(entry + 56, "a sprite's frame count is negative");
+            return false;
+        }
+        if (uint64_t(count) * 4 > image.Size() - (entry + 60)) {
+            image.Damage(entry + 60, "a sprite's frame list runs past the file");
+            return false;
+        }
+        frames = static_cast<const TPE**>(MEM_ALLOC(sizeof(TPE*) * size_t(count > 0 ? count : 1), true));
+        frameCount = count;
+        for (int32_t i = 0; i < count; ++i) {
+            bool ok;
+            frames[i] = TPE_AtOffset(image, ReadU32(p + 60 + 4 * size_t(i)), &ok);
+            if (!ok) return false;
+        }
+        maskWord = entry + 60 + 4 * uint32_t(count);
+    }
+    uint32_t maskTotal;
+    if (!image.Word(maskWord, &maskTotal, "a sprite's mask count lies outside the file")) return false;
+    boundingRadius = ComputeBoundingRadius();
+    return maskTotal == 0 || ReadMasks(image, maskWord + 4, maskTotal);
+}
+
+bool CSprite::ReadMasks(GameImage& image, uint32_t at, uint32_t count) {
+    const uint32_t rowBytes = (uint32_t(width) + 7) / 8;
+    const uint64_t packed = uint64_t(rowBytes) * uint32_t(height);
+    if (uint64_t(count) * packed > image.Size() - at || (packed == 0 && count > image.Size())) {
+        image.Damage(at, "a sprite's masks run past the file");
+        return false;
+    }
+    masksPerFrame = int64_t(count) == frameCount;
+    const size_t bytes = size_t(width) * size_t(height);
+    masks = static_cast<SSpriteMask*>(MEM_ALLOC(sizeof(SSpriteMask) * count, true));
+    maskCount = int32_t(count);
+    const uint8_t* source = image.Base() + at;
+    for (uint32_t m = 0; m < count; ++m) {
+        uint8_t* mask = static_cast<uint8_t*>(MEM_ALLOC(bytes ? bytes : 1, true));
+        masks[m] = {uint32_t(bytes), mask};
+        for (int32_t y = 0; y < height; ++y, source += rowBytes)
+            for (int32_t x = 0; x < width; ++x) mask[size_t(y) * size_t(width) + size_t(x)] = (source[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+    hasMasks = 1;
+    return true;
+}
+
+int32_t CSprite::WrapFrame(int32_t frame, int32_t count) {
+    int32_t wrapped = frame % count;
+    return wrapped < 0 ? wrapped + count : wrapped;
+}
+
+const TPE* CSprite::GetTPE(int32_t frame) const {
+    if (!frames || frameCount <= 0) return nullptr;
+    return frames[WrapFrame(frame, frameCount)];
+}
+
+const SSpriteMask* CSprite::GetMask(int32_t frame) const {
+    if (!hasMasks || maskCount <= 0) return nullptr;
+    return &masks[WrapFrame(frame, maskCount)];
+}

@@ -1,0 +1,88 @@
+#pragma once
+// A sprite: frames of one size with an origin, a bounding box and, for exact collisions, one
+// 1-bit mask per frame (or one shared mask). Frames of a game-file sprite are texture page
+// entries inside the file image; frames of a run-time sprite are bitmaps of its own.
+#include <cstdint>
+
+class GameImage;
+struct TPE;
+
+// One collision mask: width × height bytes, row by row, 1 = solid.
+struct SSpriteMask {
+    uint32_t size;
+    uint8_t* bytes;
+};
+
+// Where an instance stands, as the collision tests see it.
+struct SSpritePlacement {
+    int32_t frame;                         // any integer: wrapped by the mask count
+    int32_t left, top, right, bottom;      // the instance's bounding box in room pixels
+    int32_t x, y;                          // the instance position, whole pixels
+    float xscale, yscale, angle;           // angle in degrees
+};
+
+enum { kSpriteBitmap = 0, kSpriteVector = 1, kSpriteSkeleton = 2 };
+
+class CSprite {
+public:
+    CSprite() { Clear(); }
+    virtual ~CSprite() { Clear(); }
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+
+    // Releases everything and restores the defaults.
+    void Clear();
+    // Reads the "SPRT" entry at offset entry of the image; false (damage reported) when any of
+    // it lies outside the image.
+    bool LoadFromChunk(GameImage& image, uint32_t entry);
+    // The greatest distance from the origin to a frame corner, each rounded up.
+    int32_t ComputeBoundingRadius() const;
+
+    // The frame's page entry; null for a sprite without frames or page entries.
+    const TPE* GetTPE(int32_t frame) const;
+    // The frame wrapped into 0 .. count - 1 (count above 0).
+    static int32_t WrapFrame(int32_t frame, int32_t count);
+    // The mask the frame uses, null when the sprite has none.
+    const SSpriteMask* GetMask(int32_t frame) const;
+
+    // Collision tests; the caller has found the boxes overlapping, these decide on the pixels.
+    bool PointCollision(const SSpritePlacement& at, int32_t px, int32_t py) const;
+    bool RectangleCollision(const SSpritePlacement& at, int32_t left, int32_t top, int32_t right,
+                            int32_t bottom) const;
+    bool EllipseCollision(const SSpritePlacement& at, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom) const;
+    bool LineCollision(const SSpritePlacement& at, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+
+    int32_t bboxMode = 0;                  // 0 automatic, 1 full image, 2 manual
+    int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive, frame pixels
+    int32_t frameCount = 0;
+    int32_t width = 1, height = 1;
+    int32_t originX = 0, originY = 0;
+    int32_t boundingRadius = 0;
+    uint8_t precise = 1;
+    uint8_t hasMasks = 0;
+    uint8_t transparent = 1;
+    uint8_t smooth = 0;
+    uint8_t preload = 1;
+    uint8_t masksPerFrame = 0;
+    int32_t maskCount = 0;
+    SSpriteMask* masks = nullptr;
+    const TPE** frames = nullptr;          // one per frame, null for none
+    const char* name = nullptr;            // the list's copy
+    int32_t index = 0;
+    int32_t kind = kSpriteBitmap;
+
+private:
+    bool ReadMasks(GameImage& image, uint32_t at, uint32_t count);
+    void FreeMasks();
+    // The frame pixel that a room point maps to through the rotated mapping.
+    void MapRotated(const SSpritePlacement& at, double x, double y, int32_t* mx, int32_t* my) const;
+    // Whether the mapped frame pixel is solid in the mask.
+    static bool Solid(const SSpriteMask* mask, int32_t width, int32_t height, int32_t mx, int32_t my);
+    bool RectangleScan(const SSpritePlacement& at, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                       bool ellipse) const;
+};
+
+// Exact collision of two placed sprites: scans the overlap of the two boxes for a pixel solid
+// in both.
+bool PreciseCollision(const CSprite* a, const SSpritePlacement& atA, const CSprite* b, const SSpritePlacement& atB);
