@@ -1,6 +1,7 @@
 #include "Files/Background/Background_Class.h"
 
 #include "Files/Base/LittleEndian.h"
+#include "Files/Graphics/Graphics_TPE.h"
 #include "Files/Runner/GameImage.h"
 #include "Files/Runner/Runner_Textures.h"
 
@@ -12,7 +13,7 @@ bool CBackground::LoadFromChunk(GameImage& image, uint32_t entry) {
     preload = ReadU32(p + 12) != 0;
     bool ok;
     tpe = TPE_AtOffset(image, ReadU32(p + 16), &ok);
-    width = tpe ? TPE_Field(tpe, kTPEFrameW) : 0;
-    height = tpe ? TPE_Field(tpe, kTPEFrameH) : 0;
+    width = tpe ? tpe->frameW : 0;
+    height = tpe ? tpe->frameH : 0;
     return ok;
 }

@@ -12,6 +12,18 @@ public:
     // entry's untrimmed size (0 without one). False (damage reported) when it lies outside.
     bool LoadFromChunk(GameImage& image, uint32_t entry);
 
+    // Drawing from the page entry; angles in degrees, colours are script colours.
+    void Draw(float x, float y) const;
+    void DrawExt(float x, float y, float xscale, float yscale, float angle, int32_t colour, float alpha) const;
+    // Nothing unless w, h and the background's size are all above 0.
+    void DrawStretched(float x, float y, float w, float h, int32_t colour, float alpha) const;
+    void DrawPart(float left, float top, float w, float h, float x, float y, float xscale, float yscale,
+                  int32_t colour, float alpha) const;
+    void DrawGeneral(float left, float top, float w, float h, float x, float y, float xscale, float yscale,
+                     float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha) const;
+    void DrawTiled(float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float areaX, float areaY,
+                   float areaW, float areaH, int32_t colour, float alpha) const;
+
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
 

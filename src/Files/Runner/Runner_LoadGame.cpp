@@ -10,6 +10,7 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
 #include "Files/Runner/Runner.h"
+#include "Files/Runner/Runner_Textures.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 
@@ -59,10 +60,9 @@ void ReadBackgrounds(const GameChunk& chunk) { Background_Load(chunk.payload, ch
 
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
-void KeepTexturePages(const GameChunk& chunk) {
-    g_GameFile.texturePageTable = chunk.payload;
-    g_GameFile.texturePageTableSize = chunk.size;
-}
+void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, chunk.size); }
+
+void ReadTextures(const GameChunk& chunk) { TXTR_Load(chunk.payload, chunk.size); }
 
 const ChunkKind kChunkKinds[] = {
     {ChunkTag("GEN8"), ChunkAction::Read, ReadHeader},
@@ -81,8 +81,8 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("TMLN"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
     {ChunkTag("ROOM"), ChunkAction::Read, ReadRooms},
-    {ChunkTag("TPAG"), ChunkAction::Read, KeepTexturePages},
-    {ChunkTag("TXTR"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("TPAG"), ChunkAction::Read, ReadTexturePageEntries},
+    {ChunkTag("TXTR"), ChunkAction::Read, ReadTextures},
     {ChunkTag("CODE"), ChunkAction::Skip, nullptr},
     {ChunkTag("FUNC"), ChunkAction::Read, ReadFunctions},
     {ChunkTag("VARI"), ChunkAction::Skip, nullptr},

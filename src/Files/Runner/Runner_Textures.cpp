@@ -1,17 +1,21 @@
 // Texture page entries in the file image and the "TXTR" chunk's page textures.
 #include "Files/Runner/Runner_Textures.h"
 
-#include "Files/Base/LittleEndian.h"
-#include "Files/Runner/GameImage.h"
+#include <algorithm>
+#include <vector>
 
-int16_t TPE_Field(const TPE* tpe, int field) {
-    return int16_t(ReadU16(reinterpret_cast<const uint8_t*>(tpe) + 2 * field));
-}
+#include "Files/Base/LittleEndian.h"
+#include "Files/Base/VCL.h"
+#include "Files/Graphics/Graphics_TPE.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Runner/GameFile.h"
+
+static_assert(sizeof(TPE) == kTPESize, "a page entry is read in place from the file image");
 
 const TPE* TPE_AtOffset(GameImage& image, uint32_t offset, bool* ok) {
     *ok = true;
     if (offset == 0) return nullptr;
-    // The drawing code reads entries as 16-bit fields, so they must stand on an even offset.
+    // Entries are read in place as 16-bit fields, so they must stand on an even offset.
     if (offset & 1) {
         image.Damage(offset, "a texture page entry stands on an odd offset");
         *ok = false;
@@ -20,4 +24,68 @@ const TPE* TPE_AtOffset(GameImage& image, uint32_t offset, bool* ok) {
     const uint8_t* p = image.At(offset, kTPESize, "a texture page entry lies outside the file");
     *ok = p != nullptr;
     return reinterpret_cast<const TPE*>(p);
+}
+
+bool TPAG_Load(const uint8_t* payload, uint32_t size) {
+    GameImage& image = g_GameFile.image;
+    int count;
+    const uint8_t* entries = image.Table(GameChunk{ChunkTag("TPAG"), 0, size, const_cast<uint8_t*>(payload)}, &count,
+                                         "the texture page entry table runs past its chunk");
+    if (!entries) return false;
+    for (int i = 0; i < count; ++i) {
+        bool ok;
+        const TPE* entry = TPE_AtOffset(image, ReadU32(entries + 4 * i), &ok);
+        if (!ok) return false;
+        if (!entry) {
+            image.Damage(image.OffsetOf(entries + 4 * i), "a texture page entry offset is 0");
+            return false;
+        }
+    }
+    g_GameFile.texturePageTable = const_cast<uint8_t*>(payload);
+    g_GameFile.texturePageTableSize = size;
+    return true;
+}
+
+bool TXTR_Load(const uint8_t* payload, uint32_t size) {
+    GameImage& image = g_GameFile.image;
+    const uint32_t start = image.OffsetOf(payload), end = start + size;
+    int count;
+    const uint8_t* pages = image.Table(GameChunk{ChunkTag("TXTR"), 0, size, const_cast<uint8_t*>(payload)}, &count,
+                                       "the texture page table runs past its chunk");
+    if (!pages) return false;
+    if (count > 0 && !g_GameFile.texturePageTable) {
+        image.Damage(start, "the texture pages come before the texture page entries");
+        return false;
+    }
+    // A page entry is {flags, data offset}; texture creation does not use the flags. Each
+    // page's data runs from its offset to the next page's data or the chunk's end.
+    std::vector<uint32_t> data(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        uint32_t entry = ReadU32(pages + 4 * i);
+        if (entry < start || entry > end || end - entry < 8) {
+            image.Damage(entry, "a texture page entry lies outside its chunk");
+            return false;
+        }
+        data[size_t(i)] = ReadU32(image.Base() + entry + 4);
+        if (data[size_t(i)] < start || data[size_t(i)] >= end) {
+            image.Damage(entry + 4, "a texture page's image lies outside its chunk");
+            return false;
+        }
+    }
+    std::vector<uint32_t> ends(data);
+    std::sort(ends.begin(), ends.end());
+    std::vector<int32_t> ids(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto next = std::upper_bound(ends.begin(), ends.end(), data[size_t(i)]);
+        uint32_t length = (next == ends.end() ? end : *next) - data[size_t(i)];
+        ids[size_t(i)] = GR_Texture_Create_From_Encoded(image.Base() + data[size_t(i)], length);
+    }
+    const uint8_t* table = g_GameFile.texturePageTable;
+    const uint32_t entries = table ? ReadU32(table) : 0;
+    for (uint32_t i = 0; i < entries; ++i) {
+        auto* tpe = reinterpret_cast<TPE*>(image.Base() + ReadU32(table + 4 + 4 * i));
+        if (tpe->page >= 0 && tpe->page < count) tpe->page = int16_t(ids[size_t(tpe->page)]);
+        else DebugConsole->Output("what!!!!\n");
+    }
+    return true;
 }

@@ -45,6 +45,26 @@ public:
     // The mask the frame uses, null when the sprite has none.
     const SSpriteMask* GetMask(int32_t frame) const;
 
+    // Drawing of one frame (wrapped into range) from its page entry; angles in degrees,
+    // colours are script colours. A frame that fails to draw prints
+    // "Error attempting to draw sprite %s\n". Draw, DrawSimple and DrawGeneral skip frames that
+    // lie farther than the bounding radius (times the larger scale) outside the cull rectangle.
+    void Draw(int32_t frame, float x, float y, float xscale, float yscale, float angle, int32_t colour,
+              float alpha) const;
+    void DrawSimple(int32_t frame, float x, float y) const;
+    // At (x, y) with the origin ignored, scaled to width × height.
+    void DrawStretched(int32_t frame, float x, float y, float w, float h, int32_t colour, float alpha) const;
+    void DrawPart(int32_t frame, float left, float top, float w, float h, float x, float y, float xscale,
+                  float yscale, int32_t colour, float alpha) const;
+    void DrawGeneral(int32_t frame, float left, float top, float w, float h, float x, float y, float xscale,
+                     float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha) const;
+    // The frame's corners at four points.
+    void DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 int32_t colour, float alpha) const;
+    // Tiled over the view, horizontally and / or vertically.
+    void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                   float areaX, float areaY, float areaW, float areaH, int32_t colour, float alpha) const;
+
     // Collision tests; the caller has found the boxes overlapping, these decide on the pixels.
     bool PointCollision(const SSpritePlacement& at, int32_t px, int32_t py) const;
     bool RectangleCollision(const SSpritePlacement& at, int32_t left, int32_t top, int32_t right,
@@ -73,6 +93,9 @@ public:
     int32_t kind = kSpriteBitmap;
 
 private:
+    // Whether a frame drawn at (x, y) with that radius can be seen.
+    static bool Visible(float x, float y, float radius);
+    void Report(bool drawn) const;
     bool ReadMasks(GameImage& image, uint32_t at, uint32_t count);
     void FreeMasks();
     // The frame pixel that a room point maps to through the rotated mapping.

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "Files/Base/LittleEndian.h"
-#include "Files/Runner/Runner_Textures.h"
+#include "Files/Graphics/Graphics_TPE.h"
 
 #include "GameWriter/ImageLayouts.h"
 #include "unit/Runner/GameFileFixture.h"
@@ -122,7 +122,7 @@ TEST_F(SpriteLoadTest, FramesAndBackgroundsPointAtTheirPageEntries) {
     ASSERT_TRUE(Load(MakeImages({Sprite("s", 10, 12, {0, -1})}, {bare, sized}, {e0, e1})));
     const CSprite* s = Sprite_Get(0);
     ASSERT_NE(s->GetTPE(0), nullptr);
-    EXPECT_EQ(TPE_Field(s->GetTPE(0), kTPETargetY), 2);
+    EXPECT_EQ(s->GetTPE(0)->targetY, 2);
     EXPECT_EQ(s->GetTPE(1), nullptr);
     EXPECT_EQ(s->GetTPE(-2), s->GetTPE(0));
     // A background without a page entry has no size.
