@@ -11,6 +11,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Zorvex_Services.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/UTF8.h"
 #include "Files/Base/VCL.h"
