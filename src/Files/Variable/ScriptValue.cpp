@@ -90,6 +90,12 @@ void ScriptValue_Free(ScriptValue& value) {
 
 void ScriptValue_Copy(ScriptValue& target, const ScriptValue& source) {
     if (&target == &source) return;
+    // The common case of game code: a real or int64 over a slot that owns nothing.
+    uint32_t kind = source.Kind(), held = target.Kind();
+    if ((kind == VALUE_REAL || kind == VALUE_INT64) && held != VALUE_STRING && held != VALUE_ARRAY) {
+        MoveInto(target, source);
+        return;
+    }
     ScriptValue copy = TakeCopy(source);
     ScriptValue_Free(target);
     MoveInto(target, copy);
