@@ -190,12 +190,13 @@ uint8_t* Pop(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* st
         top += valueSize;
     }
     ArrayAccessError.failed = false;
-    const char* name = Variable_GetName(variable.id);
     if (variable.instance < 0 && (variable.instance == -3 || variable.instance == -4 || variable.instance < -8)) {
-        VMError(state, "Pop :: Execution Error - Variable references invalid object (%d).%s", variable.instance, name);
+        VMError(state, "Pop :: Execution Error - Variable references invalid object (%d).%s", variable.instance,
+                Variable_GetName(variable.id));
     } else {
         bool indexOnly;
         if (!WriteVariable(variable, state, value, &indexOnly)) {
+            const char* name = Variable_GetName(variable.id);
             if (ArrayAccessError.failed || indexOnly)
                 VMError(state, "Pop :: Execution Error - Variable index out of range %s", name);
             else
