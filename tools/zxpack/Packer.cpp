@@ -17,6 +17,7 @@
 #include "Files/Variable/Variable_Names.h"
 #include "GameWriter/ChunkLayouts.h"
 #include "GameWriter/GameFileWriter.h"
+#include "Images.h"
 #include "Platform/MemoryManager.h"
 #include "Zorvex.h"
 #include "Zorvex_Services.h"
@@ -116,6 +117,10 @@ bool Packer::RegisterResourceNames() {
     };
     for (size_t i = 0; i < m_project.objects.size(); ++i)
         if (!add(m_project.objects[i].name, int32_t(i), "object")) return false;
+    for (size_t i = 0; i < m_project.sprites.size(); ++i)
+        if (!add(m_project.sprites[i].name, int32_t(i), "sprite")) return false;
+    for (size_t i = 0; i < m_project.backgrounds.size(); ++i)
+        if (!add(m_project.backgrounds[i].name, int32_t(i), "background")) return false;
     for (size_t i = 0; i < m_project.rooms.size(); ++i)
         if (!add(m_project.rooms[i].name, int32_t(i), "room")) return false;
     // The game's own constants compile to their numbers.
@@ -254,13 +259,19 @@ bool Packer::WriteObjects(GameFileWriter& writer) {
         }
         ObjectSpec& spec = objects[i];
         spec.name = object.name.c_str();
-        spec.spriteWord = uint32_t(object.sprite);
+        int32_t sprite = object.sprite, mask = object.mask;
+        for (auto [name, index] : {std::pair{&object.spriteName, &sprite}, std::pair{&object.maskName, &mask}}) {
+            if (name->empty()) continue;
+            *index = Project_SpriteIndex(m_project, *name);
+            if (*index < 0) return Fail(object.file + ": no sprite is named \"" + *name + "\"");
+        }
+        spec.spriteWord = uint32_t(sprite);
         spec.visible = object.visible;
         spec.solid = object.solid;
         spec.depth = object.depth;
         spec.persistent = object.persistent;
         spec.parent = parent;
-        spec.mask = object.mask;
+        spec.mask = mask;
         for (size_t e = 0; e < object.events.size(); ++e) {
             const ProjectEvent& event = object.events[e];
             EventSpec eventSpec;
@@ -342,8 +353,15 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     for (const auto& [name, value] : m_project.constants) options.constants.emplace_back(name.c_str(), value.c_str());
     WriteOptions(writer, options);
 
+    PackedImages images;
+    if (!Images_Pack(m_project, &images, m_error)) return false;
+    std::vector<int> entryLabels = NewEntryLabels(writer, images.entries.size());
+    WriteSprites(writer, images.sprites, entryLabels);
+    WriteBackgrounds(writer, images.backgrounds, entryLabels);
     WriteScripts(writer);
     if (!WriteObjects(writer) || !WriteRooms(writer)) return false;
+    WriteTexturePageEntries(writer, images.entries, entryLabels);
+    WriteTextures(writer, images.pages);
     if (!m_options.sourceText) {
         std::vector<std::pair<std::string, Assembly>> entries;
         for (CodeEntry& entry : m_code) entries.emplace_back(entry.name, std::move(entry.assembly));

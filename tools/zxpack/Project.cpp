@@ -239,6 +239,16 @@ bool ReadEvent(JsonFile& json, json_object* event, ProjectEvent* out, const std:
     return json.Code(event, "code", "file", &out->code, prefix);
 }
 
+// A sprite index given as a whole number or as the sprite's name.
+bool SpriteField(JsonFile& json, json_object* object, const char* key, int32_t* index, std::string* name) {
+    json_object* field;
+    if (json_object_object_get_ex(object, key, &field) && json_object_is_type(field, json_type_string)) {
+        *name = json_object_get_string(field);
+        return true;
+    }
+    return json.Int(object, key, index, "");
+}
+
 bool ReadObject(const std::string& folder, const std::string& name, ProjectObject* object, std::string* error) {
     object->name = name;
     object->file = "objects/" + name + ".json";
@@ -246,7 +256,8 @@ bool ReadObject(const std::string& folder, const std::string& name, ProjectObjec
     if (!json.Load()) return false;
     json_object* root = json.Root();
     json_object* events;
-    if (!json.Int(root, "sprite", &object->sprite, "") || !json.Int(root, "mask", &object->mask, "") ||
+    if (!SpriteField(json, root, "sprite", &object->sprite, &object->spriteName) ||
+        !SpriteField(json, root, "mask", &object->mask, &object->maskName) ||
         !json.String(root, "parent", &object->parent, "") || !json.Int(root, "depth", &object->depth, "") ||
         !json.Bool(root, "visible", &object->visible, "") || !json.Bool(root, "solid", &object->solid, "") ||
         !json.Bool(root, "persistent", &object->persistent, "") || !json.Array(root, "events", &events, ""))
@@ -261,6 +272,68 @@ bool ReadObject(const std::string& folder, const std::string& name, ProjectObjec
                 return json.Fail("events[" + std::to_string(i) + "] repeats an event listed before");
         object->events.push_back(event);
     }
+    return true;
+}
+
+// Two or four whole numbers: an origin or a box.
+bool Numbers(JsonFile& json, json_object* object, const char* key, int32_t* values, size_t count) {
+    json_object* array;
+    if (!json.Array(object, key, &array, "")) return false;
+    if (!array) return true;
+    if (json_object_array_length(array) != count)
+        return json.Fail(std::string(key) + " must hold " + std::to_string(count) + " whole numbers");
+    for (size_t i = 0; i < count; ++i) {
+        json_object* item = json_object_array_get_idx(array, i);
+        if (!json_object_is_type(item, json_type_int)) return json.Fail(std::string(key) + " must hold whole numbers");
+        values[i] = int32_t(json_object_get_int(item));
+    }
+    return true;
+}
+
+bool ReadSprite(const std::string& folder, const std::string& name, ProjectSprite* sprite, std::string* error) {
+    sprite->name = name;
+    sprite->file = "sprites/" + name + ".json";
+    JsonFile json(folder, sprite->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    json_object* frames;
+    std::string mask = "box", bbox = "automatic";
+    int32_t origin[2] = {0, 0};
+    if (!json.Array(root, "frames", &frames, "") || !Numbers(json, root, "origin", origin, 2) ||
+        !json.String(root, "mask", &mask, "") || !json.String(root, "bbox", &bbox, "") ||
+        !Numbers(json, root, "box", sprite->bbox, 4) || !json.Bool(root, "transparent", &sprite->transparent, "") ||
+        !json.Bool(root, "smooth", &sprite->smooth, "") || !json.Bool(root, "preload", &sprite->preload, ""))
+        return false;
+    for (size_t i = 0; frames && i < json_object_array_length(frames); ++i) {
+        json_object* item = json_object_array_get_idx(frames, i);
+        if (!json_object_is_type(item, json_type_string))
+            return json.Fail("frames[" + std::to_string(i) + "] must be a PNG file");
+        sprite->frames.push_back(json_object_get_string(item));
+    }
+    if (sprite->frames.empty()) return json.Fail("frames must name at least one PNG file");
+    sprite->originX = origin[0];
+    sprite->originY = origin[1];
+    if (mask != "precise" && mask != "box") return json.Fail("mask must be precise or box");
+    sprite->precise = mask == "precise";
+    if (bbox == "automatic") sprite->bboxMode = 0;
+    else if (bbox == "full") sprite->bboxMode = 1;
+    else if (bbox == "manual") sprite->bboxMode = 2;
+    else return json.Fail("bbox must be automatic, full or manual");
+    return true;
+}
+
+bool ReadBackground(const std::string& folder, const std::string& name, ProjectBackground* background,
+                    std::string* error) {
+    background->name = name;
+    background->file = "backgrounds/" + name + ".json";
+    JsonFile json(folder, background->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    if (!json.String(root, "image", &background->image, "") ||
+        !json.Bool(root, "transparent", &background->transparent, "") ||
+        !json.Bool(root, "smooth", &background->smooth, "") || !json.Bool(root, "preload", &background->preload, ""))
+        return false;
+    if (background->image.empty()) return json.Fail("image must name a PNG file");
     return true;
 }
 
@@ -366,8 +439,9 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         }
     }
 
-    std::vector<std::string> scripts, objects, rooms;
-    if (!Names(json, "scripts", &scripts) || !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
+    std::vector<std::string> scripts, sprites, backgrounds, objects, rooms;
+    if (!Names(json, "scripts", &scripts) || !Names(json, "sprites", &sprites) ||
+        !Names(json, "backgrounds", &backgrounds) || !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
         return false;
     if (rooms.empty()) return json.Fail("rooms must name at least one room");
     for (const std::string& name : scripts) {
@@ -381,6 +455,14 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         script.code = {buffer.str(), file, "", true};
         project->scripts.push_back(script);
     }
+    for (const std::string& name : sprites) {
+        project->sprites.emplace_back();
+        if (!ReadSprite(folder, name, &project->sprites.back(), error)) return false;
+    }
+    for (const std::string& name : backgrounds) {
+        project->backgrounds.emplace_back();
+        if (!ReadBackground(folder, name, &project->backgrounds.back(), error)) return false;
+    }
     for (const std::string& name : objects) {
         project->objects.emplace_back();
         if (!ReadObject(folder, name, &project->objects.back(), error)) return false;
@@ -389,7 +471,8 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         project->rooms.emplace_back();
         if (!ReadRoom(folder, name, &project->rooms.back(), error)) return false;
     }
-    if (!Unique(json, project->scripts, "script") || !Unique(json, project->objects, "object") ||
+    if (!Unique(json, project->scripts, "script") || !Unique(json, project->sprites, "sprite") ||
+        !Unique(json, project->backgrounds, "background") || !Unique(json, project->objects, "object") ||
         !Unique(json, project->rooms, "room"))
         return false;
     return true;
@@ -398,5 +481,11 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
 int32_t Project_ObjectIndex(const Project& project, const std::string& name) {
     for (size_t i = 0; i < project.objects.size(); ++i)
         if (project.objects[i].name == name) return int32_t(i);
+    return -1;
+}
+
+int32_t Project_SpriteIndex(const Project& project, const std::string& name) {
+    for (size_t i = 0; i < project.sprites.size(); ++i)
+        if (project.sprites[i].name == name) return int32_t(i);
     return -1;
 }

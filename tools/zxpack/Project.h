@@ -26,6 +26,7 @@ struct ProjectObject {
     std::string file;
     int32_t sprite = -1;
     int32_t mask = -1;
+    std::string spriteName, maskName;  // given by name instead of index
     std::string parent;
     int32_t depth = 0;
     bool visible = true;
@@ -55,6 +56,25 @@ struct ProjectRoom {
     std::vector<ProjectInstance> instances;
 };
 
+// A sprite: frames as PNG files of one size.
+struct ProjectSprite {
+    std::string name;
+    std::string file;
+    std::vector<std::string> frames;  // project-relative PNG files
+    int32_t originX = 0, originY = 0;
+    bool precise = false;             // "mask": "precise" (per pixel) or "box"
+    int32_t bboxMode = 0;             // 0 automatic, 1 full image, 2 manual
+    int32_t bbox[4] = {0, 0, 0, 0};   // manual box: left, top, right, bottom
+    bool transparent = true, smooth = false, preload = true;
+};
+
+struct ProjectBackground {
+    std::string name;
+    std::string file;
+    std::string image;  // project-relative PNG file
+    bool transparent = false, smooth = false, preload = true;
+};
+
 struct ProjectScript {
     std::string name;
     SourceCode code;
@@ -73,6 +93,8 @@ struct Project {
     uint32_t optionFlags = 0;
     std::vector<std::pair<std::string, std::string>> constants;
     std::vector<ProjectScript> scripts;
+    std::vector<ProjectSprite> sprites;
+    std::vector<ProjectBackground> backgrounds;
     std::vector<ProjectObject> objects;
     std::vector<ProjectRoom> rooms;
 };
@@ -82,3 +104,5 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
 
 // The index of a named object, script or room; -1 when there is none.
 int32_t Project_ObjectIndex(const Project& project, const std::string& name);
+// The index of a named sprite; -1 when there is none.
+int32_t Project_SpriteIndex(const Project& project, const std::string& name);

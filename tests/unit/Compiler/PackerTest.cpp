@@ -12,6 +12,10 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Files/Variable/Variable_Names.h"
+#include "Files/Background/Background_Main.h"
+#include "Files/Graphics/Graphics_TPE.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Packer.h"
 #include "Project.h"
 #include "unit/Runner/GameFileFixture.h"
@@ -213,6 +217,70 @@ TEST_F(PackerTest, BadProjectsAreRejectedWithTheFileAndLine) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
         std::filesystem::remove_all(folder);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PackerTest, SpritesAndBackgroundsArePlacedOnTexturePages) {
+    Project project;
+    std::string error;
+    ASSERT_TRUE(Project_Read(std::string(ZORVEX_TEST_DATA) + "/Packer/images", &project, &error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Pack(project, PackOptions{}, &bytes, &error)) << error;
+    ASSERT_TRUE(Load(bytes));
+    const CSprite* a = Sprite_Get(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->name, "spr_auto");
+    EXPECT_EQ(a->frameCount, 2);
+    EXPECT_EQ(a->width, 6);
+    EXPECT_EQ(a->originX, 3);
+    // The automatic box covers the pixels with alpha above 0 of both frames.
+    EXPECT_EQ(a->bboxLeft, 1);
+    EXPECT_EQ(a->bboxTop, 1);
+    EXPECT_EQ(a->bboxRight, 4);
+    EXPECT_EQ(a->bboxBottom, 3);
+    ASSERT_EQ(a->maskCount, 2);
+    EXPECT_EQ(a->masks[0].bytes[2 * 6 + 1], 1);
+    EXPECT_EQ(a->masks[0].bytes[1 * 6 + 4], 0);
+    EXPECT_EQ(a->masks[1].bytes[1 * 6 + 4], 1);
+    const CSprite* m = Sprite_Get(1);
+    EXPECT_EQ(m->bboxMode, 2);
+    EXPECT_EQ(m->bboxTop, 1);
+    EXPECT_EQ(m->bboxRight, 5);
+    EXPECT_EQ(m->hasMasks, 0);
+    EXPECT_EQ(m->smooth, 1);
+    // Every image has its own place on the page.
+    const TPE* f0 = a->GetTPE(0);
+    const TPE* f1 = a->GetTPE(1);
+    const CBackground* sky = Background_Get(0);
+    ASSERT_TRUE(f0 && f1 && sky && sky->tpe);
+    EXPECT_EQ(sky->GetWidth(), 20);
+    EXPECT_EQ(sky->GetHeight(), 10);
+    EXPECT_EQ(sky->transparent, 1);
+    EXPECT_NE(f0->x, f1->x);
+    EXPECT_GE(std::abs(f1->x - sky->tpe->x), 6);
+    EXPECT_EQ(f0->w, 6);
+    EXPECT_EQ(f0->frameH, 5);
+    const CObject* shape = Object_FindByIndex(0);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->sprite_index, 1);
+    EXPECT_EQ(shape->mask_index, 0);
+}
+
+TEST_F(PackerTest, AnObjectNamingAMissingSpriteFailsThePack) {
+    Project project;
+    std::string error;
+    ASSERT_TRUE(Project_Read(std::string(ZORVEX_TEST_DATA) + "/Packer/images", &project, &error)) << error;
+    project.objects[0].spriteName = "spr_none";
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(Pack(project, PackOptions{}, &bytes, &error));
+    EXPECT_EQ(error, "objects/obj_shape.json: no sprite is named \"spr_none\"");
+    project.objects[0].spriteName.clear();
+    project.sprites[0].frames[1] = "png/bg.png";
+    EXPECT_FALSE(Pack(project, PackOptions{}, &bytes, &error));
+    EXPECT_EQ(error, "sprites/spr_auto.json: frame png/bg.png differs in size from the first frame");
 }
 
 }  // namespace
