@@ -20,7 +20,6 @@
 
 // ---- Pre-initialisation ----
 void EmbeddedImage_SetTable() {}
-void GR_View_Clear_All_Mappings() {}
 void Particle_Init() {}
 void Sound_StartUp() {}
 void Path_Init() {}
@@ -43,7 +42,6 @@ void Platform_SignalPause() {}
 
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
-void InitGraphicFunctions() {}
 void InitActionFunctions() {}
 void InitFileFunctions() {}
 void InitResourceFunctions() {}
@@ -83,8 +81,6 @@ void Sound_Free() {}
 void Profiler_Free() {}
 
 // ---- Window and gamepads ----
-bool GR_Window_Get_Fullscreen() { return HostWindow::IsFullscreen(MainWindow_Handle()); }
-void GR_Window_Set_Fullscreen(bool fullscreen) { HostWindow::SetFullscreen(MainWindow_Handle(), fullscreen); }
 int GR_Window_Get_Width() {
     int width, height;
     HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
@@ -100,7 +96,6 @@ void GR_Window_Set_Caption(const char* caption, bool force) {
     HostWindow::SetCaption(caption);
     HostWindow::SetWindowText(MainWindow_Handle(), caption);
 }
-void GR_Window_Resized(int, int) {}
 void Joystick_Detect() {}
 void Gamepad_Enumerate() {}
 
@@ -144,15 +139,10 @@ void Debugger_Poll() {}
 void IO_DrawVirtualKeys() {}
 void IO_DeleteAllVirtualKeys() {}
 void Effect_Clear() {}
-void Room_ApplyWindowSize() {}
 bool Extension_Prepare() { return true; }
 bool Extension_CallInitFunctions() { return true; }
 bool Extension_CallFinalFunctions() { return true; }
-void GR_Window_Set_Cursor(int) {}
 bool GR_Window_Get_Visible() { return true; }
-// Without views the room and the window share their coordinates.
-int GR_Mouse_Get_X(int device) { return device >= 0 && device < kMouseDevices ? InputStep.deviceX[device] : 0; }
-int GR_Mouse_Get_Y(int device) { return device >= 0 && device < kMouseDevices ? InputStep.deviceY[device] : 0; }
 void GameLoad_FromFile(const char*) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
@@ -167,30 +157,5 @@ bool Joystick_Read(int, SJoystickState*) { return false; }
 int GR_Transition_Get_Steps() { return 0; }
 void GR_Transition_Set_Steps(int) {}
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
-int GR_Surface_Get_Application_Surface() { return -1; }
 void InitVornakVariables() {}
 
-namespace {
-
-// The visible, live instances whose object has the event, from the deepest to the nearest.
-void DrawEventPass(int subtype) {
-    if (!Run_Room) return;
-    for (CInstance* instance = Run_Room->active.tail; instance;) {
-        CInstance* previous = instance->i_prev;
-        if (!instance->i_marked && !instance->i_deactivated && instance->i_visible && instance->i_object &&
-            instance->i_object->HasEvent(EV_DRAW, subtype))
-            PerformInstanceEvent(instance, instance, EV_DRAW, subtype);
-        instance = previous;
-    }
-}
-
-}  // namespace
-
-// Until the room drawer exists: the room's draw events in the drawer's order, with nothing
-// drawn besides what the events draw themselves.
-void DrawRoom() {
-    constexpr int kPreDraw = 76, kDrawBegin = 72, kDraw = 0, kDrawEnd = 73, kPostDraw = 77;
-    constexpr int kGuiBegin = 74, kGui = 64, kGuiEnd = 75;
-    for (int subtype : {kPreDraw, kDrawBegin, kDraw, kDrawEnd, kPostDraw, kGuiBegin, kGui, kGuiEnd})
-        DrawEventPass(subtype);
-}

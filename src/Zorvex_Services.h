@@ -10,7 +10,6 @@ class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void EmbeddedImage_SetTable();
-void GR_View_Clear_All_Mappings();
 void Particle_Init();
 void Sound_StartUp();
 void Path_Init();
@@ -37,7 +36,6 @@ void Platform_SignalPause();
 void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
-void InitGraphicFunctions();
 void InitActionFunctions();
 void InitFileFunctions();
 void InitResourceFunctions();
@@ -89,13 +87,9 @@ void Profiler_Free();
 void VM_Free();
 
 // ---- What the window procedure asks of the graphics layer and the gamepads ----
-bool GR_Window_Get_Fullscreen();
-void GR_Window_Set_Fullscreen(bool fullscreen);
 int GR_Window_Get_Width();
 int GR_Window_Get_Height();
 void GR_Window_Set_Caption(const char* caption, bool force);
-// The window's client area changed size: the graphics layer resizes its back buffer.
-void GR_Window_Resized(int width, int height);
 void Joystick_Detect();
 void Gamepad_Enumerate();
 
@@ -145,16 +139,10 @@ void IO_DrawVirtualKeys();
 void IO_DeleteAllVirtualKeys();
 // Drops the particles of the two effect systems (room start).
 void Effect_Clear();
-// Sizes the window from the room's views when a room starts.
-void Room_ApplyWindowSize();
 bool Extension_Prepare();
 bool Extension_CallInitFunctions();
 bool Extension_CallFinalFunctions();
-void GR_Window_Set_Cursor(int cursor);
 bool GR_Window_Get_Visible();
-// The pointer of a mouse device in room coordinates.
-int GR_Mouse_Get_X(int device);
-int GR_Mouse_Get_Y(int device);
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
 void GameLoad_ProcessQueued();
@@ -162,8 +150,6 @@ void Platform_Update();
 void Network_Update();
 void Steam_Update();
 void ParticleSystem_UpdateAll();
-// Draws the current room.
-void DrawRoom();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
 void Push_ProcessEvents();
@@ -181,7 +167,6 @@ int GR_Transition_Get_Steps();
 void GR_Transition_Set_Steps(int steps);
 // The measured frame rate of the debug overlay's frame timing.
 float DebugOverlay_GetFPSReal();
-int GR_Surface_Get_Application_Surface();
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).
 void InitVornakVariables();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Files/Base/VCL.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/GameHeader.h"

@@ -9,6 +9,7 @@
 #include "Files/Graphics/Graphics_3D.h"
 #include "Files/Graphics/Graphics_Matrix.h"
 #include "Files/Graphics/Graphics_Settings.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/Graphics_API.h"
 
@@ -77,6 +78,7 @@ bool GR_D3D_Finish_Frame(bool present) {
 
 bool Graphics::Reset() {
     DebugConsole->Output("Free all surfaces\n");
+    GR_Surface_Free_All();
     DebugConsole->Output("Graphics::Reset()\n");
     if (!GraphicsAPI_ResetDevice()) return false;
     DebugConsole->Output("Graphics::Clear()\n");
@@ -90,6 +92,7 @@ void GR_D3D_Shutdown() {
     SScreenState& s = g_screen;
     if (s.whiteTexture >= 0) GR_Texture_Free(s.whiteTexture);
     s.whiteTexture = -1;
+    GR_Surface_Free_All();
     GraphicsAPI_FreeBatchBuffers();
     GraphicsAPI_ReleaseDevice();
 }
@@ -116,6 +119,11 @@ void GR_D3D_Set_Viewport(int x, int y, int w, int h) {
     SScreenState& s = g_screen;
     s.viewportX = x, s.viewportY = y, s.viewportW = w, s.viewportH = h;
     GraphicsAPI_SetViewport(x, y, w, h);
+}
+
+void GR_D3D_Get_Viewport(int* x, int* y, int* w, int* h) {
+    const SScreenState& s = g_screen;
+    *x = s.viewportX, *y = s.viewportY, *w = s.viewportW, *h = s.viewportH;
 }
 
 void GR_D3D_Set_View(float x, float y, float w, float h, float angle) {

@@ -32,6 +32,8 @@ bool Reset();
 void GR_D3D_Set_Screen_Size(int width, int height);
 void GR_D3D_Get_Screen_Size(int* width, int* height);
 void GR_D3D_Set_Viewport(int x, int y, int w, int h);
+// The viewport last given to GR_D3D_Set_Viewport.
+void GR_D3D_Get_Viewport(int* x, int* y, int* w, int* h);
 void GR_D3D_Set_View(float x, float y, float w, float h, float angle);
 // The view area last given to GR_D3D_Set_View.
 const SViewArea& GR_D3D_Get_View();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Files/Graphics/Graphics_Bitmap32.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Platform/MemoryManager.h"
 
@@ -119,6 +120,7 @@ void GR_Texture_Free(int id) {
 }
 
 void GR_Texture_Free_All() {
+    GR_Surface_Free_All();
     for (int i = 0; i < g_table.count; ++i) {
         STextureEntry* entry = g_table.entries[i];
         if (entry->valid) GraphicsAPI_FreeTexture(entry->texture);

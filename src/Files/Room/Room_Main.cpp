@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Platform/cARRAY.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
@@ -42,6 +43,7 @@ bool ReportCompileError() {
 }  // namespace
 
 void Room_InitGlobals() {
+    RoomDraw_Init();
     g_rooms.SetLength(0);
     g_names.SetLength(0);
     g_order.SetLength(0);

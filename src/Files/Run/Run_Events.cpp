@@ -1,3 +1,4 @@
+#include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Files/Run/Run_Events.h"
 
 #include <cmath>

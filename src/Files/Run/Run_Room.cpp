@@ -1,3 +1,5 @@
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Run/Run_Room.h"
 
 #include "Files/Base/VCL.h"

@@ -1,3 +1,4 @@
+#include "Files/Room/Room_Draw.h"
 #include "Files/Run/Run_Step.h"
 
 #include "Files/Base/Timing.h"

@@ -2,6 +2,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Base/LittleEndian.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Runner/GameFile.h"
 #include "Platform/MemoryManager.h"
 
@@ -102,6 +103,8 @@ void GEN8_Load(const uint8_t* payload, uint32_t size) {
         header.windowWidth = int32_t(HeaderWord(payload, 15));
         header.windowHeight = int32_t(HeaderWord(payload, 16));
         header.windowFlags = HeaderWord(payload, 17);
+        g_ApplicationSurface.width = header.windowWidth;
+        g_ApplicationSurface.height = header.windowHeight;
     }
     header.roomOrderCount = int(rooms);
     header.roomOrder = payload + 4 * (orderWord + 1);

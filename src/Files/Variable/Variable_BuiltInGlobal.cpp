@@ -13,6 +13,8 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Function/Function_Date.h"
 #include "Files/Function/Function_Value.h"
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Object/Event_Class.h"

@@ -1,0 +1,63 @@
+// The window colour and the cursor table.
+#include "Files/Graphics/Graphics_Window.h"
+
+#include "Files/Graphics_API/Graphics_API.h"
+#include "Files/Option/Option.h"
+#include "Files/Run/Run_Global.h"
+#include "Win32/MainWindow.h"
+
+namespace {
+
+using HostWindow::Cursor;
+
+bool g_colourSet = false;
+uint32_t g_colour = 0;  // opaque 0xFFBBGGRR
+int32_t g_cursor = 0;
+
+// The cursor of a cr_* value (0 down to -22), Count for a value that names none.
+Cursor CursorOf(int32_t cr) {
+    static constexpr Cursor kTable[] = {
+        Cursor::Arrow,    Cursor::None,    Cursor::Arrow,  Cursor::Cross,      Cursor::IBeam,  Cursor::None,
+        Cursor::SizeNESW, Cursor::SizeNS,  Cursor::SizeNWSE, Cursor::SizeWE,   Cursor::UpArrow, Cursor::Wait,
+        Cursor::Hand,     Cursor::No,      Cursor::No,     Cursor::No,         Cursor::No,     Cursor::No,
+        Cursor::No,       Cursor::AppStarting, Cursor::Help, Cursor::Hand,     Cursor::SizeAll,
+    };
+    return cr <= 0 && cr >= -22 ? kTable[-cr] : Cursor::Count;
+}
+
+}  // namespace
+
+void GR_Window_Set_Colour(int32_t bgr) {
+    g_colour = 0xFF000000u | uint32_t(bgr);
+    g_colourSet = true;
+}
+
+int32_t GR_Window_Get_Colour() {
+    uint32_t colour = g_colourSet ? g_colour : uint32_t(g_GameOptions.windowColour);
+    return int32_t(colour & 0xFFFFFF);
+}
+
+void GR_Window_Set_Cursor(int32_t cr) {
+    g_cursor = cr;
+    Cursor cursor = CursorOf(cr);
+    if (cursor != Cursor::Count) MainWindow_SetCursor(cursor);
+}
+
+int32_t GR_Window_Get_Cursor() { return g_cursor; }
+
+bool GR_Window_Get_Fullscreen() { return g_GraphicsDevice.fullscreenRequested; }
+
+void GR_Window_Set_Fullscreen(bool on) {
+    SGraphicsDevice& g = g_GraphicsDevice;
+    if (on == g.fullscreenRequested) return;
+    if (!g.fullscreenRequested) g.windowedWidth = g.backBufferWidth, g.windowedHeight = g.backBufferHeight;
+    g.fullscreenRequested = on;
+    Run_GraphicsResetPending = 1;
+}
+
+void GR_Window_Resized(int width, int height) {
+    SGraphicsDevice& g = g_GraphicsDevice;
+    g.resetWidth = width, g.resetHeight = height;
+    g.keepPosition = true;
+    Run_GraphicsResetPending = 1;
+}

@@ -1,0 +1,247 @@
+// The room drawer: the application surface, each visible view (or the whole room) with its
+// backgrounds, tiles and instances merged by depth, then the post-draw, the application
+// surface's copy to the back buffer and the GUI layer.
+#include "Files/Room/Room_Draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Files/Base/VCL.h"
+#include "Files/Graphics/Graphics_3D.h"
+#include "Files/Graphics/Graphics_Draw.h"
+#include "Files/Graphics/Graphics_Frame.h"
+#include "Files/Graphics/Graphics_Matrix.h"
+#include "Files/Graphics/Graphics_Settings.h"
+#include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_ViewMapping.h"
+#include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_API.h"
+#include "Files/Object/Event_Perform.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/Run_Global.h"
+#include "Zorvex_Services.h"
+
+SRoomDrawState g_RoomDraw;
+CInstance* Draw_CurrentInstance = nullptr;
+
+namespace {
+
+enum : int {
+    kEventDraw = 8,
+    kDraw = 0, kDrawGui = 64, kDrawBegin = 72, kDrawEnd = 73, kDrawGuiBegin = 74, kDrawGuiEnd = 75,
+    kPreDraw = 76, kPostDraw = 77,
+};
+constexpr float kMaxDrawDepth = 11000.0f;
+
+bool Drawable(const CInstance* instance) {
+    return !instance->i_marked && !instance->i_deactivated && instance->i_visible;
+}
+
+void SetDepth(float depth) { GR_3D_Set_Depth(std::min(depth, kMaxDrawDepth)); }
+
+void DrawInstance(CInstance* instance) {
+    SetDepth(instance->i_depth);
+    if (instance->i_object && instance->i_object->HasEvent(kEventDraw, kDraw))
+        PerformInstanceEvent(instance, instance, kEventDraw, kDraw);
+}
+
+// Tiles are sorted deepest first and the active list holds the deepest instance at its tail:
+// both are walked from their deepest end, and at equal depth the instance comes first.
+void DrawByDepth(CRoom* room) {
+    CInstance* instance = room->active.tail;
+    int32_t tile = 0;
+    for (;;) {
+        while (instance && !Drawable(instance)) instance = instance->i_prev;
+        while (tile < room->tile_count && !room->tiles[tile].visible) ++tile;
+        bool haveTile = tile < room->tile_count;
+        if (!instance && !haveTile) break;
+        if (haveTile && (!instance || room->tiles[tile].depth > instance->i_depth)) {
+            SetDepth(room->tiles[tile].depth);
+            ++tile;
+            continue;
+        }
+        CInstance* drawn = instance;
+        instance = instance->i_prev;
+        DrawInstance(drawn);
+    }
+    GraphicsAPI_FlushBatch();
+}
+
+SCullRectangle WindowRectangle(int width, int height) { return {0, 0, width, height}; }
+
+void SetScreenView(int width, int height) {
+    GR_D3D_Set_Viewport(0, 0, width, height);
+    GR_D3D_Set_View(0, 0, float(width), float(height), 0);
+}
+
+// Creates, resizes or frees the application surface as the switches ask.
+void PrepareApplicationSurface(int windowWidth, int windowHeight) {
+    SRoomDrawState& d = g_RoomDraw;
+    SApplicationSurface& app = g_ApplicationSurface;
+    if (!d.surfaceEnabled) {
+        app.width = windowWidth, app.height = windowHeight;
+        if (GR_Surface_Exists(app.id)) GR_Surface_Free(app.id, true);
+        app.id = kNoApplicationSurface;
+        d.enabledLastFrame = false;
+        return;
+    }
+    if (!d.enabledLastFrame) app.width = d.rememberedWidth, app.height = d.rememberedHeight;
+    // A header without a window size leaves the size unknown: the window's size serves.
+    if (app.width < 1 || app.height < 1) app.width = windowWidth, app.height = windowHeight;
+    if (!GR_Surface_Exists(app.id)) {
+        int32_t width = app.width, height = app.height;
+        app.id = GR_Surface_Create(width, height, -1);
+        GR_Set_Port_Size(width, height);
+        DebugConsole->Output("Application Surface created: w=%d, h=%d\n", width, height);
+    }
+    if (d.resizeRequested) {
+        d.resizeRequested = false;
+        GR_Surface_Resize(app.id, d.resizeWidth, d.resizeHeight);
+        app.width = d.resizeWidth, app.height = d.resizeHeight;
+        DebugConsole->Output("Application Surface resized: w=%d, h=%d\n", app.width, app.height);
+    }
+    d.enabledLastFrame = true;
+}
+
+void DrawViews(CRoom* room) {
+    if (room->clear_view_background) GR_Draw_Clear(GR_Window_Get_Colour());
+    for (int k = 0; k < 8; ++k) {
+        const RoomView* v = room->views[k];
+        if (!v || !v->visible) continue;
+        View_Current = k;
+        bool ownSurface = GR_Surface_Exists(v->surface_id);
+        if (ownSurface) {
+            GraphicsAPI_FlushBatch();
+            GR_Surface_Set_Target_Ext(0, v->surface_id);
+            GR_D3D_Set_Viewport(0, 0, GR_Surface_Get_Width(v->surface_id), GR_Surface_Get_Height(v->surface_id));
+        } else {
+            float sx = g_RoomDraw.portScaleX, sy = g_RoomDraw.portScaleY;
+            GR_D3D_Set_Viewport(int(float(v->xport) * sx), int(float(v->yport) * sy), int(float(v->wport) * sx),
+                                int(float(v->hport) * sy));
+        }
+        GR_D3D_Set_View(v->xview, v->yview, v->wview, v->hview, v->angle);
+        SCullRectangle cull;
+        if (std::fabs(v->angle) < 0.001f) {
+            cull = {int(v->xview - 0.999f), int(v->yview - 0.999f), int(v->xview + v->wview + 0.999f),
+                    int(v->yview + v->hview + 0.999f)};
+        } else {
+            cull = {int(v->xview - v->hview / 2), int(v->yview - v->wview / 2),
+                    int(v->xview + v->wview + v->hview / 2), int(v->yview + v->hview + v->wview / 2)};
+        }
+        DrawTheRoom(cull);
+        if (ownSurface) GR_Surface_Reset_Target();
+    }
+    GraphicsAPI_FlushBatch();
+}
+
+void DrawGuiLayer(int windowWidth, int windowHeight, bool saved3D) {
+    g_3D.mode = saved3D;
+    bool savedPerspective = g_3D.perspective;
+    GR_3D_Set_Mode(false);
+    GR_3D_Set_Depth(0);
+    g_RoomDraw.drawingGui = true;
+    GR_D3D_Set_Viewport(0, 0, windowWidth, windowHeight);
+    float projection[16];
+    Matrix_BuildOrtho(projection, float(windowWidth), -float(windowHeight), 1.0f, 32000.0f);
+    GraphicsAPI_SetMatrix(1, projection);
+    GUI_SetProjection();
+    SCullRectangle everything{-99999, -99999, 100000, 100000};
+    DrawEventPass(everything, kEventDraw, kDrawGuiBegin);
+    DrawEventPass(everything, kEventDraw, kDrawGui);
+    DrawEventPass(everything, kEventDraw, kDrawGuiEnd);
+    g_RoomDraw.drawingGui = false;
+    GR_3D_Set_Mode(saved3D);
+    g_3D.perspective = savedPerspective;
+    View_Current = 0;
+}
+
+}  // namespace
+
+void RoomDraw_Init() {
+    g_RoomDraw.portScaleX = g_RoomDraw.portScaleY = 1.0f;
+    g_RoomDraw.gui = SGuiSettings{};
+}
+
+bool DrawEventPassWithClear(const SCullRectangle& cull, int type, int subtype, bool clear) {
+    g_CullRectangle = cull;
+    bool cleared = false;
+    CRoom* room = Run_Room;
+    if (!room) return false;
+    CInstance* next;
+    for (CInstance* instance = room->active.tail; instance; instance = next) {
+        next = instance->i_prev;
+        if (!Drawable(instance) || !instance->i_object || !instance->i_object->HasEvent(type, subtype)) continue;
+        if (clear && !cleared) {
+            GR_Draw_Clear(GR_Window_Get_Colour());
+            cleared = true;
+        }
+        PerformInstanceEvent(instance, instance, type, subtype);
+    }
+    return cleared;
+}
+
+void DrawEventPass(const SCullRectangle& cull, int type, int subtype) {
+    DrawEventPassWithClear(cull, type, subtype, false);
+}
+
+void DrawTheRoom(const SCullRectangle& cull) {
+    g_CullRectangle = cull;
+    CRoom* room = Run_Room;
+    if (room->show_colour)
+        GraphicsAPI_Clear(Colour_BGRToARGB(int32_t(room->colour), 0xFF), 1.0f, 0, 7);
+    else if (g_3D.mode)
+        GraphicsAPI_Clear(0, 1.0f, 0, 6);
+    DrawEventPass(cull, kEventDraw, kDrawBegin);
+    GR_3D_Set_Depth(12000.0f);
+    DrawByDepth(room);
+    GR_3D_Set_Depth(-13000.0f);
+    DrawEventPass(cull, kEventDraw, kDrawEnd);
+}
+
+void DrawRoom() {
+    CRoom* room = Run_Room;
+    if (!room) return;
+    SRoomDrawState& d = g_RoomDraw;
+    int windowWidth = GR_Window_Get_Width(), windowHeight = GR_Window_Get_Height();
+    PrepareApplicationSurface(windowWidth, windowHeight);
+    int32_t surface = g_ApplicationSurface.id;
+
+    SetScreenView(windowWidth, windowHeight);
+    d.portScaleX = d.portScaleY = 1.0f;
+    bool clear = room->clear_display_buffer && d.surfaceEnabled;
+    bool owedClear = clear && !DrawEventPassWithClear(WindowRectangle(windowWidth, windowHeight), kEventDraw,
+                                                     kPreDraw, clear);
+    if (d.surfaceEnabled) GR_Surface_Set_Target_Ext(0, surface);
+    Room_UpdateViews();
+    room->SortTiles();
+    if (room->views_enabled) {
+        DrawViews(room);
+    } else {
+        View_Current = 0;
+        GraphicsAPI_FlushBatch();
+        GR_D3D_Set_Viewport(0, 0, GR_Surface_Get_Width(surface), GR_Surface_Get_Height(surface));
+        GR_D3D_Set_View(0, 0, float(room->width), float(room->height), 0);
+        DrawTheRoom({0, 0, room->width, room->height});
+    }
+    if (d.surfaceEnabled) GR_Surface_Reset_Target();
+    if (!GR_Surface_Stack_Empty()) {
+        ProgramConsole->Output("ERROR!!! :: %s\n",
+                               "Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
+        return;
+    }
+    bool saved3D = g_3D.mode;
+    g_3D.mode = false;
+    SetScreenView(windowWidth, windowHeight);
+    float savedX = d.portScaleX, savedY = d.portScaleY;
+    d.portScaleX = d.portScaleY = 1.0f;
+    if (owedClear) GR_Draw_Clear(GR_Window_Get_Colour());
+    DrawEventPass(WindowRectangle(windowWidth, windowHeight), kEventDraw, kPostDraw);
+    d.portScaleX = savedX, d.portScaleY = savedY;
+    if (d.surfaceAutoDraw && d.surfaceEnabled)
+        DrawApplicationSurface(surface, 0, 0, float(windowWidth), float(windowHeight),
+                               g_GraphicsDevice.keepAspectRatio, GR_Texture_Get_Interpolation(), true);
+    DrawGuiLayer(windowWidth, windowHeight, saved3D);
+}
