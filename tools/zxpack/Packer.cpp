@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint8_t kHeaderVersion = 13;
 constexpr uint32_t kFirstInstanceId = 100000;
+constexpr uint32_t kFirstTileId = 10000000;
 
 // One compiled piece of code: its CODE entry name and the bytecode with named references.
 struct CodeEntry {
@@ -72,6 +73,8 @@ private:
     void WriteScripts(GameFileWriter& writer);
     bool WriteObjects(GameFileWriter& writer);
     bool WriteRooms(GameFileWriter& writer);
+    // The room's views, background layers and tiles with their names resolved.
+    bool RoomLayers(const ProjectRoom& room, RoomSpec* spec);
     bool Fail(const std::string& message) {
         *m_error = message;
         return false;
@@ -86,6 +89,7 @@ private:
     std::vector<int32_t> m_roomCode;
     std::vector<std::vector<int32_t>> m_instanceCode;
     uint32_t m_lastInstanceId = kFirstInstanceId;
+    uint32_t m_lastTileId = kFirstTileId;
 };
 
 bool Packer::RegisterResourceNames() {
@@ -291,6 +295,40 @@ bool Packer::WriteObjects(GameFileWriter& writer) {
     return true;
 }
 
+bool Packer::RoomLayers(const ProjectRoom& room, RoomSpec* spec) {
+    auto background = [&](const std::string& name, const std::string& where, int32_t* index) {
+        *index = Project_BackgroundIndex(m_project, name);
+        return *index >= 0 || Fail(room.file + ": " + where + ".background \"" + name + "\" is not a background");
+    };
+    spec->flags = (room.views.empty() ? 0u : 1u) | (room.clearViewBackground ? 2u : 0u);
+    for (size_t k = 0; k < room.views.size(); ++k) {
+        const ProjectView& v = room.views[k];
+        RoomViewSpec view{v.visible, v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport,
+                          v.hborder, v.vborder, v.hspeed, v.vspeed, -1};
+        if (!v.object.empty() && (view.object = Project_ObjectIndex(m_project, v.object)) < 0)
+            return Fail(room.file + ": views[" + std::to_string(k) + "].object \"" + v.object + "\" is not an object");
+        spec->views.push_back(view);
+    }
+    for (size_t k = 0; k < room.backgrounds.size(); ++k) {
+        const ProjectLayer& l = room.backgrounds[k];
+        RoomBackgroundSpec layer;
+        if (!background(l.background, "backgrounds[" + std::to_string(k) + "]", &layer.index)) return false;
+        layer.visible = l.visible, layer.foreground = l.foreground, layer.x = l.x, layer.y = l.y;
+        layer.htiled = l.htiled, layer.vtiled = l.vtiled, layer.hspeed = l.hspeed, layer.vspeed = l.vspeed;
+        spec->backgrounds.push_back(layer);
+    }
+    for (size_t k = 0; k < room.tiles.size(); ++k) {
+        const ProjectTile& t = room.tiles[k];
+        RoomTileSpec tile;
+        if (!background(t.background, "tiles[" + std::to_string(k) + "]", &tile.background)) return false;
+        tile.x = t.x, tile.y = t.y, tile.left = t.left, tile.top = t.top, tile.width = t.width, tile.height = t.height;
+        tile.depth = t.depth;
+        tile.id = int32_t(++m_lastTileId);
+        spec->tiles.push_back(tile);
+    }
+    return true;
+}
+
 bool Packer::WriteRooms(GameFileWriter& writer) {
     std::vector<RoomSpec> rooms(m_project.rooms.size());
     for (size_t r = 0; r < m_project.rooms.size(); ++r) {
@@ -321,6 +359,7 @@ bool Packer::WriteRooms(GameFileWriter& writer) {
             else record.codeIndex = m_instanceCode[r][k];
             spec.instances.push_back(record);
         }
+        if (!RoomLayers(room, &spec)) return false;
     }
     ::WriteRooms(writer, rooms, m_options.sourceText, kHeaderVersion);
     return true;
@@ -332,7 +371,11 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
 
     GameFileWriter writer;
     uint32_t instanceCount = 0;
-    for (const ProjectRoom& room : m_project.rooms) instanceCount += uint32_t(room.instances.size());
+    uint32_t tileCount = 0;
+    for (const ProjectRoom& room : m_project.rooms) {
+        instanceCount += uint32_t(room.instances.size());
+        tileCount += uint32_t(room.tiles.size());
+    }
     HeaderSpec header;
     header.version = kHeaderVersion;
     header.displayName = m_project.displayName.c_str();
@@ -340,6 +383,7 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     header.gameName = m_project.name.c_str();
     header.caption = m_project.caption.c_str();
     header.lastInstanceId = kFirstInstanceId + instanceCount;
+    header.lastTileId = kFirstTileId + tileCount;
     header.gameId = m_project.gameId;
     header.windowWidth = m_project.windowWidth;
     header.windowHeight = m_project.windowHeight;

@@ -337,6 +337,61 @@ bool ReadBackground(const std::string& folder, const std::string& name, ProjectB
     return true;
 }
 
+// Each item of the array, checked to be an object, read by read(item, "key[i].").
+template <class Read>
+bool EachObject(JsonFile& json, json_object* root, const char* key, Read read) {
+    json_object* array;
+    if (!json.Array(root, key, &array, "")) return false;
+    for (size_t i = 0; array && i < json_object_array_length(array); ++i) {
+        json_object* item = json_object_array_get_idx(array, i);
+        std::string where = std::string(key) + "[" + std::to_string(i) + "].";
+        if (!json_object_is_type(item, json_type_object)) return json.Fail(where + " must be an object");
+        if (!read(item, where)) return false;
+    }
+    return true;
+}
+
+// The room's views, background layers and tiles.
+bool ReadRoomLayers(JsonFile& json, json_object* root, ProjectRoom* room) {
+    if (!json.Bool(root, "clearViewBackground", &room->clearViewBackground, "")) return false;
+    bool views = EachObject(json, root, "views", [&](json_object* item, const std::string& where) {
+        ProjectView v;
+        if (!json.Bool(item, "visible", &v.visible, where) || !json.Int(item, "xview", &v.xview, where) ||
+            !json.Int(item, "yview", &v.yview, where) || !json.Int(item, "wview", &v.wview, where) ||
+            !json.Int(item, "hview", &v.hview, where) || !json.Int(item, "xport", &v.xport, where) ||
+            !json.Int(item, "yport", &v.yport, where) || !json.Int(item, "wport", &v.wport, where) ||
+            !json.Int(item, "hport", &v.hport, where) || !json.Int(item, "hborder", &v.hborder, where) ||
+            !json.Int(item, "vborder", &v.vborder, where) || !json.Int(item, "hspeed", &v.hspeed, where) ||
+            !json.Int(item, "vspeed", &v.vspeed, where) || !json.String(item, "object", &v.object, where))
+            return false;
+        room->views.push_back(v);
+        return true;
+    });
+    if (!views || room->views.size() > 8) return views && json.Fail("a room has at most 8 views");
+    bool layers = EachObject(json, root, "backgrounds", [&](json_object* item, const std::string& where) {
+        ProjectLayer l;
+        if (!json.String(item, "background", &l.background, where) || !json.Bool(item, "visible", &l.visible, where) ||
+            !json.Bool(item, "foreground", &l.foreground, where) || !json.Int(item, "x", &l.x, where) ||
+            !json.Int(item, "y", &l.y, where) || !json.Bool(item, "htiled", &l.htiled, where) ||
+            !json.Bool(item, "vtiled", &l.vtiled, where) || !json.Int(item, "hspeed", &l.hspeed, where) ||
+            !json.Int(item, "vspeed", &l.vspeed, where))
+            return false;
+        room->backgrounds.push_back(l);
+        return true;
+    });
+    if (!layers || room->backgrounds.size() > 8) return layers && json.Fail("a room has at most 8 backgrounds");
+    return EachObject(json, root, "tiles", [&](json_object* item, const std::string& where) {
+        ProjectTile t;
+        if (!json.String(item, "background", &t.background, where) || !json.Int(item, "x", &t.x, where) ||
+            !json.Int(item, "y", &t.y, where) || !json.Int(item, "left", &t.left, where) ||
+            !json.Int(item, "top", &t.top, where) || !json.Int(item, "width", &t.width, where) ||
+            !json.Int(item, "height", &t.height, where) || !json.Int(item, "depth", &t.depth, where))
+            return false;
+        room->tiles.push_back(t);
+        return true;
+    });
+}
+
 bool ReadRoom(const std::string& folder, const std::string& name, ProjectRoom* room, std::string* error) {
     room->name = name;
     room->file = "rooms/" + name + ".json";
@@ -363,7 +418,7 @@ bool ReadRoom(const std::string& folder, const std::string& name, ProjectRoom* r
         if (instance.object.empty()) return json.Fail(where + "object is missing");
         room->instances.push_back(instance);
     }
-    return true;
+    return ReadRoomLayers(json, root, room);
 }
 
 struct FlagName {
@@ -487,5 +542,11 @@ int32_t Project_ObjectIndex(const Project& project, const std::string& name) {
 int32_t Project_SpriteIndex(const Project& project, const std::string& name) {
     for (size_t i = 0; i < project.sprites.size(); ++i)
         if (project.sprites[i].name == name) return int32_t(i);
+    return -1;
+}
+
+int32_t Project_BackgroundIndex(const Project& project, const std::string& name) {
+    for (size_t i = 0; i < project.backgrounds.size(); ++i)
+        if (project.backgrounds[i].name == name) return int32_t(i);
     return -1;
 }

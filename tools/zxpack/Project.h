@@ -42,6 +42,30 @@ struct ProjectInstance {
     SourceCode creation;
 };
 
+// A room view: the room area shown, the window area it is shown in, and the object it follows.
+struct ProjectView {
+    bool visible = true;
+    int32_t xview = 0, yview = 0, wview = 640, hview = 480;
+    int32_t xport = 0, yport = 0, wport = 640, hport = 480;
+    int32_t hborder = 32, vborder = 32, hspeed = -1, vspeed = -1;
+    std::string object;  // none: the view stays
+};
+
+// A background layer of a room.
+struct ProjectLayer {
+    std::string background;
+    bool visible = true, foreground = false;
+    int32_t x = 0, y = 0;
+    bool htiled = true, vtiled = true;
+    int32_t hspeed = 0, vspeed = 0;
+};
+
+// A tile: a part of a background placed in the room at a depth.
+struct ProjectTile {
+    std::string background;
+    int32_t x = 0, y = 0, left = 0, top = 0, width = 16, height = 16, depth = 0;
+};
+
 struct ProjectRoom {
     std::string name;
     std::string file;
@@ -54,6 +78,10 @@ struct ProjectRoom {
     bool persistent = false;
     SourceCode creation;
     std::vector<ProjectInstance> instances;
+    std::vector<ProjectView> views;  // views are on when the room has any
+    bool clearViewBackground = false;
+    std::vector<ProjectLayer> backgrounds;
+    std::vector<ProjectTile> tiles;
 };
 
 // A sprite: frames as PNG files of one size.
@@ -106,3 +134,5 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
 int32_t Project_ObjectIndex(const Project& project, const std::string& name);
 // The index of a named sprite; -1 when there is none.
 int32_t Project_SpriteIndex(const Project& project, const std::string& name);
+// The index of a named background; -1 when there is none.
+int32_t Project_BackgroundIndex(const Project& project, const std::string& name);

@@ -144,4 +144,5 @@ void RegisterDrawState() {
 void InitGraphicFunctions() {
     RegisterDrawState();
     GraphicsFunctions_RegisterShapes();
+    GraphicsFunctions_RegisterSprites();
 }

@@ -22,3 +22,10 @@ bool Flag(const ScriptValue* args, int i);
 // Registers the group ("Graphic.." of the start-up's registration).
 void InitGraphicFunctions();
 void GraphicsFunctions_RegisterShapes();
+void GraphicsFunctions_RegisterSprites();
+
+class CSprite;
+// The common front of the sprite built-ins: the frame from argument 1 (a negative one: the
+// caller's image_index), rounded down, and the sprite from argument 0, truncated. False after
+// reporting "Trying to draw non-existing sprite." when there is no such sprite.
+bool Function_GetSpriteAndFrame(CInstance* self, const ScriptValue* args, CSprite** sprite, int32_t* frame);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"
 #include "Files/Graphics/Graphics_3D.h"
 #include "Files/Graphics/Graphics_Draw.h"
@@ -17,11 +18,13 @@
 #include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_API.h"
+#include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Zorvex_Services.h"
 
 SRoomDrawState g_RoomDraw;
@@ -44,8 +47,48 @@ void SetDepth(float depth) { GR_3D_Set_Depth(std::min(depth, kMaxDrawDepth)); }
 
 void DrawInstance(CInstance* instance) {
     SetDepth(instance->i_depth);
-    if (instance->i_object && instance->i_object->HasEvent(kEventDraw, kDraw))
+    if (instance->i_object && instance->i_object->HasEvent(kEventDraw, kDraw)) {
         PerformInstanceEvent(instance, instance, kEventDraw, kDraw);
+        return;
+    }
+    const CSprite* sprite = Sprite_Get(instance->i_spriteindex);
+    if (!sprite) return;
+    Draw_CurrentInstance = instance;
+    if (instance->i_imagescalex == 1 && instance->i_imagescaley == 1 && instance->i_imageangle == 0 &&
+        instance->i_imageblend == 0xFFFFFF && instance->i_imagealpha == 1)
+        sprite->DrawSimple(int32_t(std::floor(instance->i_imageindex)), instance->i_x, instance->i_y);
+    else
+        sprite->Draw(int32_t(instance->i_imageindex), instance->i_x, instance->i_y, instance->i_imagescalex,
+                     instance->i_imagescaley, instance->i_imageangle, instance->i_imageblend, instance->i_imagealpha);
+    Draw_CurrentInstance = nullptr;
+}
+
+// A tile whose scaled rectangle meets the cull rectangle (touching edges count).
+void DrawTile(const RoomTile& tile) {
+    SetDepth(tile.depth);
+    const CBackground* background = Background_Get(tile.background);
+    if (!background) return;
+    float x1 = tile.x, x2 = tile.x + float(tile.width) * tile.xscale;
+    float y1 = tile.y, y2 = tile.y + float(tile.height) * tile.yscale;
+    const SCullRectangle& cull = g_CullRectangle;
+    if (std::max(x1, x2) < float(cull.left) || std::min(x1, x2) > float(cull.right) ||
+        std::max(y1, y2) < float(cull.top) || std::min(y1, y2) > float(cull.bottom))
+        return;
+    background->DrawPart(float(tile.left), float(tile.top), float(tile.width), float(tile.height), tile.x, tile.y,
+                         tile.xscale, tile.yscale, int32_t(tile.blend), tile.alpha);
+}
+
+// The visible background layers that are (or are not) foregrounds, tiled over the cull area.
+void DrawLayers(const CRoom* room, bool foreground) {
+    const SCullRectangle& cull = g_CullRectangle;
+    for (const RoomBackground* layer : room->backgrounds) {
+        if (!layer->visible || (layer->foreground != 0) != foreground) continue;
+        const CBackground* background = Background_Get(layer->index);
+        if (!background) continue;
+        background->DrawTiled(layer->x, layer->y, layer->xscale, layer->yscale, layer->htiled, layer->vtiled,
+                              float(cull.left), float(cull.top), float(cull.right - cull.left),
+                              float(cull.bottom - cull.top), int32_t(layer->blend), layer->alpha);
+    }
 }
 
 // Tiles are sorted deepest first and the active list holds the deepest instance at its tail:
@@ -59,8 +102,7 @@ void DrawByDepth(CRoom* room) {
         bool haveTile = tile < room->tile_count;
         if (!instance && !haveTile) break;
         if (haveTile && (!instance || room->tiles[tile].depth > instance->i_depth)) {
-            SetDepth(room->tiles[tile].depth);
-            ++tile;
+            DrawTile(room->tiles[tile++]);
             continue;
         }
         CInstance* drawn = instance;
@@ -153,6 +195,15 @@ void DrawGuiLayer(int windowWidth, int windowHeight, bool saved3D) {
     DrawEventPass(everything, kEventDraw, kDrawGui);
     DrawEventPass(everything, kEventDraw, kDrawGuiEnd);
     g_RoomDraw.drawingGui = false;
+    if (const CSprite* cursor = Sprite_Get(Cursor_Sprite)) {
+        float translation[16];
+        Matrix_Identity(translation);
+        translation[12] = -float(windowWidth) / 2, translation[13] = -float(windowHeight) / 2;
+        translation[14] = 16000.0f;
+        GraphicsAPI_SetMatrix(0, translation);
+        cursor->Draw(Step_Counter, float(InputStep.deviceX[0]),
+                     float(InputStep.deviceY[0]), 1, 1, 0, 0xFFFFFF, 1.0f);
+    }
     GR_3D_Set_Mode(saved3D);
     g_3D.perspective = savedPerspective;
     View_Current = 0;
@@ -196,7 +247,10 @@ void DrawTheRoom(const SCullRectangle& cull) {
         GraphicsAPI_Clear(0, 1.0f, 0, 6);
     DrawEventPass(cull, kEventDraw, kDrawBegin);
     GR_3D_Set_Depth(12000.0f);
+    DrawLayers(room, false);
     DrawByDepth(room);
+    GR_3D_Set_Depth(-12000.0f);
+    DrawLayers(room, true);
     GR_3D_Set_Depth(-13000.0f);
     DrawEventPass(cull, kEventDraw, kDrawEnd);
 }
