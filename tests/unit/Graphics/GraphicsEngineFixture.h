@@ -1,10 +1,6 @@
 #pragma once
 // The engine started on a hidden window as the start-up starts it, with a private save area for
-// the PNG writer, and the comparison of a drawn scene with a golden image in tests/golden.
-// A scene is read back from the back buffer, saved through the PNG writer and compared within a
-// small per-channel tolerance; on a mismatch the actual image and a difference image are written
-// beside the golden one ("NAME.actual.png", "NAME.diff.png"). ZORVEX_UPDATE_GOLDEN=1 writes the
-// golden image instead.
+// the PNG writer, and the comparison of a drawn scene with a golden image (GoldenImage.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +20,7 @@
 #include "Files/IO/LoadSave.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/SaveFolders.h"
+#include "unit/Graphics/GoldenImage.h"
 
 class GraphicsEngineTest : public ::testing::Test {
 protected:
@@ -70,80 +67,19 @@ protected:
     }
 
     // The back buffer as 0xAARRGGBB words, rows top to bottom.
-    static std::vector<uint32_t> Screen() {
-        int width = kWidth, height = kHeight;
-        uint32_t* block = GraphicsAPI_ReadScreenPixels(kWidth, kHeight, 0, 0, &width, &height);
-        std::vector<uint32_t> pixels;
-        if (block && width == kWidth && height == kHeight) pixels.assign(block, block + size_t(kWidth) * kHeight);
-        MemoryManager::Free(block);
-        return pixels;
-    }
+    static std::vector<uint32_t> Screen() { return golden::Screen(kWidth, kHeight); }
     static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
         return pixels.at(size_t(y) * kWidth + size_t(x)) & 0xFFFFFFu;
     }
 
     std::string SavePath(const std::string& name) const { return LoadSave_ResolveSavePath(name.c_str()); }
-
-    // Saves the pixels (0xAARRGGBB words) made opaque through the PNG writer; the saved file.
     std::string SavePng(const std::string& name, std::vector<uint32_t> pixels) {
-        auto* bytes = reinterpret_cast<uint8_t*>(pixels.data());
-        Image_SwapRedBlue(bytes, kWidth, kHeight);
-        Image_SetOpaque(bytes, kWidth, kHeight);
-        EXPECT_TRUE(write_png_file(name.c_str(), bytes, kWidth, kHeight));
-        return SavePath(name);
+        return golden::SavePng(name, std::move(pixels), kWidth, kHeight);
     }
-
-    static std::string ReadFile(const std::string& path) {
-        std::string bytes;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-            std::fclose(f);
-        }
-        return bytes;
-    }
+    static std::string ReadFile(const std::string& path) { return golden::ReadFile(path); }
 
     // Compares the back buffer with tests/golden/NAME.png.
-    void ExpectGolden(const std::string& name) {
-        const int kTolerance = 3;
-        std::vector<uint32_t> actual = Screen();
-        ASSERT_EQ(actual.size(), size_t(kWidth) * kHeight);
-        for (uint32_t& p : actual) p |= 0xFF000000u;
-        std::string saved = SavePng(name + ".png", actual);
-        std::filesystem::path golden = std::filesystem::path(ZORVEX_TEST_DATA) / ".." / "golden" / (name + ".png");
-        const char* update = std::getenv("ZORVEX_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1") {
-            std::filesystem::copy_file(saved, golden, std::filesystem::copy_options::overwrite_existing);
-            return;
-        }
-        std::string goldenBytes = ReadFile(golden.string());
-        ASSERT_FALSE(goldenBytes.empty()) << "no golden image " << golden;
-        int width = 0, height = 0;
-        const uint32_t* expected = PNG_Decode(goldenBytes.data(), goldenBytes.size(), &width, &height, false);
-        ASSERT_TRUE(expected && width == kWidth && height == kHeight) << golden;
-        std::vector<uint32_t> diff(actual.size());
-        int mismatches = 0;
-        for (size_t i = 0; i < actual.size(); ++i) {
-            bool same = true;
-            for (int shift = 0; shift < 24; shift += 8) {
-                int a = int(actual[i] >> shift & 0xFF), e = int(expected[i] >> shift & 0xFF);
-                if (std::abs(a - e) > kTolerance) same = false;
-            }
-            diff[i] = same ? 0xFF000000u | (actual[i] >> 2 & 0x3F3F3Fu) : 0xFFFF0000u;
-            mismatches += same ? 0 : 1;
-        }
-        PNG_FreeReader();
-        if (mismatches == 0) return;
-        std::filesystem::path beside = golden.parent_path();
-        std::filesystem::copy_file(saved, beside / (name + ".actual.png"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::string diffSaved = SavePng(name + ".diff.png", diff);
-        std::filesystem::copy_file(diffSaved, beside / (name + ".diff.png"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        ADD_FAILURE() << mismatches << " pixels differ from " << golden << "; see " << name << ".actual.png and "
-                      << name << ".diff.png beside it";
-    }
+    void ExpectGolden(const std::string& name) { golden::Expect(name, Screen(), kWidth, kHeight); }
 
     HostWindow::Handle window = 0;
 

@@ -1,0 +1,113 @@
+// Whole frames of packed games: each project under tests/data/RoomFrames is packed, the runner
+// starts it as the process would and runs frames, and the back buffer is compared with golden
+// images in tests/golden.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Files/IO/IO_Input.h"
+#include "Files/Run/Run_Frame.h"
+#include "Files/Run/Run_Global.h"
+#include "Files/Run/Run_Room.h"
+#include "Host/Window/HostWindow.h"
+#include "Win32/MainWindow.h"
+#include "Win32/ZorvexM.h"
+#include "Zorvex.h"
+#include "unit/Graphics/GoldenImage.h"
+
+namespace {
+
+class RoomFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zorvex-frames-XXXXXX";
+        m_root = mkdtemp(pattern);
+        const char* data = std::getenv("XDG_DATA_HOME");
+        m_hadData = data != nullptr;
+        if (data) m_oldData = data;
+        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_running) Stop();
+        if (m_hadData)
+            setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::filesystem::remove_all(m_root);
+    }
+
+    // Packs tests/data/RoomFrames/NAME and starts the runner on it.
+    void Start(const std::string& name) {
+        std::string project = std::string(ZORVEX_TEST_DATA) + "/RoomFrames/" + name;
+        std::string game = (m_root / "data.win").string();
+        std::string pack = std::string(ZORVEX_PACKER) + " " + project + " -o " + game + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+        ParseCommandLine(("-noerrors -game " + game).c_str());
+        ASSERT_TRUE(PreInitRunner());
+        m_running = true;
+        StartRunner();
+        ASSERT_TRUE(Runner_Started());
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count && RunFlag == 1; ++i) {
+            IO_SnapshotPointerEvents();
+            DoAFrame();
+            PumpMessages();
+        }
+    }
+    // The last frame's back buffer against tests/golden/NAME.png.
+    void ExpectFrame(const std::string& name) {
+        int width = 0, height = 0;
+        HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
+        golden::Expect(name, golden::Screen(width, height), width, height);
+    }
+    void Stop() {
+        m_running = false;
+        EndGame();
+        StopGame();
+        ShutdownRunner();
+        RunGlobals_Free();
+        CommandLine_Free();
+        HostWindow::StopVideo();
+    }
+
+private:
+    std::filesystem::path m_root;
+    std::string m_oldData;
+    bool m_hadData = false;
+    bool m_running = false;
+};
+
+// Two views side by side, the second following the player; a background layer, tiles in front
+// of and behind instances (an instance before a tile of equal depth), instances drawn by their
+// sprites and by Draw events with the sprite and background built-ins, and the GUI layer.
+TEST_F(RoomFrameTest, ViewsDepthOrderAndTheGuiLayer) {
+    Start("views");
+    Frames(2);
+    ExpectFrame("frame_views");
+}
+
+// A view following a moving instance; then the player makes the window larger: the next frame
+// resets the graphics to the new size and the application surface is drawn scaled into the
+// window, letterboxed to keep its aspect ratio.
+TEST_F(RoomFrameTest, FollowingAnInstanceAndTheApplicationSurfaceScaledIntoALargerWindow) {
+    Start("resized");
+    Frames(8);
+    ExpectFrame("frame_following");
+    // The window layer passes over the first size message after creation, the one a desktop
+    // sends when the window appears; the offscreen driver sends none, so a first change stands in.
+    HostWindow::SetClientSize(MainWindow_Handle(), 81, 60);
+    PumpMessages();
+    HostWindow::SetClientSize(MainWindow_Handle(), 200, 100);
+    Frames(2);
+    int width = 0, height = 0;
+    HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+    ExpectFrame("frame_scaled");
+}
+
+}  // namespace
