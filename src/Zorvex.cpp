@@ -28,6 +28,7 @@
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"

@@ -44,7 +44,6 @@ void Platform_SignalPause() {}
 void HighScore_Load() {}
 void InitActionFunctions() {}
 void InitFileFunctions() {}
-void InitResourceFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitDSFunctions() {}

@@ -38,7 +38,6 @@ void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
 void InitFileFunctions();
-void InitResourceFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
 void InitParticleFunctions();

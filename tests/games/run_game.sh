@@ -9,6 +9,8 @@ export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
+# Files the game saves stay in the work folder.
+export XDG_DATA_HOME="$4/save"
 
 mkdir -p "$work"
 rm -f "$work/output.log" "$work/printed.txt"

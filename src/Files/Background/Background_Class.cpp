@@ -6,6 +6,7 @@
 #include "Files/Runner/Runner_Textures.h"
 
 bool CBackground::LoadFromChunk(GameImage& image, uint32_t entry) {
+    Release();
     const uint8_t* p = image.At(entry, 20, "a background entry lies outside the file");
     if (!p) return false;
     transparent = ReadU32(p + 4) != 0;

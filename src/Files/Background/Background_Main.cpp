@@ -1,6 +1,7 @@
 #include "Files/Background/Background_Main.h"
 
 #include "Files/Base/LittleEndian.h"
+#include "Files/IO/LoadSave.h"
 #include "Files/Runner/GameFile.h"
 
 ResourceList<CBackground> Backgrounds;
@@ -37,3 +38,47 @@ CBackground* Background_Get(int32_t index) { return Backgrounds.Get(index); }
 const char* Background_GetName(int32_t index) { return Backgrounds.GetName(index); }
 
 int32_t Background_Find(const char* name) { return Backgrounds.Find(name); }
+
+namespace {
+
+constexpr const char* kNewBackground = "__newbackground";
+
+bool FileExists(const char* path) {
+    return path && (LoadSave_SaveFileExists(path) || LoadSave_BundleFileExists(path));
+}
+
+}  // namespace
+
+int32_t Background_AddEmpty() { return Backgrounds.Append(new CBackground(), kNewBackground); }
+
+int32_t Background_Add(const char* path, bool removeBack, bool smooth, bool preload) {
+    if (!FileExists(path)) return -1;
+    int32_t index = Background_AddEmpty();
+    Backgrounds.items[index]->LoadFromFile(path, removeBack, smooth, preload, removeBack ? 0 : 1);
+    return index;
+}
+
+bool Background_Replace(int32_t index, const char* path, bool removeBack, bool smooth, bool preload) {
+    if (index < 0 || index >= Backgrounds.count) return false;
+    if (!Backgrounds.items[index]) Backgrounds.items[index] = new CBackground();
+    if (!FileExists(path)) return false;
+    return Backgrounds.items[index]->LoadFromFile(path, removeBack, smooth, preload, removeBack ? 0 : 1);
+}
+
+bool Background_Delete(int32_t index) { return Backgrounds.Delete(index); }
+
+int32_t Background_Duplicate(int32_t index) {
+    const CBackground* source = Background_Get(index);
+    if (!source) return -1;
+    int32_t copy = Background_AddEmpty();
+    Backgrounds.items[copy]->Assign(*source);
+    Backgrounds.items[copy]->MakeBitmapFromPage();
+    return copy;
+}
+
+bool Background_Assign(int32_t destination, int32_t source) {
+    if (!Background_Get(source) || destination < 0 || destination >= Backgrounds.count) return false;
+    if (!Backgrounds.items[destination]) Backgrounds.items[destination] = new CBackground();
+    Backgrounds.items[destination]->Assign(*Backgrounds.items[source]);
+    return true;
+}

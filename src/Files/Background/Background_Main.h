@@ -19,3 +19,17 @@ bool Background_Exists(int32_t index);
 CBackground* Background_Get(int32_t index);
 const char* Background_GetName(int32_t index);
 int32_t Background_Find(const char* name);
+
+// Appends an empty background named "__newbackground" followed by its index; returns the index.
+int32_t Background_AddEmpty();
+// A new background from an image file (save area first, then the game's folder); its index, or
+// -1 when the file exists in neither.
+int32_t Background_Add(const char* path, bool removeBack, bool smooth, bool preload);
+// Loads the file into the background at index (an empty slot gets a new background); false for
+// an index outside the list or a missing file.
+bool Background_Replace(int32_t index, const char* path, bool removeBack, bool smooth, bool preload);
+bool Background_Delete(int32_t index);
+// Appends a copy whose pixels are a bitmap of its own; the new index, or -1.
+int32_t Background_Duplicate(int32_t index);
+// Copies the source into the destination (an empty destination slot gets a new background).
+bool Background_Assign(int32_t destination, int32_t source);

@@ -19,8 +19,7 @@ void CSprite::FreeMasks() {
 
 void CSprite::Clear() {
     FreeMasks();
-    MemoryManager::Free(frames);
-    frames = nullptr;
+    FreeFrames();
     width = height = 1;
     frameCount = 0;
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;

@@ -4,7 +4,9 @@
 // entries inside the file image; frames of a run-time sprite are bitmaps of its own.
 #include <cstdint>
 
+class CBitmap32;
 class GameImage;
+class IBitmap;
 struct TPE;
 
 // One collision mask: width × height bytes, row by row, 1 = solid.
@@ -44,6 +46,42 @@ public:
     static int32_t WrapFrame(int32_t frame, int32_t count);
     // The mask the frame uses, null when the sprite has none.
     const SSpriteMask* GetMask(int32_t frame) const;
+
+    // Run-time frames (Sprite_Frames.cpp). After any change of frames: the textures, the
+    // sprite's own page entries, the box and the masks are rebuilt.
+    // Takes the bitmaps as the frames (all of the first one's size); origin, precise flag
+    // and preload as given, bounding-box mode automatic.
+    void SetFrames(CBitmap32** frames, int32_t count, int32_t xorigin, int32_t yorigin, bool precise, bool transparent,
+                   bool smooth, bool preload);
+    // A PNG file (save area first, then the game's folder) cut into count strips of equal width.
+    bool LoadFromFile(const char* path, int32_t count, bool removeBack, bool smooth, bool preload, int32_t xorigin,
+                      int32_t yorigin, bool precise);
+    // Decoded pixels (0xAARRGGBB) cut into count strips; the plain conversion keeps the alpha.
+    bool LoadStrip(const uint32_t* pixels, int32_t w, int32_t h, int32_t count, bool removeBack, bool smooth,
+                   bool preload, int32_t xorigin, int32_t yorigin, bool precise);
+    // Reads a game-file sprite's frames back from its texture pages into bitmaps of its own; false
+    // when a read fails or the sprite is not a bitmap sprite.
+    bool FramesFromPages();
+    // Appends the bitmap as a new last frame, resized to the sprite's size (an empty sprite takes
+    // the bitmap's size).
+    void AddFrame(CBitmap32* bitmap);
+    // Appends copies of the other sprite's frame bitmaps resized to this sprite's size.
+    void MergeFrames(const CSprite& other);
+    // Each frame's alpha lowered to the grey level of the other's frame (index modulo its count).
+    void SetAlphaFrom(const CSprite& other);
+    // Makes this sprite a copy of the other with frames, textures and page entries of its own.
+    void CopyFrom(const CSprite& other);
+    // Recomputes the bounding radius and, unless manual, the box.
+    void CalcBoundingBox();
+    // One mask per frame when precise and transparent, a pixel solid when its alpha is above 0.
+    void BuildMasks();
+    // Masks by shape (0 precise by tolerance, 1 rectangle, 2 ellipse, 3 diamond); mode 0 or 1
+    // the full image, 2 the given box. Nothing for a sprite on the game file's page entries.
+    void CollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                       int32_t kind, uint32_t tolerance);
+    // Writes one frame, or all frames side by side, as a PNG file into the save area.
+    bool SaveFrame(int32_t frame, const char* path) const;
+    bool SaveStrip(const char* path) const;
 
     // Drawing of one frame (wrapped into range) from its page entry; angles in degrees,
     // colours are script colours. A frame that fails to draw prints
@@ -88,11 +126,23 @@ public:
     int32_t maskCount = 0;
     SSpriteMask* masks = nullptr;
     const TPE** frames = nullptr;          // one per frame, null for none
+    // Run-time sprites: the pixels of each frame, one texture each (-1 when released), and page
+    // entries of the sprite's own that name those textures.
+    int32_t bitmapCount = 0;
+    CBitmap32** bitmaps = nullptr;
+    int32_t textureCount = 0;
+    int32_t* textures = nullptr;
+    uint8_t ownPageEntries = 0;
+    int32_t ownEntryCount = 0;
+    TPE* ownEntries = nullptr;
     const char* name = nullptr;            // the list's copy
     int32_t index = 0;
     int32_t kind = kSpriteBitmap;
 
 private:
+    void FreeFrames();
+    // Textures, own page entries, box and masks after a change of frames.
+    void RebuildFrames();
     // Whether a frame drawn at (x, y) with that radius can be seen.
     static bool Visible(float x, float y, float radius);
     void Report(bool drawn) const;

@@ -1,6 +1,13 @@
 #include "Files/Sprite/Sprite_Main.h"
 
+#include <initializer_list>
+#include <string>
+
 #include "Files/Base/LittleEndian.h"
+#include "Files/IO/LoadSave.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Run/Run_Global.h"
 #include "Files/Runner/GameFile.h"
 
 ResourceList<CSprite> Sprites;
@@ -44,3 +51,72 @@ CSprite* Sprite_Get(int32_t index) { return Sprites.Get(index); }
 const char* Sprite_GetName(int32_t index) { return Sprites.GetName(index); }
 
 int32_t Sprite_Find(const char* name) { return Sprites.Find(name); }
+
+namespace {
+
+constexpr const char* kNewSprite = "__newsprite";
+
+// The list's new last sprite with its index and name.
+int32_t AppendSprite(CSprite* sprite) {
+    int32_t index = Sprites.Append(sprite, kNewSprite);
+    sprite->index = index;
+    sprite->name = Sprites.names[index];
+    return index;
+}
+
+bool FileExists(const char* path) { return LoadSave_SaveFileExists(path) || LoadSave_BundleFileExists(path); }
+
+}  // namespace
+
+int32_t Sprite_CreateEmpty() { return AppendSprite(new CSprite()); }
+
+int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
+                   int32_t xorigin, int32_t yorigin) {
+    if (!path || !FileExists(path)) return -1;
+    int32_t index = Sprite_CreateEmpty();
+    if (!Sprites.items[index]->LoadFromFile(path, frames, transparent, smooth, preload, xorigin, yorigin, precise)) {
+        Sprites.DropLast();
+        return -1;
+    }
+    return index;
+}
+
+bool Sprite_Replace(int32_t index, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int32_t xorigin, int32_t yorigin) {
+    if (index < 0 || index >= Sprites.count || !path || !FileExists(path)) return false;
+    if (!Sprites.items[index]) Sprites.items[index] = new CSprite();
+    CSprite* sprite = Sprites.items[index];
+    bool ok = sprite->LoadFromFile(path, frames, transparent, smooth, preload, xorigin, yorigin, precise);
+    if (!Sprites.names[index]) Sprites.names[index] = String_Duplicate((std::string(kNewSprite) + std::to_string(index)).c_str());
+    sprite->index = index;
+    sprite->name = Sprites.names[index];
+    return ok;
+}
+
+bool Sprite_Delete(int32_t index) { return Sprites.Delete(index); }
+
+int32_t Sprite_Duplicate(int32_t index) {
+    const CSprite* source = Sprite_Get(index);
+    if (!source) return -1;
+    auto* copy = new CSprite();
+    copy->CopyFrom(*source);
+    return AppendSprite(copy);
+}
+
+bool Sprite_Assign(int32_t destination, int32_t source) {
+    if (destination < 0 || destination >= Sprites.count || !Sprite_Get(source)) return false;
+    if (destination == source) return true;
+    if (!Sprites.items[destination]) Sprites.items[destination] = new CSprite();
+    CSprite* sprite = Sprites.items[destination];
+    sprite->CopyFrom(*Sprites.items[source]);
+    sprite->index = destination;
+    sprite->name = Sprites.names[destination];
+    return true;
+}
+
+void Sprite_MarkInstancesDirty(int32_t index) {
+    if (!Run_Room) return;
+    for (SInstanceList* list : {&Run_Room->active, &Run_Room->inactive})
+        for (CInstance* instance = list->head; instance; instance = instance->i_next)
+            if (instance->i_spriteindex == index) instance->i_bboxdirty = 1;
+}

@@ -21,3 +21,23 @@ CSprite* Sprite_Get(int32_t index);
 // The name, or "<undefined>".
 const char* Sprite_GetName(int32_t index);
 int32_t Sprite_Find(const char* name);
+
+// Appends an empty sprite named "__newsprite" followed by its index; returns the index.
+int32_t Sprite_CreateEmpty();
+// A new sprite from a PNG strip file (save area first, then the game's folder); its index, or
+// -1 (the list unchanged) when the file is missing or does not load.
+int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
+                   int32_t xorigin, int32_t yorigin);
+// Loads the file into the sprite at index (an empty slot gets a new sprite); false for an index
+// outside the list, a missing file or a failed load.
+bool Sprite_Replace(int32_t index, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int32_t xorigin, int32_t yorigin);
+// Deletes the sprite and its name; the slot stays empty. False for a bad index or an empty slot.
+bool Sprite_Delete(int32_t index);
+// Appends a copy with frames of its own; the new index, or -1.
+int32_t Sprite_Duplicate(int32_t index);
+// Copies the source into the destination (an empty destination slot gets a new sprite).
+bool Sprite_Assign(int32_t destination, int32_t source);
+// Marks the box of every instance of the current room (active or not) that uses the sprite as
+// out of date.
+void Sprite_MarkInstancesDirty(int32_t index);

@@ -1,0 +1,7 @@
+#pragma once
+// The resource group of built-ins, registered group by group.
+
+// Registers the sprite, background and script built-ins in that order.
+void InitResourceFunctions();
+void InitSpriteFunctions();
+void InitBackgroundFunctions();
