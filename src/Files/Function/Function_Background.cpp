@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Value.h"
 #include "Files/Graphics/Graphics_Frame.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Platform/TBitmap.h"
 
 namespace {
@@ -68,13 +69,23 @@ void F_BackgroundReplace(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a
                                : 0.0);
 }
 
-void F_BackgroundCreateFromScreen(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
+// background_create_from_screen and background_create_from_surface: a new background of the
+// rectangle (x, y, w, h, remove-back, smooth from rect); it stays empty when nothing was read.
+void CreateFrom(ScriptValue& r, const ScriptValue* surface, Args rect) {
     int32_t index = Background_AddEmpty();
     ScriptValue_SetReal(r, index);
-    std::unique_ptr<IBitmap> grab(GR_Screen_Grab_Bitmap(Whole(a[0]), Whole(a[1]), Whole(a[2]), Whole(a[3])));
+    const int x = Whole(rect[0]), y = Whole(rect[1]), w = Whole(rect[2]), h = Whole(rect[3]);
+    std::unique_ptr<IBitmap> grab(surface ? GR_Surface_Grab_Bitmap(Whole(*surface), x, y, w, h)
+                                          : GR_Screen_Grab_Bitmap(x, y, w, h));
     if (!grab) return;
-    const bool removeBack = AboveHalf(a[4]);
-    Background_Get(index)->CreateFromBitmap(grab.get(), removeBack, AboveHalf(a[5]), false, removeBack ? 0 : 1);
+    const bool removeBack = AboveHalf(rect[4]);
+    Background_Get(index)->CreateFromBitmap(grab.get(), removeBack, AboveHalf(rect[5]), false, removeBack ? 0 : 1);
+}
+
+void F_BackgroundCreateFromScreen(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) { CreateFrom(r, nullptr, a); }
+
+void F_BackgroundCreateFromSurface(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
+    CreateFrom(r, &a[0], a + 1);
 }
 
 void F_BackgroundCreateGradient(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
@@ -130,6 +141,7 @@ void InitBackgroundFunctions() {
     Function_Register("background_create_colour", F_BackgroundCreateColour, 3);
     Function_Register("background_replace", F_BackgroundReplace, 4);
     Function_Register("background_create_from_screen", F_BackgroundCreateFromScreen, 6);
+    Function_Register("background_create_from_surface", F_BackgroundCreateFromSurface, 7);
     Function_Register("background_create_gradient", F_BackgroundCreateGradient, 5);
     Function_Register("background_add", F_BackgroundAdd, 3);
     Function_Register("background_add_background", F_BackgroundUnsupported, 1);

@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Value.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Frame.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sprite/Sprite_Main.h"
 
@@ -176,21 +177,26 @@ void F_SpriteReplace(ScriptValue& r, CInstance*, CInstance*, int32_t argc, Args 
     ScriptValue_SetReal(r, ok ? 1.0 : 0.0);
 }
 
-// The screen rectangle as a frame bitmap; null when nothing of it can be read.
-CBitmap32* GrabScreen(const Args a, bool removeBack, bool smooth) {
-    std::unique_ptr<IBitmap> grab(GR_Screen_Grab_Bitmap(Whole(a[0]), Whole(a[1]), Whole(a[2]), Whole(a[3])));
+// The rectangle (x, y, w, h from rect) of the screen, or of the surface when one is given, as a
+// frame bitmap; null when nothing of it can be read.
+CBitmap32* Grab(const ScriptValue* surface, const Args rect, bool removeBack, bool smooth) {
+    const int x = Whole(rect[0]), y = Whole(rect[1]), w = Whole(rect[2]), h = Whole(rect[3]);
+    std::unique_ptr<IBitmap> grab(surface ? GR_Surface_Grab_Bitmap(Whole(*surface), x, y, w, h)
+                                          : GR_Screen_Grab_Bitmap(x, y, w, h));
     if (!grab) return nullptr;
     return new CBitmap32(grab.get(), removeBack, smooth, !removeBack);
 }
 
-void F_SpriteCreateFromScreen(ScriptValue& r, CInstance*, CInstance*, int32_t argc, Args a) {
-    if (argc != 8 && argc != 10) return Function_ReportError(false, "sprite_create_from_screen: illegal argument count");
+// sprite_create_from_screen and sprite_create_from_surface: the rectangle as the single frame of
+// a new sprite; the short form is precise and preloaded.
+void CreateFrom(ScriptValue& r, const char* name, const ScriptValue* surface, int32_t argc, Args a) {
+    const bool shortForm = argc == 8;
+    if (argc != 8 && argc != 10) return Function_ReportError(false, "%s: illegal argument count", name);
     const int32_t index = Sprite_CreateEmpty();
     ScriptValue_SetReal(r, index);
-    const bool shortForm = argc == 8;
     const bool removeBack = AboveHalf(a[shortForm ? 4 : 5]);
     const bool smooth = AboveHalf(a[shortForm ? 5 : 6]);
-    CBitmap32* frame = GrabScreen(a, removeBack, smooth);
+    CBitmap32* frame = Grab(surface, a, removeBack, smooth);
     if (!frame) return;
     const bool precise = shortForm || AtLeastHalf(a[4]);
     const bool preload = shortForm || AboveHalf(a[7]);
@@ -198,14 +204,30 @@ void F_SpriteCreateFromScreen(ScriptValue& r, CInstance*, CInstance*, int32_t ar
                                  preload);
 }
 
-void F_SpriteAddFromScreen(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
+void F_SpriteCreateFromScreen(ScriptValue& r, CInstance*, CInstance*, int32_t argc, Args a) {
+    CreateFrom(r, "sprite_create_from_screen", nullptr, argc, a);
+}
+
+void F_SpriteCreateFromSurface(ScriptValue& r, CInstance*, CInstance*, int32_t argc, Args a) {
+    CreateFrom(r, "sprite_create_from_surface", &a[0], argc - 1, a + 1);
+}
+
+// sprite_add_from_screen and sprite_add_from_surface: the rectangle as a new last frame.
+void AddFrom(const char* name, const ScriptValue* surface, Args a, Args rect) {
     CSprite* sprite = SpriteArg(a[0]);
     if (!sprite) return Function_ReportError(false, "Trying to add to non-existing sprite.");
-    if (sprite->kind == kSpriteVector)
-        return Function_ReportError(false, "sprite_add_from_screen: not supported with vector sprites");
+    if (sprite->kind == kSpriteVector) return Function_ReportError(false, "%s: not supported with vector sprites", name);
     // A sprite on the game file's pages takes its frames back from them first.
     if (sprite->frameCount > 0 && sprite->bitmapCount == 0) sprite->FramesFromPages();
-    if (CBitmap32* frame = GrabScreen(a + 1, AboveHalf(a[5]), AboveHalf(a[6]))) sprite->AddFrame(frame);
+    if (CBitmap32* frame = Grab(surface, rect, AboveHalf(rect[4]), AboveHalf(rect[5]))) sprite->AddFrame(frame);
+}
+
+void F_SpriteAddFromScreen(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
+    AddFrom("sprite_add_from_screen", nullptr, a, a + 1);
+}
+
+void F_SpriteAddFromSurface(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
+    AddFrom("sprite_add_from_surface", &a[1], a, a + 2);
 }
 
 void F_SpriteUnsupported(ScriptValue& r, CInstance*, CInstance*, int32_t, Args) {
@@ -310,6 +332,8 @@ void InitSpriteFunctions() {
     Function_Register("sprite_add", F_SpriteAdd, 6);
     Function_Register("sprite_create_from_screen", F_SpriteCreateFromScreen, -1);
     Function_Register("sprite_add_from_screen", F_SpriteAddFromScreen, 7);
+    Function_Register("sprite_create_from_surface", F_SpriteCreateFromSurface, -1);
+    Function_Register("sprite_add_from_surface", F_SpriteAddFromSurface, 8);
     Function_Register("sprite_replace", F_SpriteReplace, -1);
     Function_Register("sprite_add_sprite", F_SpriteUnsupported, 1);
     Function_Register("sprite_replace_sprite", F_SpriteUnsupported, 2);
