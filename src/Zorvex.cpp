@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/VM.h"
 #include "Files/Base/Common.h"
+#include "Files/Base/EmbeddedImage.h"
 #include "Files/Base/Timing.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"

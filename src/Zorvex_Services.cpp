@@ -19,7 +19,6 @@
 #include "Win32/ZorvexM.h"
 
 // ---- Pre-initialisation ----
-void EmbeddedImage_SetTable() {}
 void Particle_Init() {}
 void Sound_StartUp() {}
 void Path_Init() {}

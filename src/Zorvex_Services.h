@@ -9,7 +9,6 @@ struct ScriptValue;
 class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
-void EmbeddedImage_SetTable();
 void Particle_Init();
 void Sound_StartUp();
 void Path_Init();
