@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Runner.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -168,6 +169,37 @@ TEST_F(SpriteDrawTest, BackgroundsPlainScaledStretchedPartAndTiled) {
     b->DrawTiled(5, 80, 1, 1, true, false, 0, 0, 0, 0, kWhite, 1);
     b->DrawTiled(130, 3, 1, 1, false, true, 0, 0, 0, 0, kWhite, 1);
     ExpectGolden("backgrounds");
+}
+
+TEST_F(SpriteDrawTest, CopiesReadTheirFramesBackFromThePages) {
+    ASSERT_TRUE(LoadScene());
+    const int32_t copy = Sprite_Duplicate(0);
+    const CSprite* s = Sprite_Get(copy);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->bitmapCount, 2);
+    EXPECT_EQ(s->ownPageEntries, 1);
+    const uint32_t* f0 = s->bitmaps[0]->GetData().pixels;
+    EXPECT_EQ(f0[0], 0xFF202020u);           // the corner mark
+    EXPECT_EQ(f0[4 * 16 + 12], 0xFF00FF00u);  // green quadrant
+    // The trimmed frame lies at its target place in a clear frame of the untrimmed size.
+    const uint32_t* f1 = s->bitmaps[1]->GetData().pixels;
+    EXPECT_EQ(s->bitmaps[1]->GetWidth(), 16);
+    EXPECT_EQ(f1[3 * 16 + 3], 0u);
+    EXPECT_EQ(f1[4 * 16 + 4], 0xFFFFFF00u);
+    EXPECT_EQ(f1[11 * 16 + 11], 0xFFFFFF00u);
+    EXPECT_EQ(f1[12 * 16 + 12], 0u);
+    // The copy's own page entries name its own textures.
+    EXPECT_NE(s->GetTPE(0)->page, Sprite_Get(0)->GetTPE(0)->page);
+    EXPECT_NE(GR_Texture_Get(s->GetTPE(1)->page), nullptr);
+    // A background copy becomes a bitmap of the page rectangle.
+    const int32_t sky = Background_Duplicate(0);
+    const CBackground* b = Background_Get(sky);
+    ASSERT_TRUE(b && b->bitmap);
+    EXPECT_EQ(b->bitmap->GetWidth(), 24);
+    EXPECT_EQ(b->bitmap->GetData().pixels[0], 0xFFFFFFFFu);
+    EXPECT_EQ(b->bitmap->GetData().pixels[24 + 8], 0xFF00C0C0u);
+    EXPECT_FALSE(Background_Get(0)->Save("never.png"));  // a page background has no bitmap
+    EXPECT_TRUE(b->Save("sky.png"));
 }
 
 TEST_F(SpriteDrawTest, FramesAreCulledByTheirBoundingRadius) {
