@@ -42,6 +42,9 @@ uint64_t GR_D3D_Get_Present_Time();
 // The 1 × 1 white texture's id, -1 when absent.
 int GR_D3D_Get_White_Texture();
 
+// Copies h rows of w 32-bit pixels (rows top to bottom, no padding) into the bitmap at its
+// row pitch.
+void GR_Bitmap_CopyPixels(IBitmap* bitmap, const uint32_t* pixels, int w, int h);
 // A rectangle of the current target as a new 32-bit bitmap, cut to the size of the cull
 // rectangle; null when nothing of it lies inside.
 IBitmap* GR_Screen_Grab_Bitmap(int x, int y, int w, int h);

@@ -7,6 +7,14 @@
 #include "Files/Platform/TBitmap.h"
 #include "Platform/MemoryManager.h"
 
+void GR_Bitmap_CopyPixels(IBitmap* bitmap, const uint32_t* pixels, int w, int h) {
+    int stride = 0;
+    uint8_t* base = bitmap->Lock(0, nullptr, &stride);
+    for (int row = 0; row < h && base; ++row)
+        std::memcpy(base + size_t(row) * size_t(stride), pixels + size_t(row) * size_t(w), size_t(w) * 4);
+    bitmap->Unlock(base);
+}
+
 IBitmap* GR_Screen_Grab_Bitmap(int x, int y, int w, int h) {
     x = std::max(x, 0);
     y = std::max(y, 0);
@@ -21,11 +29,7 @@ IBitmap* GR_Screen_Grab_Bitmap(int x, int y, int w, int h) {
     bitmap->SetFormat(7);
     uint32_t* pixels = GraphicsAPI_ReadScreenPixels(limitWidth, limitHeight, x, y, &w, &h);
     if (pixels) {
-        int stride = 0;
-        uint8_t* base = bitmap->Lock(0, nullptr, &stride);
-        for (int row = 0; row < h && base; ++row)
-            std::memcpy(base + size_t(row) * size_t(stride), pixels + size_t(row) * size_t(w), size_t(w) * 4);
-        bitmap->Unlock(base);
+        GR_Bitmap_CopyPixels(bitmap, pixels, w, h);
         MemoryManager::Free(pixels);
     }
     return bitmap;

@@ -164,7 +164,9 @@ bool GR_Surface_Set_Target_Ext(int slot, int32_t id) {
 bool GR_Surface_Reset_Target() {
     if (!HostGraphics::HasDevice()) return false;
     GraphicsAPI_FlushBatch();
-    if (!GraphicsAPI_PopRenderTarget()) return false;
+    // The end of every scene empties the device's stack: a frame the game left pushed in an
+    // earlier scene is still popped here, so that the game can make its stack whole again.
+    if (!GraphicsAPI_PopRenderTarget() && GraphicsAPI_RenderTargetDepth() != 0) return false;
     if (g_stackPointer == 0) {
         g_targets[0] = -1;
         return false;
@@ -200,11 +202,7 @@ IBitmap* GR_Surface_Grab_Bitmap(int32_t id, int x, int y, int w, int h) {
     bitmap->SetFormat(7);
     bitmap->SetWidth(w);
     bitmap->SetHeight(h);
-    int stride = 0;
-    uint8_t* base = bitmap->Lock(0, nullptr, &stride);
-    for (int row = 0; row < h && base; ++row)
-        std::memcpy(base + size_t(row) * size_t(stride), pixels + size_t(row) * size_t(w), size_t(w) * 4);
-    bitmap->Unlock(base);
+    GR_Bitmap_CopyPixels(bitmap, pixels, w, h);
     MemoryManager::Free(pixels);
     return bitmap;
 }

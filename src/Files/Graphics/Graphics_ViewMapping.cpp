@@ -133,20 +133,25 @@ void GR_Mouse_To_Room(int wx, int wy, int* x, int* y) {
     *y = int(float(wy - ay) * sy);
 }
 
+namespace {
+
+// A mouse device's window position mapped into the room (unmapped without a room); false for a
+// device outside 0 to 9.
+bool MouseInRoom(int device, int* x, int* y) {
+    if (device < 0 || device >= kMouseDevices) return false;
+    *x = InputStep.deviceX[device], *y = InputStep.deviceY[device];
+    if (Run_Room) GR_Mouse_To_Room(*x, *y, x, y);
+    return true;
+}
+
+}  // namespace
+
 int GR_Mouse_Get_X(int device) {
-    if (device < 0 || device >= kMouseDevices) return 0;
-    int wx = InputStep.deviceX[device], wy = InputStep.deviceY[device];
-    if (!Run_Room) return wx;
-    int x = wx, y = wy;
-    GR_Mouse_To_Room(wx, wy, &x, &y);
-    return x;
+    int x, y;
+    return MouseInRoom(device, &x, &y) ? x : 0;
 }
 
 int GR_Mouse_Get_Y(int device) {
-    if (device < 0 || device >= kMouseDevices) return 0;
-    int wx = InputStep.deviceX[device], wy = InputStep.deviceY[device];
-    if (!Run_Room) return wy;
-    int x = wx, y = wy;
-    GR_Mouse_To_Room(wx, wy, &x, &y);
-    return y;
+    int x, y;
+    return MouseInRoom(device, &x, &y) ? y : 0;
 }

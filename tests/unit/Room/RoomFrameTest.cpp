@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Global.h"
@@ -108,6 +109,37 @@ TEST_F(RoomFrameTest, FollowingAnInstanceAndTheApplicationSurfaceScaledIntoALarg
     EXPECT_EQ(width, 200);
     EXPECT_EQ(height, 100);
     ExpectFrame("frame_scaled");
+}
+
+// The sprite and background drawing built-ins, with the frame and index rules of their
+// arguments; missing resources are reported and draw nothing.
+TEST_F(RoomFrameTest, SpriteAndBackgroundBuiltins) {
+    Start("sprites");
+    ::testing::internal::CaptureStdout();
+    Frames(2);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    ExpectFrame("frame_sprite_builtins");
+    EXPECT_NE(printed.find("Trying to draw non-existing sprite."), std::string::npos);
+    EXPECT_NE(printed.find("Trying to draw non-existing background."), std::string::npos);
+}
+
+// A surface left as the target skips the post-draw, the application surface's copy and the
+// GUI layer, with one message a frame; the frame after the reset is whole again.
+TEST_F(RoomFrameTest, AnUnbalancedSurfaceStackSkipsTheEndOfTheFrame) {
+    Start("views");
+    Frames(1);
+    ASSERT_TRUE(GR_Surface_Set_Target(GR_Surface_Create(8, 8, -1)));
+    ::testing::internal::CaptureStdout();
+    Frames(1);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."),
+              std::string::npos);
+    EXPECT_TRUE(GR_Surface_Reset_Target());
+    ::testing::internal::CaptureStdout();
+    Frames(1);
+    printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("Unbalanced"), std::string::npos);
+    ExpectFrame("frame_views");
 }
 
 }  // namespace
