@@ -26,6 +26,19 @@ void DeviceSize(SD3DTexture* record, int* width, int* height) {
     if (record->targetSurface) HostGraphics::SurfaceSize(record->targetSurface, width, height);
 }
 
+// A free slot holding the texture; its coordinates scale by the device texture's size.
+int StoreEntry(SD3DTexture* texture, int width, int height, int deviceWidth, int deviceHeight) {
+    int id = GR_Texture_Alloc_Slot();
+    STextureEntry* entry = g_table.entries[id];
+    entry->texture = texture;
+    entry->width = uint16_t(width);
+    entry->height = uint16_t(height);
+    entry->uScale = 1.0f / float(deviceWidth);
+    entry->vScale = 1.0f / float(deviceHeight);
+    entry->valid = 1;
+    return id;
+}
+
 int Fill(SD3DTexture* record, int width, int height) {
     if (!record) return -1;
     if (!record->texture) {
@@ -34,15 +47,7 @@ int Fill(SD3DTexture* record, int width, int height) {
     }
     int deviceWidth, deviceHeight;
     DeviceSize(record, &deviceWidth, &deviceHeight);
-    int id = GR_Texture_Alloc_Slot();
-    STextureEntry* entry = g_table.entries[id];
-    entry->texture = record;
-    entry->width = uint16_t(width);
-    entry->height = uint16_t(height);
-    entry->uScale = 1.0f / float(deviceWidth);
-    entry->vScale = 1.0f / float(deviceHeight);
-    entry->valid = 1;
-    return id;
+    return StoreEntry(record, width, height, deviceWidth, deviceHeight);
 }
 
 }  // namespace
@@ -100,15 +105,7 @@ int GR_Texture_Create_From_Alpha(int width, int height, const uint8_t* alphaMap)
 
 int GR_Texture_Wrap(SD3DTexture* texture, int width, int height) {
     if (!texture || width < 1 || height < 1) return -1;
-    int id = GR_Texture_Alloc_Slot();
-    STextureEntry* entry = g_table.entries[id];
-    entry->texture = texture;
-    entry->width = uint16_t(width);
-    entry->height = uint16_t(height);
-    entry->uScale = 1.0f / float(width);
-    entry->vScale = 1.0f / float(height);
-    entry->valid = 1;
-    return id;
+    return StoreEntry(texture, width, height, width, height);
 }
 
 void GR_Texture_Free(int id) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Files/Base/LittleEndian.h"
 #include "Files/Base/VCL.h"
 #include "Files/Graphics/JPEG_Main.h"
 #include "Files/Graphics/PNG_Main.h"
@@ -49,13 +50,10 @@ bool SizeFits(int width, int height) {
     return width >= 1 && height >= 1 && width <= kMaxTextureSize && height <= kMaxTextureSize;
 }
 
-// A record for a decoded image: its own size in the packed word, the pixels at the top left of
-// a power-of-two texture, no pixel copy.
-SD3DTexture* RecordFromImage(const uint32_t* pixels, int width, int height, int format) {
-    SD3DTexture* record = NewRecord(format, SizeFits(width, height) ? PackSize(width, height, 1) : 0);
-    if (!pixels || !SizeFits(width, height)) return record;
-    HostGraphics::Texture* texture =
-        HostGraphics::CreateTexture(PowerOfTwo(width), PowerOfTwo(height), HostGraphics::Format::A8R8G8B8);
+// Gives the record a device texture holding width x height pixels at its top left; the record
+// keeps no texture when the device refuses either step.
+SD3DTexture* AttachUploaded(SD3DTexture* record, HostGraphics::Texture* texture, int width, int height,
+                            const void* pixels) {
     if (!texture) return record;
     if (!HostGraphics::UploadTexture(texture, 0, 0, width, height, pixels, width * 4)) {
         HostGraphics::Release(texture);
@@ -67,12 +65,19 @@ SD3DTexture* RecordFromImage(const uint32_t* pixels, int width, int height, int 
     return record;
 }
 
+// A record for a decoded image: its own size in the packed word, the pixels at the top left of
+// a power-of-two texture, no pixel copy.
+SD3DTexture* RecordFromImage(const uint32_t* pixels, int width, int height, int format) {
+    SD3DTexture* record = NewRecord(format, SizeFits(width, height) ? PackSize(width, height, 1) : 0);
+    if (!pixels || !SizeFits(width, height)) return record;
+    return AttachUploaded(record, HostGraphics::CreateTexture(PowerOfTwo(width), PowerOfTwo(height),
+                                                              HostGraphics::Format::A8R8G8B8),
+                          width, height, pixels);
+}
+
 // The first level of a DDS image in one of the block-compressed or 32-bit formats.
 SD3DTexture* RecordFromDds(const uint8_t* data, size_t size, int format, SImageInfo* info) {
-    auto u32 = [data](size_t at) {
-        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
-               uint32_t(data[at + 3]) << 24;
-    };
+    auto u32 = [data](size_t at) { return ReadU32(data + at); };
     if (size < 128 || u32(4) != 124) return nullptr;
     int height = int(u32(12)), width = int(u32(16));
     uint32_t pixelFlags = u32(80), fourCC = u32(84), bits = u32(88);
@@ -93,23 +98,12 @@ SD3DTexture* RecordFromDds(const uint8_t* data, size_t size, int format, SImageI
     if (!SizeFits(width, height) || size - 128 < bytes) return nullptr;
     *info = {uint32_t(width), uint32_t(height), 32, 1, uint32_t(format), 3, 4};
     SD3DTexture* record = NewRecord(format, PackSize(width, height, 1));
-    HostGraphics::Texture* texture = HostGraphics::CreateTexture(width, height, deviceFormat);
-    if (!texture) return record;
-    if (!HostGraphics::UploadTexture(texture, 0, 0, width, height, data + 128, width * 4)) {
-        HostGraphics::Release(texture);
-        return record;
-    }
-    record->texture = texture;
-    record->targetSurface = HostGraphics::TextureSurface(texture);
-    record->flags = 0x10;
-    return record;
+    return AttachUploaded(record, HostGraphics::CreateTexture(width, height, deviceFormat), width, height,
+                          data + 128);
 }
 
 SD3DTexture* RecordFromRaw(const uint8_t* data, size_t size, SImageInfo* info) {
-    auto u32 = [data](size_t at) {
-        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
-               uint32_t(data[at + 3]) << 24;
-    };
+    auto u32 = [data](size_t at) { return ReadU32(data + at); };
     if (size < 16) return nullptr;
     uint32_t width = u32(4), height = u32(8), kind = u32(12);
     if (kind > 1 || width < 1 || height < 1 || width > kMaxTextureSize || height > kMaxTextureSize) return nullptr;
