@@ -52,6 +52,7 @@ struct VMCallFrame {
     const char* source;
     const char* name;
     CVariableList* locals;
+    int32_t argumentsSaved;       // the caller's argument slots in use, set aside below
     ScriptValue arguments[16];    // the caller's argument0 .. argument15
 };
 constexpr int32_t VM_FRAME_SIZE = int32_t(sizeof(VMCallFrame));

@@ -69,7 +69,7 @@ uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state
     // The frame ends where the arguments end: they are set aside before the caller's argument
     // slots are saved over them, then become the callee's argument0 ...
     ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
-    for (int32_t i = 0; i < argc; ++i) arguments[i] = VM_Load<ScriptValue>(top + 16 * i);
+    std::memcpy(static_cast<void*>(arguments), top, sizeof(ScriptValue) * size_t(argc));
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
     VM_FRAME_STORE(at, returnPc, state->pc);
     VM_FRAME_STORE(at, reserved, state->reserved);
@@ -82,9 +82,9 @@ uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state
     VM_FRAME_STORE(at, source, state->source);
     VM_FRAME_STORE(at, name, state->name);
     VM_FRAME_STORE(at, locals, state->locals);
-    std::memcpy(at + offsetof(VMCallFrame, arguments), static_cast<void*>(ScriptArguments), sizeof ScriptArguments);
-    std::memset(static_cast<void*>(ScriptArguments), 0, sizeof ScriptArguments);
-    for (int32_t i = 0; i < argc; ++i) ScriptArguments[i] = arguments[i];
+    VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_SetAside(at + offsetof(VMCallFrame, arguments)));
+    std::memcpy(static_cast<void*>(ScriptArguments), arguments, sizeof(ScriptValue) * size_t(argc));
+    ScriptArgumentsInUse = argc;
 
     state->frame = at;
     state->pc = 0;

@@ -35,10 +35,7 @@ uint8_t* RestoreCaller(VMRunState* state) {
     VM_ReleaseLocals();
     state->locals = VM_FRAME_LOAD(frame, locals);
     ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
-    // Only strings and arrays own something; the caller's slots are copied over the rest.
-    for (ScriptValue& slot : ScriptArguments)
-        if (slot.Kind() == VALUE_STRING || slot.Kind() == VALUE_ARRAY) ScriptValue_Free(slot);
-    std::memcpy(static_cast<void*>(ScriptArguments), frame + offsetof(VMCallFrame, arguments), sizeof ScriptArguments);
+    ScriptArguments_PutBack(frame + offsetof(VMCallFrame, arguments), VM_FRAME_LOAD(frame, argumentsSaved));
     return end;
 }
 

@@ -59,11 +59,11 @@ void Script_Execute(int32_t index, CInstance* self, CInstance* other, int32_t ar
     CScript* script = Script_Get(index);
     if (!script) return;
     if (argc > SCRIPT_ARGUMENT_SLOTS) argc = SCRIPT_ARGUMENT_SLOTS;
-    ScriptValue saved[SCRIPT_ARGUMENT_SLOTS];
-    std::memcpy(static_cast<void*>(saved), ScriptArguments, sizeof saved);
-    for (int i = 0; i < SCRIPT_ARGUMENT_SLOTS; ++i) {
-        ScriptArguments[i] = ScriptValue{};
-        if (i < argc) ScriptValue_Copy(ScriptArguments[i], args[i]);
+    uint8_t saved[sizeof ScriptArguments];
+    int32_t savedCount = ScriptArguments_SetAside(saved);
+    for (int i = 0; i < argc; ++i) {
+        ScriptArguments_Use(i);
+        ScriptValue_Copy(ScriptArguments[i], args[i]);
     }
     if (!Code_ExecuteOrErrorText(self, other, script->GetCode(), result)) {
         std::string text = std::string("In script ") + Script_GetName(index) + ":\n" + (Code_ErrorText ? Code_ErrorText : "");
@@ -71,8 +71,7 @@ void Script_Execute(int32_t index, CInstance* self, CInstance* other, int32_t ar
         MemoryManager::Free(Code_ErrorText);
         Code_ErrorText = String_Duplicate(text.c_str());
     }
-    for (ScriptValue& slot : ScriptArguments) ScriptValue_Free(slot);
-    std::memcpy(static_cast<void*>(ScriptArguments), saved, sizeof saved);
+    ScriptArguments_PutBack(saved, savedCount);
 }
 
 bool Script_Exists(int32_t index) { return Script_Get(index) != nullptr; }

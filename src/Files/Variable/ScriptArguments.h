@@ -1,7 +1,9 @@
 #pragma once
 // argument0 to argument15 of the running script and the number of arguments it was given.
-// Every caller of a script fills them and puts back what was there afterwards.
+// Every caller of a script sets the slots in use aside, fills them and puts back what was there
+// afterwards.
 #include <cstdint>
+#include <cstring>
 
 #include "Files/Variable/ScriptValue.h"
 
@@ -9,6 +11,27 @@ constexpr int SCRIPT_ARGUMENT_SLOTS = 16;
 
 extern ScriptValue ScriptArguments[SCRIPT_ARGUMENT_SLOTS];
 extern int32_t ScriptArgumentCount;
+// Slots from this one on are empty (all bytes zero: real 0 owning nothing), so setting the
+// slots aside and putting them back stops here.
+extern int32_t ScriptArgumentsInUse;
+
+// Every write to a slot goes through here first.
+inline void ScriptArguments_Use(int32_t slot) {
+    if (slot >= ScriptArgumentsInUse) ScriptArgumentsInUse = slot + 1;
+}
+
+// Moves the slots in use, byte for byte, to saved (room for 16 slots, any 4-byte boundary)
+// and empties them; returns how many were moved.
+inline int32_t ScriptArguments_SetAside(uint8_t* saved) {
+    int32_t count = ScriptArgumentsInUse;
+    std::memcpy(saved, static_cast<void*>(ScriptArguments), sizeof(ScriptValue) * size_t(count));
+    std::memset(static_cast<void*>(ScriptArguments), 0, sizeof(ScriptValue) * size_t(count));
+    ScriptArgumentsInUse = 0;
+    return count;
+}
+
+// Releases the slots in use and moves count slots set aside back.
+void ScriptArguments_PutBack(const uint8_t* saved, int32_t count);
 
 // Shutdown: releases the 16 slots.
 void Arguments_Free();

@@ -71,6 +71,7 @@ bool GetArgument(CInstance*, int32_t index, ScriptValue* value) {
 }
 bool SetArgument(CInstance*, int32_t index, ScriptValue* value) {
     if (index < 0 || index >= SCRIPT_ARGUMENT_SLOTS) index = 0;
+    ScriptArguments_Use(index);
     ScriptValue_Assign(ScriptArguments[index], *value, ARRAY_NO_INDEX);
     return true;
 }
@@ -80,6 +81,7 @@ bool GetArgumentN(CInstance*, int32_t index, ScriptValue* value) {
 }
 template <int N>
 bool SetArgumentN(CInstance*, int32_t index, ScriptValue* value) {
+    ScriptArguments_Use(N);
     ScriptValue_Assign(ScriptArguments[N], *value, index);
     return true;
 }

@@ -29,6 +29,7 @@ TEST_F(VMTest, ScriptListExecutionAndBuiltins) {
     // script_execute with 20 arguments passes 15; the slots beyond what was given read 0.
     ScriptValue args[20];
     for (int i = 0; i < 20; ++i) args[i] = Number(i == 0 ? 0 : 7);
+    ScriptArguments_Use(3);
     ScriptArguments[3] = Number(33);
     ScriptValue result{};
     F_ScriptExecute(result, nullptr, nullptr, 20, args);

@@ -221,6 +221,7 @@ TEST_F(VMCallTest, ScriptsWithZeroToSixteenArguments) {
     for (int n : {0, 1, 3, 15, 16}) {
         SCOPED_TRACE(n);
         SetUp();
+        ScriptArguments_Use(2);
         ScriptArguments[2] = ScriptValue{};
         ScriptValue_SetReal(ScriptArguments[2], 42.0);
         ScriptArgumentCount = 7;
