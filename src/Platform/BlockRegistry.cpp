@@ -30,9 +30,7 @@ void BlockRegistry::Grow() {
     std::free(old);
 }
 
-void BlockRegistry::Add(const void* p) {
-    uintptr_t key = reinterpret_cast<uintptr_t>(p);
-    std::lock_guard guard(m_lock);
+void BlockRegistry::Insert(uintptr_t key) {
     if ((m_count + 1) * 2 > m_capacity) Grow();
     size_t i = FindSlot(key);
     if (m_slots[i] == 0) {
@@ -41,9 +39,7 @@ void BlockRegistry::Add(const void* p) {
     }
 }
 
-bool BlockRegistry::Remove(const void* p) {
-    uintptr_t key = reinterpret_cast<uintptr_t>(p);
-    std::lock_guard guard(m_lock);
+bool BlockRegistry::Erase(uintptr_t key) {
     if (m_count == 0) return false;
     size_t hole = FindSlot(key);
     if (m_slots[hole] == 0) return false;
@@ -60,6 +56,22 @@ bool BlockRegistry::Remove(const void* p) {
     m_slots[hole] = 0;
     --m_count;
     return true;
+}
+
+void BlockRegistry::Add(const void* p) {
+    std::lock_guard guard(m_lock);
+    Insert(reinterpret_cast<uintptr_t>(p));
+}
+
+bool BlockRegistry::Remove(const void* p) {
+    std::lock_guard guard(m_lock);
+    return Erase(reinterpret_cast<uintptr_t>(p));
+}
+
+void BlockRegistry::Move(const void* from, const void* to) {
+    std::lock_guard guard(m_lock);
+    Erase(reinterpret_cast<uintptr_t>(from));
+    Insert(reinterpret_cast<uintptr_t>(to));
 }
 
 bool BlockRegistry::Contains(const void* p) const {

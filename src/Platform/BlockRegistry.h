@@ -15,11 +15,16 @@ public:
     void Add(const void* p);
     bool Remove(const void* p);  // false when p was not registered
     bool Contains(const void* p) const;
+    // A registered block now lives at another address (the old one may already be reused).
+    void Move(const void* from, const void* to);
 
 private:
     size_t SlotOf(uintptr_t key) const;
     size_t FindSlot(uintptr_t key) const;  // index of key, or of the empty slot ending its probe run
     void Grow();
+    // Unlocked parts of Add and Remove.
+    void Insert(uintptr_t key);
+    bool Erase(uintptr_t key);
 
     mutable std::mutex m_lock;
     uintptr_t* m_slots = nullptr;  // 0 marks an empty slot (null is never registered)

@@ -25,8 +25,12 @@ SMemBlockHeader* HeaderOf(const void* p) {
     return reinterpret_cast<SMemBlockHeader*>(const_cast<char*>(static_cast<const char*>(p)) - sizeof(SMemBlockHeader));
 }
 
-void Account(int64_t delta) {
+void AddToTotals(int64_t delta) {
     for (auto& total : g_totals) total.fetch_add(static_cast<uint32_t>(delta), std::memory_order_relaxed);
+}
+
+void Account(int64_t delta) {
+    AddToTotals(delta);
     g_blockCount.fetch_add(delta >= 0 ? 1u : ~0u, std::memory_order_relaxed);
 }
 
@@ -71,12 +75,19 @@ void* MemoryManager::Realloc(void* p, size_t size, const char* file, int line) {
         std::fprintf(stderr, "MemoryManager::Realloc: %p is not a managed block (%s:%d)\n", p, file, line);
         std::abort();
     }
-    uint32_t oldSize = GetSize(p);
+    SMemBlockHeader* header = HeaderOf(p);
+    uint32_t oldSize = header->size & 0x7FFFFFFFu;
     if (oldSize >= size) return p;
-    void* grown = Alloc(size, file, line, true);
-    std::memcpy(grown, p, oldSize);
-    Free(p);
-    return grown;
+    if (size > 0x7FFFFFFFu) OutOfMemoryHandler();
+    // The C heap grows the block where it can; the registry follows a block that moved.
+    auto* grown = static_cast<SMemBlockHeader*>(std::realloc(header, size + sizeof(SMemBlockHeader)));
+    if (!grown) OutOfMemoryHandler();
+    grown->size = static_cast<uint32_t>(size);
+    void* block = grown + 1;
+    std::memset(static_cast<char*>(block) + oldSize, 0, size - oldSize);
+    if (block != p) Registry().Move(p, block);
+    AddToTotals(static_cast<int64_t>(size) - oldSize);
+    return block;
 }
 
 uint32_t MemoryManager::GetSize(const void* p) {

@@ -45,8 +45,12 @@ TEST(MemoryManager, ReallocNeverShrinksAndZeroFillsGrowth) {
     EXPECT_EQ(MemoryManager::GetSize(block), 100u);
     EXPECT_EQ(MEM_REALLOC(block, 0), block);
 
+    uint32_t total = MemoryManager::Total(0), blocks = MemoryManager::BlockCount();
     auto* grown = static_cast<unsigned char*>(MEM_REALLOC(block, 200));
     EXPECT_EQ(MemoryManager::GetSize(grown), 200u);
+    EXPECT_TRUE(MemoryManager::IsValid(grown));
+    EXPECT_EQ(MemoryManager::Total(0), total + 100);
+    EXPECT_EQ(MemoryManager::BlockCount(), blocks);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(grown[i], 0xAB) << i;
     for (int i = 100; i < 200; ++i) ASSERT_EQ(grown[i], 0) << i;
     MemoryManager::Free(grown);
