@@ -88,11 +88,19 @@ char* Repeat(const char* text, double times) {
     return out;
 }
 
-char* Concatenate(const char* a, const char* b) {
-    size_t la = a ? std::strlen(a) : 0, lb = b ? std::strlen(b) : 0;
-    auto* out = static_cast<char*>(MEM_ALLOC(la + lb + 1, false));
-    if (la) std::memcpy(out, a, la);
-    if (lb) std::memcpy(out + la, b, lb);
+// Appends the right text to the left one, which the caller gives up: a managed block grows where
+// it lies.
+char* Append(char* left, const char* right) {
+    size_t la = left ? std::strlen(left) : 0, lb = right ? std::strlen(right) : 0;
+    char* out;
+    if (left && MemoryManager::IsValid(left)) {
+        out = static_cast<char*>(MEM_REALLOC(left, la + lb + 1));
+    } else {
+        out = static_cast<char*>(MEM_ALLOC(la + lb + 1, false));
+        if (la) std::memcpy(out, left, la);
+        MemoryManager::Free(left);
+    }
+    if (lb) std::memcpy(out + la, right, lb);
     out[la + lb] = '\0';
     return out;
 }
@@ -104,11 +112,6 @@ bool Compute(BinOp op, const VMOperand& l, const VMOperand& r, VMResult* out, co
     Combo combo = NumericCombo(l.type, r.type);
     switch (op) {
     case BinOp::Add:
-        if (l.type == VMType_String && r.type == VMType_String) {
-            out->SetString(Concatenate(l.s, r.s));
-            return true;
-        }
-        [[fallthrough]];
     case BinOp::Sub:
     case BinOp::Mul:
         if (op == BinOp::Mul && r.type == VMType_String && (l.type == VMType_Double || l.type == VMType_Int)) {
@@ -266,6 +269,14 @@ uint8_t* Binary(BinOp op, uint32_t word, uint8_t* top, VMRunState* state) {
         if (!VM_ReadOperand(leftType, leftAt, errors, state, &l)) return top;
     }
     VMResult result;
+    if (op == BinOp::Add && l.type == VMType_String && r.type == VMType_String) {
+        // Both texts are spent: the right one is appended to the left one.
+        VM_TakeString(rightType, rightAt, &r);
+        VM_TakeString(leftType, leftAt, &l);
+        result.SetString(Append(l.s, r.s));
+        MemoryManager::Free(r.s);
+        return result.Push(top + rightSize + leftSize, l.variable || r.variable);
+    }
     const char* error = nullptr;
     if (!Compute(op, l, r, &result, &error)) {
         VMError(state, "%s", error);

@@ -21,6 +21,9 @@ const ValueCase kCases[] = {
     {"push.i 2147483647\npush.i 1\nadd.i.i\nconv.i.v", -2147483648.0},  // wraps
     {"push.d 2.5\npush.l 4\nmul.l.d\nconv.d.v", 10},
     {"push.s \"ab\"\npush.s \"cd\"\nadd.s.s\nconv.s.v", 0, "abcd"},
+    {"push.s \"ab\"\nconv.s.v\npush.s \"\"\nconv.s.v\nadd.v.v", 0, "ab"},
+    {"push.s \"\"\nconv.s.v\npush.s \"cd\"\nadd.s.v", 0, "cd"},
+    {"push.s \"ab\"\npush.s \"cd\"\nconv.s.v\nadd.v.s\npush.s \"ef\"\nadd.s.v", 0, "abcdef"},
     {"push.i 3\npush.s \"ab\"\nmul.s.i\nconv.s.v", 0, "ababab"},
     {"push.d 0\npush.s \"ab\"\nmul.s.d\nconv.s.v", 0, ""},
     {"push.d -1\npush.s \"ab\"\nmul.s.d\nconv.s.v", 0, ""},
