@@ -6,10 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Option/Option.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager.h"
 
 ConstantRegistry Constants = {nullptr, nullptr, 0};
@@ -113,12 +117,15 @@ bool Constant_Resolve(const char* name, ScriptValue& value) {
     ScriptValue_Free(value);
     ScriptValue_SetReal(value, 0.0);
     if (!name) return false;
-    // Resource names come first: objects, sprites, sounds, audio, backgrounds, paths, fonts,
-    // time lines, scripts and rooms, as each resource list exists.
-    int32_t script = Script_Find(name);
-    if (script >= 0) {
-        value.real = script;
-        return true;
+    // Resource names come first, in this order of kinds.
+    static int32_t (*const kFinders[])(const char*) = {Object_Find, Sprite_Find, Background_Find, Script_Find,
+                                                       Room_Find};
+    for (auto find : kFinders) {
+        int32_t index = find(name);
+        if (index >= 0) {
+            value.real = index;
+            return true;
+        }
     }
     for (int32_t i = Constants.count - 1; i >= 0; --i) {
         if (Constants.names[i] && std::strcmp(Constants.names[i], name) == 0) {
