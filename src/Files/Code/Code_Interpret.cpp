@@ -14,6 +14,7 @@
 #include "Files/Code/VM_World.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/CVariableList.h"
+#include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/ScriptArray.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Files/Variable/Variable_Names.h"
@@ -179,7 +180,10 @@ int32_t Call(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
             status = Fail(frame, node, "Unknown function or script.");
         } else if (node.index >= FUNCTION_SCRIPT_BASE) {
             Code_ErrorFlag = false;
+            int32_t callerCount = ScriptArgumentCount;
+            ScriptArgumentCount = argc;
             Script_Execute(node.index - FUNCTION_SCRIPT_BASE, frame.self, frame.other, argc, &result, args);
+            ScriptArgumentCount = callerCount;
             if (Code_ErrorFlag) status = RUN_ERROR;
         } else {
             ++BuiltinFunctions.entries[node.index].usageCount;
