@@ -2,9 +2,12 @@
 # Plays the demo headless: a copy of examples/demo gets an autopilot object that presses the
 # arrow keys, walks through both rooms and ends the game with Escape. What the game prints must
 # match expected.txt and the game must end by itself.
-#   run_demo.sh ZXPACK ZORVEX DEMO_DIR WORK
+#   run_demo.sh ZXPACK ZORVEX DEMO_DIR WORK [vm|oldexec]
+# With "oldexec" the code is packed as source text and runs on the tree interpreter.
 set -uo pipefail
 zxpack=$1 zorvex=$2 demo=$3 work=$4
+pack_options=() run_options=()
+if [[ "${5:-}" == "oldexec" ]]; then pack_options=(-source) run_options=(-oldexec); fi
 here=$(cd "$(dirname "$0")" && pwd)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
 
@@ -23,13 +26,13 @@ room = json.load(open(root + "/rooms/room_field.json"))
 room["instances"].insert(0, {"object": "obj_autopilot", "x": 0, "y": 0})
 json.dump(room, open(root + "/rooms/room_field.json", "w"))
 PY
-if ! "$zxpack" "$work/project" -o "$work/data.win" > "$work/pack.txt" 2>&1; then
+if ! "$zxpack" "$work/project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack.txt" 2>&1; then
     cat "$work/pack.txt"
     echo "FAIL: the demo did not pack"
     exit 1
 fi
 cd "$work"
-timeout 90 "$zorvex" -game "$work/data.win" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
+timeout 90 "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
 status=$?
 if [ "$status" -ne 0 ]; then
     tail -n 30 "$work/stdout.txt"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Packs a game project, runs it headless and compares what it printed with its expected lines.
-#   run_game.sh ZXPACK ZORVEX PROJECT WORK
+#   run_game.sh ZXPACK ZORVEX PROJECT WORK [vm|oldexec]
+# With "oldexec" the code is packed as source text and runs on the tree interpreter.
 # The project may hold "limit" (seconds the game may run, default 30). Lines the runner itself
 # writes to the log are left out of the comparison.
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
+pack_options=() run_options=()
+if [[ "${5:-}" == "oldexec" ]]; then pack_options=(-source) run_options=(-oldexec); fi
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
@@ -14,7 +17,7 @@ export XDG_DATA_HOME="$4/save"
 
 mkdir -p "$work"
 rm -f "$work/output.log" "$work/printed.txt"
-if ! "$zxpack" "$project" -o "$work/data.win" > "$work/pack.txt" 2>&1; then
+if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack.txt" 2>&1; then
     cat "$work/pack.txt"
     echo "FAIL: the project did not pack"
     exit 1
@@ -22,7 +25,7 @@ fi
 limit=30
 [ -f "$project/limit" ] && limit=$(cat "$project/limit")
 cd "$work"
-timeout "$limit" "$zorvex" -game "$work/data.win" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
+timeout "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
 status=$?
 if [ "$status" -eq 124 ]; then
     tail -n 30 "$work/stdout.txt"
