@@ -280,41 +280,30 @@ SBoundingBox* CBitmap32::GetBoundingBox() const {
     return box;
 }
 
-IBitmap* CBitmap32::ToBitmap24() const {
+IBitmap* CBitmap32::Export(int format, int pixelBytes, void (*store)(uint8_t*, uint32_t)) const {
     if (!m_valid) return nullptr;
     IBitmap* bitmap = TBitmap::Create();
-    bitmap->SetFormat(kFormat24);
+    bitmap->SetFormat(format);
     bitmap->SetWidth(m_width);
     bitmap->SetHeight(m_height);
     int stride = 0;
     uint8_t* base = bitmap->Lock(0, nullptr, &stride);
     for (int y = 0; y < m_height && base; ++y) {
         uint8_t* row = base + int64_t(stride) * y;
-        for (int x = 0; x < m_width; ++x) {
-            uint32_t p = At(x, y);
-            row[x * 3] = uint8_t(p), row[x * 3 + 1] = uint8_t(p >> 8), row[x * 3 + 2] = uint8_t(p >> 16);
-        }
+        for (int x = 0; x < m_width; ++x) store(row + x * pixelBytes, At(x, y));
     }
     bitmap->Unlock(base);
     return bitmap;
 }
 
+IBitmap* CBitmap32::ToBitmap24() const {
+    return Export(kFormat24, 3, [](uint8_t* out, uint32_t p) {
+        out[0] = uint8_t(p), out[1] = uint8_t(p >> 8), out[2] = uint8_t(p >> 16);
+    });
+}
+
 IBitmap* CBitmap32::ToBitmap32() const {
-    if (!m_valid) return nullptr;
-    IBitmap* bitmap = TBitmap::Create();
-    bitmap->SetFormat(kFormat32);
-    bitmap->SetWidth(m_width);
-    bitmap->SetHeight(m_height);
-    int stride = 0;
-    uint8_t* base = bitmap->Lock(0, nullptr, &stride);
-    for (int y = 0; y < m_height && base; ++y) {
-        uint8_t* row = base + int64_t(stride) * y;
-        for (int x = 0; x < m_width; ++x) {
-            uint32_t p = At(x, y);
-            row[x * 4] = uint8_t(p >> 16), row[x * 4 + 1] = uint8_t(p >> 8), row[x * 4 + 2] = uint8_t(p);
-            row[x * 4 + 3] = uint8_t(p >> 24);
-        }
-    }
-    bitmap->Unlock(base);
-    return bitmap;
+    return Export(kFormat32, 4, [](uint8_t* out, uint32_t p) {
+        out[0] = uint8_t(p >> 16), out[1] = uint8_t(p >> 8), out[2] = uint8_t(p), out[3] = uint8_t(p >> 24);
+    });
 }

@@ -64,6 +64,8 @@ private:
     void Read32(const IBitmap* bitmap);
     void FinishImport(bool removeBackground, bool smooth);
     void ReadStream(CStream* stream);
+    // A new bitmap of the format and this size, each pixel written by store(destination, pixel).
+    IBitmap* Export(int format, int pixelBytes, void (*store)(uint8_t* destination, uint32_t pixel)) const;
     uint32_t& At(int x, int y) { return m_data.pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
     uint32_t At(int x, int y) const { return m_data.pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
 

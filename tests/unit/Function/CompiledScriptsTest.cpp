@@ -71,19 +71,7 @@ protected:
     }
 
     std::string RunOn(const Program& program, bool vm) {
-        Switches.useVM = vm;
-        Project project;
-        project.name = "Builtins";
-        project.scripts.push_back({"scr_main", {program.source, "scr_main", "", true}});
-        project.rooms.push_back(ProjectRoom{});
-        project.rooms.back().name = "room_builtins";
-        std::vector<uint8_t> bytes;
-        std::string error;
-        PackOptions options;
-        options.sourceText = !vm;
-        EXPECT_TRUE(Pack(project, options, &bytes, &error)) << error;
-        EXPECT_TRUE(GameFileTest::Load(bytes));
-        EXPECT_TRUE(Script_Prepare()) << (Code_ErrorText ? Code_ErrorText : "");
+        LoadCompiled({{"scr_main", program.source}}, vm);
         ScriptValue result{};
         ::testing::internal::CaptureStdout();
         FakeInstance self(100001, 0);

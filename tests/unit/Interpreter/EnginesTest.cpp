@@ -142,19 +142,7 @@ protected:
     // Packs the program (bytecode, or source text for the tree interpreter), loads it and runs
     // scr_main for the first instance with the second as other; gives what it printed.
     std::string RunOn(const Program& program, bool vm) {
-        Switches.useVM = vm;
-        Project project;
-        project.name = "Engines";
-        for (const auto& [name, text] : program.scripts) project.scripts.push_back({name, {text, name, "", true}});
-        project.rooms.push_back(ProjectRoom{});
-        project.rooms.back().name = "room_engines";
-        std::vector<uint8_t> bytes;
-        std::string error;
-        PackOptions options;
-        options.sourceText = !vm;
-        EXPECT_TRUE(Pack(project, options, &bytes, &error)) << error;
-        EXPECT_TRUE(GameFileTest::Load(bytes));
-        EXPECT_TRUE(Script_Prepare()) << (Code_ErrorText ? Code_ErrorText : "");
+        LoadCompiled(program.scripts, vm);
         g_log.clear();
         ScriptValue result{};
         ::testing::internal::CaptureStdout();

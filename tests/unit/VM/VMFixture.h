@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Class.h"
+#include "Files/Code/Code_CompileError.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
@@ -17,6 +18,8 @@
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Files/Variable/Variable_Names.h"
+#include "Packer.h"
+#include "Zorvex.h"
 #include "unit/Runner/GameFileFixture.h"
 
 // An instance of the fake world: its id, object, flags and own variables.
@@ -137,6 +140,24 @@ public:
         if (!scripts.empty()) {
             ASSERT_TRUE(Script_Prepare());
         }
+    }
+
+    // Packs the scripts (name, source) with our packer, as bytecode for the virtual machine or as
+    // source text for the tree interpreter ("-oldexec"), loads the game and prepares the scripts.
+    void LoadCompiled(const std::vector<std::pair<const char*, const char*>>& scripts, bool vm) {
+        Switches.useVM = vm;
+        Project project;
+        project.name = "Compiled";
+        for (const auto& [name, text] : scripts) project.scripts.push_back({name, {text, name, "", true}});
+        project.rooms.push_back(ProjectRoom{});
+        project.rooms.back().name = "room_compiled";
+        std::vector<uint8_t> bytes;
+        std::string error;
+        PackOptions options;
+        options.sourceText = !vm;
+        EXPECT_TRUE(Pack(project, options, &bytes, &error)) << error;
+        EXPECT_TRUE(GameFileTest::Load(bytes));
+        EXPECT_TRUE(Script_Prepare()) << (Code_ErrorText ? Code_ErrorText : "");
     }
 
     // Runs entry i for self and other; the result starts as real -99 and the console is kept.
