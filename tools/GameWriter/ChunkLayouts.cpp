@@ -157,10 +157,7 @@ void CodeWord(GameFileWriter& writer, bool sourceText, int32_t codeIndex, const 
 }  // namespace
 
 void WriteObjects(GameFileWriter& writer, const std::vector<ObjectSpec>& objects, int version) {
-    std::vector<int> labels;
-    for (const ObjectSpec& object : objects) labels.push_back(object.present ? writer.NewLabel() : -1);
-    writer.BeginChunk("OBJT");
-    writer.ListOfLabels(labels);
+    std::vector<int> labels = writer.BeginListChunk("OBJT", objects);
     for (size_t i = 0; i < objects.size(); ++i) {
         const ObjectSpec& object = objects[i];
         if (!object.present) continue;
@@ -199,10 +196,7 @@ void WriteObjects(GameFileWriter& writer, const std::vector<ObjectSpec>& objects
 }
 
 void WriteRooms(GameFileWriter& writer, const std::vector<RoomSpec>& rooms, bool sourceText, int version) {
-    std::vector<int> labels;
-    for (const RoomSpec& room : rooms) labels.push_back(room.present ? writer.NewLabel() : -1);
-    writer.BeginChunk("ROOM");
-    writer.ListOfLabels(labels);
+    std::vector<int> labels = writer.BeginListChunk("ROOM", rooms);
     for (size_t r = 0; r < rooms.size(); ++r) {
         const RoomSpec& room = rooms[r];
         if (!room.present) continue;

@@ -40,6 +40,16 @@ public:
     // A list payload body: count, then one label reference per entry (label -1 writes 0, an
     // empty slot). The caller binds each label where its entry is written.
     void ListOfLabels(const std::vector<int>& labels);
+    // Begins a chunk that lists resources: a label for each present one (-1 for an empty slot),
+    // written as its list. The caller binds each present resource's label where it writes it.
+    template <class Spec>
+    std::vector<int> BeginListChunk(const char* tag, const std::vector<Spec>& resources) {
+        std::vector<int> labels;
+        for (const Spec& resource : resources) labels.push_back(resource.present ? NewLabel() : -1);
+        BeginChunk(tag);
+        ListOfLabels(labels);
+        return labels;
+    }
 
     // "CODE": one entry per (name, code); the references are kept for the two chunks below.
     void WriteCode(const std::vector<std::pair<std::string, Assembly>>& entries);

@@ -36,10 +36,7 @@ std::vector<int> NewEntryLabels(GameFileWriter& writer, size_t count) {
 }
 
 void WriteSprites(GameFileWriter& writer, const std::vector<SpriteSpec>& sprites, const std::vector<int>& entryLabels) {
-    std::vector<int> labels;
-    for (const SpriteSpec& sprite : sprites) labels.push_back(sprite.present ? writer.NewLabel() : -1);
-    writer.BeginChunk("SPRT");
-    writer.ListOfLabels(labels);
+    std::vector<int> labels = writer.BeginListChunk("SPRT", sprites);
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteSpec& s = sprites[i];
         if (!s.present) continue;
@@ -69,10 +66,7 @@ void WriteSprites(GameFileWriter& writer, const std::vector<SpriteSpec>& sprites
 
 void WriteBackgrounds(GameFileWriter& writer, const std::vector<BackgroundSpec>& backgrounds,
                       const std::vector<int>& entryLabels) {
-    std::vector<int> labels;
-    for (const BackgroundSpec& background : backgrounds) labels.push_back(background.present ? writer.NewLabel() : -1);
-    writer.BeginChunk("BGND");
-    writer.ListOfLabels(labels);
+    std::vector<int> labels = writer.BeginListChunk("BGND", backgrounds);
     for (size_t i = 0; i < backgrounds.size(); ++i) {
         const BackgroundSpec& b = backgrounds[i];
         if (!b.present) continue;
