@@ -3,6 +3,7 @@
 // against, a compact text form of syntax trees, and bytecode listings.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "Files/Code/Code_Compile.h"
@@ -34,5 +35,17 @@ std::string ErrorMessage(const std::string& errorText);
 
 // The generated code of a program as one instruction per line: the listing's text form.
 std::string Listing(const std::string& source, int kind = 1);
+
+// Names the cases of a table test after their entries' names: every character but letters and
+// digits becomes '_'.
+struct CaseName {
+    template <class Entry>
+    std::string operator()(const ::testing::TestParamInfo<Entry>& info) const {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    }
+};
 
 }  // namespace compiler_test

@@ -95,12 +95,6 @@ TEST_P(CompiledScripts, PrintWhatTheBuiltinsAnswer) {
     EXPECT_EQ(RunOn(program, false), program.printed) << "tree interpreter";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CompiledScripts, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, CompiledScripts, ::testing::ValuesIn(kPrograms), compiler_test::CaseName());
 
 }  // namespace

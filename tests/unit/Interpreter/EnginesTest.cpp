@@ -170,12 +170,6 @@ TEST_P(Engines, RunTheSameProgram) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Engines, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Engines, ::testing::ValuesIn(kPrograms), compiler_test::CaseName());
 
 }  // namespace
