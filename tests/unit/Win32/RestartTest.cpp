@@ -19,24 +19,25 @@ namespace fs = std::filesystem;
 
 // Stands in for the game: the pump of the frame's wait asks for another game during the first
 // pass (as player_run does) and closes the window during the second. Pumps count while the
-// frame loop runs.
+// frame loop runs. The clock moves only while the runner waits, so every frame waits and pumps
+// however slow the machine is.
 int g_stage, g_pumps;
 std::string g_nextGame;
+int64_t g_clock;
+
+int64_t ScriptedNow() { return g_clock; }
+void ScriptedSleep(int64_t ms) { g_clock += ms * 1000; }
 
 void ScriptedPump() {
+    g_clock += 1000;
     PumpMessages();
-    if (RunFlag == 1) ++g_pumps;
-    if (g_stage == 0 && g_pumps >= 30) {
-        PlayerRun_Request(g_nextGame.c_str(), nullptr);
-        PostQuit();
-        g_stage = 1;
-    } else if (g_stage == 1 && RunFlag == 0) {
-        g_stage = 2;
-        g_pumps = 0;
-    } else if (g_stage == 2 && g_pumps >= 30) {
-        PostQuit();
-        g_stage = 3;
-    }
+    if (RunFlag != 1 || ++g_pumps < 30) return;
+    if (g_stage == 0) PlayerRun_Request(g_nextGame.c_str(), nullptr);
+    // The quit ends the frame loop with this frame.
+    PostQuit();
+    PumpMessages();
+    g_stage += 1;
+    g_pumps = 0;
 }
 
 int Count(const std::string& text, const std::string& line) {
@@ -63,6 +64,8 @@ TEST(Restart, APlayerRunRequestRunsEveryPhaseAgainAndLeavesNothingBehind) {
     fs::current_path(folder);
 
     TimingHost host = Timing_DefaultHost();
+    host.now = ScriptedNow;
+    host.sleepMs = ScriptedSleep;
     host.pumpMessages = ScriptedPump;
     TimingHost saved = Timing_SetHost(host);
     uint32_t blocks = MemoryManager::BlockCount();
@@ -78,7 +81,7 @@ TEST(Restart, APlayerRunRequestRunsEveryPhaseAgainAndLeavesNothingBehind) {
     fs::remove_all(folder);
 
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(g_stage, 3);
+    EXPECT_EQ(g_stage, 2);
     EXPECT_EQ(MemoryManager::BlockCount(), blocks) << "every pass frees what it made";
     EXPECT_EQ(Count(output, "RunnerLoadGame: " + firstPath), 1) << output;
     EXPECT_EQ(Count(output, "RunnerLoadGame: " + second.string()), 1) << output;
