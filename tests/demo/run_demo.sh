@@ -15,7 +15,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cp -r "$demo" "$work/project"
 cp "$here/obj_autopilot.json" "$work/project/objects/"
-cp "$here/obj_autopilot.gml" "$here/obj_autopilot_create.gml" "$work/project/objects/"
+cp "$here/obj_autopilot.zxs" "$here/obj_autopilot_create.zxs" "$work/project/objects/"
 python3 - "$work/project" <<'PY'
 import json, sys
 root = sys.argv[1]

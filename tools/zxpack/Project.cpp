@@ -501,7 +501,7 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
     if (rooms.empty()) return json.Fail("rooms must name at least one room");
     for (const std::string& name : scripts) {
         ProjectScript script{name, {}};
-        std::string file = "scripts/" + name + ".gml";
+        std::string file = "scripts/" + name + ".zxs";
         std::string text;
         std::ifstream in(folder + "/" + file, std::ios::binary);
         if (!in) return json.Fail("script " + name + ": " + file + " cannot be read");

@@ -178,7 +178,7 @@ TEST_F(PackerTest, BadProjectsAreRejectedWithTheFileAndLine) {
         {{{"project.json", R"({"name": "G", "options": ["fast"], "rooms": ["r"]})"}},
          "project.json: options[0]: \"fast\" is not a switch name"},
         {{{"project.json", R"({"name": "G", "scripts": ["s"], "rooms": ["r"]})"}},
-         "project.json: script s: scripts/s.gml cannot be read"},
+         "project.json: script s: scripts/s.zxs cannot be read"},
         {{{"project.json", good}, {"rooms/r.json", room}}, "objects/o.json: cannot be read"},
         {{{"project.json", good}, {"objects/o.json", R"({"events": [{"type": "jump"}]})"}, {"rooms/r.json", room}},
          "objects/o.json: events[0].type \"jump\" is not an event type"},
@@ -200,12 +200,12 @@ TEST_F(PackerTest, BadProjectsAreRejectedWithTheFileAndLine) {
          "project.json: object \"o\" is listed twice"},
         {{{"project.json", R"({"name": "G", "objects": ["r"], "rooms": ["r"]})"}, {"objects/r.json", object}, {"rooms/r.json", room}},
          "project.json: room \"r\" has the name of another resource"},
-        {{{"project.json", R"({"name": "G", "scripts": ["s"], "rooms": ["r"]})"}, {"scripts/s.gml", "a = 1;\nb = (2;\n"}, {"rooms/r.json", room}},
-         "scripts/s.gml:2:7: Symbol ) expected."},
+        {{{"project.json", R"({"name": "G", "scripts": ["s"], "rooms": ["r"]})"}, {"scripts/s.zxs", "a = 1;\nb = (2;\n"}, {"rooms/r.json", room}},
+         "scripts/s.zxs:2:7: Symbol ) expected."},
         {{{"project.json", good}, {"objects/o.json", R"({"events": [{"type": "create", "code": "x = 1 / 0"}]})"}, {"rooms/r.json", room}},
          "objects/o.json: events[0].code: line 1, column 9: Division by 0."},
-        {{{"project.json", good}, {"objects/o.json", R"({"events": [{"type": "step", "file": "step.gml"}]})"}, {"rooms/r.json", room}},
-         "objects/o.json: events[0].file: step.gml cannot be read"},
+        {{{"project.json", good}, {"objects/o.json", R"({"events": [{"type": "step", "file": "step.zxs"}]})"}, {"rooms/r.json", room}},
+         "objects/o.json: events[0].file: step.zxs cannot be read"},
     };
     for (const Case& c : cases) {
         std::string folder = WriteProject(c.files);

@@ -263,7 +263,7 @@ TEST_F(WorldTest, CompiledGamesTakeEventAndCreationCodeFromTheCodeChunk) {
     ASSERT_TRUE(Load(MakeGame(v5, [&](GameFileWriter& w) {
         WriteObjects(w, {Object("o", -1, {step})}, 5);
         WriteRooms(w, {room}, false, 5);
-        w.WriteCode({{"gml_Room_room", exit}, {"gml_Object_o_Step_0", exit}});
+        w.WriteCode({{"zxs_Room_room", exit}, {"zxs_Object_o_Step_0", exit}});
     })));
     CEvent* event = Object_FindByIndex(0)->GetEvent(3, 0);
     ASSERT_NE(event, nullptr);

@@ -57,13 +57,13 @@ std::vector<uint8_t> MakeCodeGame(const std::vector<std::pair<std::string, Assem
 
 TEST_F(GameFileTest, HandAssembledProgramIsBoundAndListed) {
     int32_t builtin = EnsureBuiltin("show_debug_message");
-    ASSERT_TRUE(Load(MakeCodeGame({{"gml_Script_main", Asm(kProgram)}})));
+    ASSERT_TRUE(Load(MakeCodeGame({{"zxs_Script_main", Asm(kProgram)}})));
     ASSERT_TRUE(g_GameFile.hasCode);
     const char* name;
     uint8_t* code;
     uint32_t length;
     ASSERT_TRUE(Code_GetEntry(0, &name, &code, &length));
-    EXPECT_STREQ(name, "gml_Script_main");
+    EXPECT_STREQ(name, "zxs_Script_main");
     ASSERT_EQ(length, 100u);
 
     int32_t score = Variable_GetId("score");

@@ -142,7 +142,7 @@ TEST_F(VMTest, NegativeZeroAndTheFatalErrorHeader) {
     EXPECT_NE(console.find("FATAL ERROR in\naction number 1\nof Step Event\nfor object obj_player:\n\n\nDoDiv :: Divide by zero"),
               std::string::npos)
         << console;
-    EXPECT_NE(console.find("at gml_Script_test\n"), std::string::npos);
+    EXPECT_NE(console.find("at zxs_Script_test\n"), std::string::npos);
 }
 
 TEST_F(VMTest, ControlFlowLoopsAndEmptyStacks) {

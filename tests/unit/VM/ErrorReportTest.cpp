@@ -6,18 +6,18 @@
 namespace {
 
 TEST_F(VMTest, AnErrorInsideScriptsShowsTheCallStack) {
-    Load({{"gml_Object_obj_player_Step_0", "call.i scr_a 0\nret.v"},
-          {"gml_Script_scr_a", "push.d 1\nconv.d.v\ncall.i scr_b 1\nret.v"},
-          {"gml_Script_scr_b", "push.i 1\npush.i 0\ndiv.i.i\nret.v"}},
+    Load({{"zxs_Object_obj_player_Step_0", "call.i scr_a 0\nret.v"},
+          {"zxs_Script_scr_a", "push.d 1\nconv.d.v\ncall.i scr_b 1\nret.v"},
+          {"zxs_Script_scr_b", "push.i 1\npush.i 0\ndiv.i.i\nret.v"}},
          {{"scr_a", 1}, {"scr_b", 2}});
     world.eventAction = 2;
     Run(0);
     const std::string hashes(92, '#'), dashes(92, '-');
     std::string expected = "ERROR!!! :: " + hashes +
                            "\nFATAL ERROR in\naction number 3\nof Step Event\nfor object obj_player:\n\n\n"
-                           "DoDiv :: Divide by zero\nat gml_Script_scr_b\n" +
-                           hashes + "\n" + dashes + "\nstack frame is\ngml_Script_scr_b (line -1)\n"
-                           "gml_Script_scr_a\ngml_Object_obj_player_Step_0\n";
+                           "DoDiv :: Divide by zero\nat zxs_Script_scr_b\n" +
+                           hashes + "\n" + dashes + "\nstack frame is\nzxs_Script_scr_b (line -1)\n"
+                           "zxs_Script_scr_a\nzxs_Object_obj_player_Step_0\n";
     EXPECT_NE(console.find(expected), std::string::npos) << console;
     EXPECT_EQ(world.stops, 1);
     // The run stopped: no later code runs, and a second error is not reported.

@@ -173,7 +173,7 @@ public:
     }
     // Runs a one-entry program and gives its result.
     ScriptValue RunProgram(const std::string& text) {
-        Load({{"gml_Script_test", text}});
+        Load({{"zxs_Script_test", text}});
         return Run();
     }
 

@@ -225,7 +225,7 @@ TEST_F(VMCallTest, ScriptsWithZeroToSixteenArguments) {
         ScriptArguments[2] = ScriptValue{};
         ScriptValue_SetReal(ScriptArguments[2], 42.0);
         ScriptArgumentCount = 7;
-        Load({{"main", CallWithArguments(n)}, {"gml_Script_scr_sum", "call.i test_argsum 0\nret.v"}},
+        Load({{"main", CallWithArguments(n)}, {"zxs_Script_scr_sum", "call.i test_argsum 0\nret.v"}},
              {{"scr_sum", 1}});
         ScriptValue result = Run();
         EXPECT_EQ(Real(result), n * 1000.0 + n) << console;
@@ -235,7 +235,7 @@ TEST_F(VMCallTest, ScriptsWithZeroToSixteenArguments) {
         TearDown();
     }
     SetUp();
-    Load({{"main", CallWithArguments(17)}, {"gml_Script_scr_sum", "call.i test_argsum 0\nret.v"}}, {{"scr_sum", 1}});
+    Load({{"main", CallWithArguments(17)}, {"zxs_Script_scr_sum", "call.i test_argsum 0\nret.v"}}, {{"scr_sum", 1}});
     Run();
     EXPECT_TRUE(Errored("called with 17 arguments (at most 16)")) << console;
 }
@@ -260,11 +260,11 @@ recurse:
 
 TEST_F(VMCallTest, RecursionGrowsTheStackAndDeepRecursionStopsOnlyThatRun) {
     Load({{"main", "push.d 10\nconv.d.v\ncall.i fact 1\nret.v"},
-          {"gml_Script_fact", kFactorial},
+          {"zxs_Script_fact", kFactorial},
           {"deep", "push.d 150\nconv.d.v\ncall.i fact 1\nret.v"},
           {"too_deep", "push.d 5000\nconv.d.v\ncall.i fact 1\nret.v"},
           {"ends", "push.d 3\nconv.d.v\ncall.i fact_end 1\nret.v"},
-          {"gml_Script_fact_end", "push.i 1\nexit.i"}},
+          {"zxs_Script_fact_end", "push.i 1\nexit.i"}},
          {{"fact", 1}, {"fact_end", 5}});
     EXPECT_EQ(Real(Run(0)), 3628800.0);
     double expected = 1;
