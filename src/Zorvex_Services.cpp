@@ -20,7 +20,6 @@
 
 // ---- Pre-initialisation ----
 void Particle_Init() {}
-void Sound_StartUp() {}
 void Path_Init() {}
 void HighScore_Init() {}
 
@@ -46,7 +45,6 @@ void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitDSFunctions() {}
-void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitGamepadFunctions() {}
 void InitBufferFunctions() {}
@@ -59,7 +57,6 @@ void InitPushFunctions() {}
 void InitVornakFunctions() {}
 
 // ---- StopGame ----
-void Sound_Quit() {}
 void Profiler_DumpIfEnabled() {}
 
 // ---- Finalisers ----
@@ -76,6 +73,10 @@ void GR_Text_Free_Default_Font() {}
 void File_CloseAll() {}
 void TimeLine_Free() {}
 void Sound_Free() {}
+
+// ---- Legacy sound list ----
+bool Sound_Prepare() { return true; }
+int32_t Sound_SampleCount() { return 0; }
 void Profiler_Free() {}
 
 // ---- Window and gamepads ----
@@ -132,7 +133,6 @@ void DebugOverlay_Draw() {}
 void DebugOverlay_LogFPS() {}
 
 // ---- Around the frame and the step ----
-void Sound_Tick() {}
 void Debugger_Poll() {}
 void IO_DrawVirtualKeys() {}
 void IO_DeleteAllVirtualKeys() {}

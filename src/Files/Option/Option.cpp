@@ -10,6 +10,7 @@
 #include "Zorvex.h"
 
 GameOptions g_GameOptions;
+bool AudioEngineOn;
 
 const OptionValueWord kOptionValueWords[] = {
     {4, 5, &GameOptions::value4},       {5, 8, &GameOptions::windowColour},
@@ -83,6 +84,7 @@ bool LoadConstants(const uint8_t* payload, uint32_t size, int first) {
 void Option_Reset() {
     GameOptions& options = g_GameOptions;
     options.flags = kDefaultFlags | (options.flags & kOptionVersion5);
+    AudioEngineOn = false;
     options.value4 = 100;
     options.windowColour = 0xFFFFFF;
     options.colourDepth = options.resolution = options.frequency = 0;
@@ -115,6 +117,7 @@ bool Option_Load(const uint8_t* payload, uint32_t size) {
     if (Switches.inAWindow) flags &= ~kOptionFullScreen;
     if (g_GameHeader.formatVersion <= 4) flags = (flags & ~kOptionVersion5) | keep;
     options.flags = flags;
+    AudioEngineOn = (flags & kOptionAudioEngine) != 0;
     for (const OptionValueWord& entry : kOptionValueWords)
         options.*entry.value = ReadI32(payload + 4 * (newLayout ? entry.newWord : entry.oldWord));
     options.value14 = options.value14 != 0;
