@@ -2,8 +2,9 @@
 # Packs a game project, runs it headless and compares what it printed with its expected lines.
 #   run_game.sh ZXPACK ZORVEX PROJECT WORK [vm|oldexec]
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
-# The project may hold "limit" (seconds the game may run, default 30). Lines the runner itself
-# writes to the log are left out of the comparison.
+# The project may hold "limit" (seconds the game may run, default 30) and "generate.sh", which
+# makes files the project needs (sounds) in a copy of it. Lines the runner itself writes to the
+# log are left out of the comparison.
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -17,6 +18,16 @@ export XDG_DATA_HOME="$4/save"
 
 mkdir -p "$work"
 rm -f "$work/output.log" "$work/printed.txt"
+if [ -f "$project/generate.sh" ]; then
+    rm -rf "$work/project"
+    cp -r "$project" "$work/project"
+    if ! (cd "$work/project" && bash ./generate.sh) > "$work/generate.txt" 2>&1; then
+        cat "$work/generate.txt"
+        echo "FAIL: the project's files could not be made"
+        exit 1
+    fi
+    project="$work/project"
+fi
 if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack.txt" 2>&1; then
     cat "$work/pack.txt"
     echo "FAIL: the project did not pack"
