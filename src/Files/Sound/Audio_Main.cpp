@@ -83,6 +83,7 @@ void Audio_Prepare() {
             if (sound->decompressOnLoad) sound->buffer = DecompressOgg(sound);
         } else {
             alGetError();
+            alutGetError();
             ALuint buffer = alutCreateBufferFromFileImage(sound->audoEntry, ALsizei(sound->audoSize));
             bool failed = alutGetError() != ALUT_ERROR_NO_ERROR;
             failed = alGetError() != AL_NO_ERROR || failed;

@@ -23,6 +23,7 @@ const std::vector<GroupBounds> kGroups = {
     {"sprite_name", "script_execute"},  // Resource.. (sprites, backgrounds and scripts so far)
     {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
     {"event_inherited", "date_get_timezone"},  // Misc..
+    {"audio_listener_position", "audio_get_listener_count"},  // Sound.. (the audio family so far)
     {"win8_livetile_tile_notification", "win8_livetile_notification_end"},  // Vornak..
 };
 
