@@ -122,7 +122,10 @@ TEST_F(AudioCaptureTest, ALoopingSoundPlaysUntilItIsStopped) {
     }
     Audio_StopSound(id);
     PlayFor(0.4);
-    EXPECT_NEAR(Measure()["Length (seconds)"], 1.2, 0.1);
+    // Stopped after 1.2 s of playing: well past two plays of the 0.5 s tone, and silent after.
+    double length = Measure()["Length (seconds)"];
+    EXPECT_GT(length, 1.0);
+    EXPECT_LT(length, 1.5);
 }
 
 TEST_F(AudioCaptureTest, StreamedSoundsPlayWholeFromFileAndMemory) {

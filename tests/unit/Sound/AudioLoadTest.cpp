@@ -154,3 +154,22 @@ TEST(OggGroups, ChannelsAreSpreadOverFourGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+using AudioStreamTest = AudioTest;
+
+TEST_F(AudioStreamTest, ALongStreamMovesOnThroughItsBuffersAndSeeks) {
+    // Three seconds of stereo at 22,050 Hz: eight blocks of 32,768 bytes and a part.
+    LoadGame({Sound("long", 102, "long.ogg", 0)}, {AudioFiles::Bytes("stereo.ogg")});
+    EXPECT_NEAR(Audio_GetSoundLength(0), 3.0, 1e-6);
+    int32_t id = Audio_PlaySimpleSound(0, 1, 0);
+    ASSERT_TRUE(TickUntil([&] { return Audio_GetTrackPos(id) > 0.8f; }));
+    EXPECT_GT(OggAudio.GetChannel(0)->buffersPlayed.load(), 0);
+    Audio_SetTrackPos(id, 2.5f);
+    ASSERT_TRUE(TickUntil([&] { return Audio_GetTrackPos(id) >= 2.5f; }));
+    EXPECT_LE(Audio_GetTrackPos(id), 3.0f);
+    EXPECT_TRUE(TickUntil([&] { return !Audio_IsPlaying(id); }));
+}
+
+}  // namespace
