@@ -173,3 +173,26 @@ TEST_F(AudioStreamTest, ALongStreamMovesOnThroughItsBuffersAndSeeks) {
 }
 
 }  // namespace
+
+namespace {
+
+using AudioDamagedFileTest = AudioTest;
+
+TEST_F(AudioDamagedFileTest, DamagedSampledFilesGetNoBuffer) {
+    std::vector<uint8_t> wav = AudioFiles::Bytes("tone.wav");
+    std::vector<uint8_t> cut(wav.begin(), wav.begin() + 30);
+    std::vector<uint8_t> longData = wav;
+    WriteU32(longData.data() + 40, 0x7FFFFFF0u);  // the data chunk claims more than the file holds
+    std::vector<uint8_t> longFormat = wav;
+    WriteU32(longFormat.data() + 16, 0x7FFFFFF0u);  // so does the format chunk
+    std::vector<uint8_t> noise(3000, 0xA5);
+    LoadGame({Sound("cut", 101, "cut.wav", 0), Sound("data", 101, "data.wav", 1), Sound("fmt", 101, "fmt.wav", 2),
+              Sound("noise", 101, "noise.wav", 3)},
+             {cut, longData, longFormat, noise});
+    for (int32_t i = 0; i < 4; ++i) {
+        int32_t id = Audio_PlaySimpleSound(i, 1, 0);
+        EXPECT_FALSE(Audio_IsPlaying(id)) << i;
+    }
+}
+
+}  // namespace
