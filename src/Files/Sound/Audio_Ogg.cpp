@@ -1,7 +1,9 @@
 // The streaming groups: the main thread's commands and the threads that serve the channels.
 #include "Files/Sound/Audio_Ogg.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +18,12 @@ namespace {
 constexpr int32_t kPassMilliseconds = 16;
 // Below this gain a stream is not decoded: its buffers play their old contents again.
 constexpr float kSilentGain = 0.05f;
+
+// Whole milliseconds, held inside the 32-bit range (a script may ask for any position).
+int32_t SecondsToMilliseconds(float seconds) {
+    double milliseconds = double(seconds) * 1000.0;
+    return milliseconds >= 2147483647.0 ? INT32_MAX : milliseconds > 0 ? int32_t(milliseconds) : 0;
+}
 
 ALenum FormatFor(const COggStream& stream) { return stream.OutputChannels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
 
@@ -296,7 +304,7 @@ void SOggThread::Serve() {
             SOggChannel& channel = *m_channels[i];
             m_commands[i] = channel.command;
             channel.sound = channel.pendingSound;
-            channel.seekMilliseconds = int32_t(channel.startSecond.load() * 1000.0f);
+            channel.seekMilliseconds = SecondsToMilliseconds(channel.startSecond.load());
             channel.command = 0;
         }
         m_lock->Unlock();
