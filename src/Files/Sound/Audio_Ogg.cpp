@@ -142,19 +142,25 @@ ALuint DecompressOgg(SAudioAsset* sound) {
         return 0;
     }
     int64_t total = stream.TotalSamples();
-    int64_t expected = total < 0 ? 0 : total * (stream.OutputChannels() == 1 ? 2 : 4);
+    int64_t frameBytes = stream.OutputChannels() == 1 ? 2 : 4;
     // OpenAL takes a buffer's size as a 32-bit count.
-    if (expected <= 0 || expected > INT32_MAX) {
+    int64_t expected = total < 0 ? 0 : total > INT32_MAX / frameBytes ? INT32_MAX : total * frameBytes;
+    if (expected <= 0 || total > INT32_MAX / frameBytes) {
         DebugConsole->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", int32_t(expected),
                              sound->fileName.c_str());
         return 0;
     }
-    std::vector<uint8_t> block(size_t(expected), 0);
+    // The block grows with what is decoded: the stream's own claim of its length is not trusted
+    // for the allocation.
+    std::vector<uint8_t> block;
+    block.reserve(size_t(std::min<int64_t>(expected, 1 << 24)));
     int64_t decoded = 0;
     long got = 0;
+    uint8_t chunk[16384];
     while (decoded < expected) {
-        got = stream.Read(block.data() + decoded, int32_t(std::min<int64_t>(expected - decoded, INT32_MAX)));
+        got = stream.Read(chunk, int32_t(std::min<int64_t>(expected - decoded, sizeof chunk)));
         if (got <= 0) break;
+        block.insert(block.end(), chunk, chunk + got);
         decoded += got;
     }
     if (got < 0) DebugConsole->Output("ov_read error: %d\n", int(got));
