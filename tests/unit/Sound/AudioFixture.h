@@ -22,8 +22,15 @@
 class AudioFiles {
 public:
     static const std::filesystem::path& Folder() {
-        static const std::filesystem::path folder = Make();
-        return folder;
+        // Made at the first use, removed when the test program ends.
+        static const struct Made {
+            std::filesystem::path folder = Make();
+            ~Made() {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            }
+        } made;
+        return made.folder;
     }
     static std::vector<uint8_t> Bytes(const char* name) {
         std::ifstream in(Folder() / name, std::ios::binary);

@@ -1,4 +1,6 @@
 // Sound chunks and Ogg data that are damaged fail cleanly; kinds and decoding of many channels.
+#include <random>
+
 #include "Files/Base/LittleEndian.h"
 #include "Win32/SaveFolders.h"
 #include "Files/Sound/Audio_Internal.h"
@@ -192,6 +194,30 @@ TEST_F(AudioDamagedFileTest, DamagedSampledFilesGetNoBuffer) {
     for (int32_t i = 0; i < 4; ++i) {
         int32_t id = Audio_PlaySimpleSound(i, 1, 0);
         EXPECT_FALSE(Audio_IsPlaying(id)) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Ogg data with bytes changed or cut short opens and reads without leaving its bytes.
+TEST(OggStream, DamagedDataReadsWithinItsBytes) {
+    std::vector<uint8_t> whole = AudioFiles::Bytes("six.ogg");
+    ASSERT_FALSE(whole.empty());
+    std::mt19937 random(31);
+    std::vector<uint8_t> out(kOggBlockBytes);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> data = whole;
+        for (int changes = 1 + int(random() % 8); changes > 0; --changes)
+            data[random() % data.size()] = uint8_t(random());
+        if (round % 3 == 0) data.resize(random() % data.size());
+        COggStream stream;
+        if (stream.OpenMemory(data.data(), uint32_t(data.size())) != 0) continue;
+        for (int reads = 0; reads < 100 && stream.Read(out.data(), int32_t(out.size())) > 0; ++reads) {}
+        stream.TimeSeek(250);
+        stream.RawSeekStart();
+        stream.Read(out.data(), int32_t(out.size()));
     }
 }
 
