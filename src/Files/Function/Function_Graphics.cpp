@@ -145,4 +145,5 @@ void InitGraphicFunctions() {
     RegisterDrawState();
     GraphicsFunctions_RegisterShapes();
     GraphicsFunctions_RegisterSprites();
+    GraphicsFunctions_RegisterText();
 }

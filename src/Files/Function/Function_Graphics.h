@@ -23,6 +23,7 @@ bool Flag(const ScriptValue* args, int i);
 void InitGraphicFunctions();
 void GraphicsFunctions_RegisterShapes();
 void GraphicsFunctions_RegisterSprites();
+void GraphicsFunctions_RegisterText();
 
 class CSprite;
 // The common front of the sprite built-ins: the frame from argument 1 (a negative one: the

@@ -1,6 +1,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option.h"
@@ -58,6 +59,8 @@ void ReadSprites(const GameChunk& chunk) { Sprite_Load(chunk.payload, chunk.size
 
 void ReadBackgrounds(const GameChunk& chunk) { Background_Load(chunk.payload, chunk.size); }
 
+void ReadFonts(const GameChunk& chunk) { Font_Load(chunk.payload, chunk.size); }
+
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
 void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, chunk.size); }
@@ -77,7 +80,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("PATH"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("FONT"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("FONT"), ChunkAction::Read, ReadFonts},
     {ChunkTag("TMLN"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
     {ChunkTag("ROOM"), ChunkAction::Read, ReadRooms},
@@ -116,6 +119,7 @@ bool LoadGameData() {
     Room_InitGlobals();
     Sprite_DeleteAll();
     Background_Init();
+    Font_Init();
 
     if (!image.ContainerSizeMatches()) {
         image.Damage(4, "the container's size word does not match the file size");
