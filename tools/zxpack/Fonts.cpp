@@ -41,14 +41,16 @@ void Rasterise(FT_Face face, uint32_t character, const SGlyphStyle& style, Glyph
                              cell.begin() + ptrdiff_t(y) * cellWidth + g.width);
 }
 
-// Places the glyphs in rows on one sheet and sets their positions.
+// Places the glyphs in rows on one sheet and sets their positions. The sheet's first columns
+// stay clear: glyphs without pixels (the space) stand there, so that a game-file font, whose
+// glyphs are widened by half a pixel, samples nothing for them.
 void Lay(std::vector<Glyph>& glyphs, BakedFont* font) {
-    int x = 0, y = 0, row = 0;
+    int x = kGap, y = 0, row = 0;
     for (Glyph& glyph : glyphs) {
         SFontGlyph& g = glyph.record;
         if (glyph.pixels.empty()) continue;
-        if (x > 0 && x + g.width > kSheetWidth) {
-            x = 0;
+        if (x > kGap && x + g.width > kSheetWidth) {
+            x = kGap;
             y += row + kGap;
             row = 0;
         }
@@ -59,7 +61,8 @@ void Lay(std::vector<Glyph>& glyphs, BakedFont* font) {
         x += g.width + kGap;
         row = std::max<int>(row, g.height);
     }
-    font->width = std::max(font->width, 1);
+    for (const Glyph& glyph : glyphs) font->height = std::max<int>(font->height, glyph.record.height);
+    font->width = std::max(font->width, kGap);
     font->height = std::max(font->height, 1);
     font->sheet.assign(size_t(font->width) * size_t(font->height), 0);
     for (const Glyph& glyph : glyphs) {

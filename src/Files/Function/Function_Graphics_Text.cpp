@@ -1,9 +1,6 @@
 // The text built-ins of the graphics group: draw font and alignment, measuring and the drawing
-// of text plain, wrapped, transformed and with corner colours. Any value is drawn: a number
-// as a whole number when it is one in single precision, else with two decimals.
-#include <cstdio>
-
-#include "Files/Code/Code_Arguments.h"
+// of text plain, wrapped, transformed and with corner colours. Any value is drawn and measured
+// as its text (GraphicsArgs::ValueText).
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Value.h"
@@ -13,25 +10,6 @@ namespace {
 
 using namespace GraphicsArgs;
 using Args = ScriptValue*;
-
-// The text of a value: a string's own text, any other value as a number formatted into the
-// buffer (cut to fit).
-struct SValueText {
-    char buffer[1024];
-    const char* text;
-
-    explicit SValueText(const ScriptValue& value) {
-        if (value.Kind() == VALUE_STRING) {
-            text = value.str ? value.str : "";
-            return;
-        }
-        float f = float(Value_Number(value));
-        int32_t rounded = Real_RoundToInt32(double(f));
-        if (float(rounded) == f) std::snprintf(buffer, sizeof buffer, "%d", int(rounded));
-        else std::snprintf(buffer, sizeof buffer, "%.2f", double(f));
-        text = buffer;
-    }
-};
 
 void SetNumber(ScriptValue& result, int32_t number) { ScriptValue_SetReal(result, double(number)); }
 
@@ -44,47 +22,59 @@ void F_DrawSetVAlign(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
 }
 
 void F_StringWidth(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
-    SetNumber(r, GR_Text_Width(SValueText(a[0]).text, -1, -1));
+    char text[kValueTextSize];
+    SetNumber(r, GR_Text_Width(ValueText(a, 0, text), -1, -1));
 }
 void F_StringHeight(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
-    SetNumber(r, GR_Text_Height(SValueText(a[0]).text, -1, -1));
+    char text[kValueTextSize];
+    SetNumber(r, GR_Text_Height(ValueText(a, 0, text), -1, -1));
 }
 void F_StringWidthExt(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
-    SetNumber(r, GR_Text_Width(SValueText(a[0]).text, SingleRounded(a, 1), SingleRounded(a, 2)));
+    char text[kValueTextSize];
+    SetNumber(r, GR_Text_Width(ValueText(a, 0, text), SingleRounded(a, 1), SingleRounded(a, 2)));
 }
 void F_StringHeightExt(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
-    SetNumber(r, GR_Text_Height(SValueText(a[0]).text, SingleRounded(a, 1), SingleRounded(a, 2)));
+    char text[kValueTextSize];
+    SetNumber(r, GR_Text_Height(ValueText(a, 0, text), SingleRounded(a, 1), SingleRounded(a, 2)));
 }
 
 void F_DrawText(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    GR_Text_Draw(Single(a, 0), Single(a, 1), SValueText(a[2]).text, -1, -1);
+    char text[kValueTextSize];
+    GR_Text_Draw(Single(a, 0), Single(a, 1), ValueText(a, 2, text), -1, -1);
 }
 void F_DrawTextExt(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    GR_Text_Draw(Single(a, 0), Single(a, 1), SValueText(a[2]).text, SingleRounded(a, 3), SingleRounded(a, 4));
+    char text[kValueTextSize];
+    GR_Text_Draw(Single(a, 0), Single(a, 1), ValueText(a, 2, text), SingleRounded(a, 3), SingleRounded(a, 4));
 }
 void F_DrawTextTransformed(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    GR_Text_Draw_Transformed(Single(a, 0), Single(a, 1), SValueText(a[2]).text, -1, -1, Single(a, 3), Single(a, 4),
+    char text[kValueTextSize];
+    GR_Text_Draw_Transformed(Single(a, 0), Single(a, 1), ValueText(a, 2, text), -1, -1, Single(a, 3), Single(a, 4),
                              Single(a, 5));
 }
 void F_DrawTextExtTransformed(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    GR_Text_Draw_Transformed(Single(a, 0), Single(a, 1), SValueText(a[2]).text, SingleRounded(a, 3),
+    char text[kValueTextSize];
+    GR_Text_Draw_Transformed(Single(a, 0), Single(a, 1), ValueText(a, 2, text), SingleRounded(a, 3),
                              SingleRounded(a, 4), Single(a, 5), Single(a, 6), Single(a, 7));
 }
 void F_DrawTextColour(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    GR_Text_Draw_Colour(Single(a, 0), Single(a, 1), SValueText(a[2]).text, -1, -1, Colour(a, 3), Colour(a, 4),
+    char text[kValueTextSize];
+    GR_Text_Draw_Colour(Single(a, 0), Single(a, 1), ValueText(a, 2, text), -1, -1, Colour(a, 3), Colour(a, 4),
                         Colour(a, 5), Colour(a, 6), Single(a, 7));
 }
 void F_DrawTextTransformedColour(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    GR_Text_Draw_Transformed_Colour(Single(a, 0), Single(a, 1), SValueText(a[2]).text, -1, -1, Single(a, 3),
+    char text[kValueTextSize];
+    GR_Text_Draw_Transformed_Colour(Single(a, 0), Single(a, 1), ValueText(a, 2, text), -1, -1, Single(a, 3),
                                     Single(a, 4), Single(a, 5), Colour(a, 6), Colour(a, 7), Colour(a, 8),
                                     Colour(a, 9), Single(a, 10));
 }
 void F_DrawTextExtColour(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    GR_Text_Draw_Colour(Single(a, 0), Single(a, 1), SValueText(a[2]).text, SingleRounded(a, 3), SingleRounded(a, 4),
+    char text[kValueTextSize];
+    GR_Text_Draw_Colour(Single(a, 0), Single(a, 1), ValueText(a, 2, text), SingleRounded(a, 3), SingleRounded(a, 4),
                         Colour(a, 5), Colour(a, 6), Colour(a, 7), Colour(a, 8), Single(a, 9));
 }
 void F_DrawTextExtTransformedColour(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    GR_Text_Draw_Transformed_Colour(Single(a, 0), Single(a, 1), SValueText(a[2]).text, SingleRounded(a, 3),
+    char text[kValueTextSize];
+    GR_Text_Draw_Transformed_Colour(Single(a, 0), Single(a, 1), ValueText(a, 2, text), SingleRounded(a, 3),
                                     SingleRounded(a, 4), Single(a, 5), Single(a, 6), Single(a, 7), Colour(a, 8),
                                     Colour(a, 9), Colour(a, 10), Colour(a, 11), Single(a, 12));
 }
