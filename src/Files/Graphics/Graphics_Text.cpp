@@ -110,7 +110,9 @@ void GR_Text_Split(CFontZX* font, const char* text, int32_t wrapWidth, TStringLi
     const int32_t W = wrap ? wrapWidth : kNoWrap;
     // The script's own string is never changed: '#' is converted in a copy.
     char* copy = String_Duplicate(text);
-    int32_t n = Text_HashToNewline(copy);
+    Text_HashToNewline(copy);
+    // Counted as the decoder steps, which takes the bytes of a malformed sequence together.
+    int32_t n = utf8_char_count(copy);
     auto* codes = static_cast<char16_t*>(MEM_ALLOC(sizeof(char16_t) * (size_t(n) + 1), false));
     const char* at = copy;
     for (int32_t k = 0; k < n; ++k) codes[k] = utf8_decode_char(at);

@@ -57,6 +57,7 @@ TEST(TextLayoutTest, SplittingAtBreaksAndWordBoundaries) {
         {"", -1, {}},
         {nullptr, -1, {}},
         {"\xc3\xa9t\xc3\xa9#\xe2\x82\xac", -1, {u"\u00e9t\u00e9", u"\u20ac"}},
+        {"\xe2" "ab#\xe2", -1, {u"\u2862", u"\u2000"}},
     };
     TenPixelFont font;
     for (const Case& c : cases) {
