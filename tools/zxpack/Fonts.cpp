@@ -27,13 +27,14 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
     return true;
 }
 
-// Renders the glyph into a cell as large as the font's cells (or the glyph, when larger) and
-// keeps its width × height from the cell's top-left corner.
+// Renders the glyph into a cell of the size the run-time glyph cache gives the face and keeps
+// the part of its box inside the cell: a run-time font shows nothing beyond its cell either.
 void Rasterise(FT_Face face, uint32_t character, const SGlyphStyle& style, Glyph* glyph) {
-    const SFontGlyph& g = glyph->record;
-    int cellWidth = std::max<int>(FreeType_MaxAdvance(face), g.width);
-    int cellHeight = std::max<int>(FreeType_LineHeight(face), g.height);
-    if (g.width <= 0 || g.height <= 0 || cellWidth <= 0 || cellHeight <= 0) return;
+    SFontGlyph& g = glyph->record;
+    int cellWidth = FreeType_MaxAdvance(face), cellHeight = FreeType_LineHeight(face);
+    g.width = int16_t(std::min<int>(g.width, cellWidth));
+    g.height = int16_t(std::min<int>(g.height, cellHeight));
+    if (g.width <= 0 || g.height <= 0) return;
     std::vector<uint32_t> cell(size_t(cellWidth) * size_t(cellHeight));
     FreeType_RenderCell(face, character, style, cell.data(), cellWidth, 0, 0, cellWidth, cellHeight);
     for (int y = 0; y < g.height; ++y)
@@ -98,7 +99,10 @@ bool Bake(FT_Library library, const Project& project, const ProjectFont& source,
         Glyph glyph;
         glyph.record = SFontGlyph{uint16_t(c), 0, 0, 0, 0, 0, 0};
         if (!FreeType_GlyphMetrics(face, index, style, &glyph.record)) continue;
-        if (c != 32) Rasterise(face, uint32_t(c), style, &glyph);
+        // The space draws nothing; as tall as a line, it makes the font's line height (its
+        // tallest glyph) the run-time font's.
+        if (c == 32) glyph.record.width = 0, glyph.record.height = int16_t(FreeType_LineHeight(face));
+        else Rasterise(face, uint32_t(c), style, &glyph);
         glyphs.push_back(std::move(glyph));
     }
     Lay(glyphs, font);

@@ -76,6 +76,39 @@ protected:
         return Fonts.Append(new CFontZX(table.data(), kDebugFontFirst, kDebugFontLast, texture), "__box");
     }
 
+    // A game file holding DejaVu Sans baked by the packer at that size as font 0 (the game
+    // file's load empties the font list first).
+    void LoadBakedSans(int32_t size) {
+        Project project;
+        ProjectFont source;
+        source.name = "fnt_sans";
+        source.file = "fonts/fnt_sans.json";
+        source.fontFile = kSans;
+        source.size = size;
+        project.fonts = {source};
+        std::vector<BakedFont> baked;
+        std::string error;
+        ASSERT_TRUE(Fonts_Bake(project, &baked, &error)) << error;
+        BakedFont& b = baked[0];
+        b.spec.entry = 0;
+        GameFileWriter w;
+        WriteGeneralHeader(w, HeaderSpec{});
+        WriteOptions(w, OptionsSpec{});
+        std::vector<int> labels = NewEntryLabels(w, 1);
+        WriteFonts(w, {b.spec}, labels);
+        auto W = int16_t(b.width), H = int16_t(b.height);
+        WriteTexturePageEntries(w, {{0, 0, W, H, 0, 0, W, H, W, H, 0}}, labels);
+        WriteTextures(w, {{0, RawPage(uint32_t(b.width), uint32_t(b.height), b.sheet)}});
+        std::vector<uint8_t> bytes = w.Finish();
+        auto* block = static_cast<uint8_t*>(MEM_ALLOC(bytes.size(), false));
+        std::memcpy(block, bytes.data(), bytes.size());
+        ::testing::internal::CaptureStdout();
+        bool loaded = ScanGameData(block, uint32_t(bytes.size())) && LoadGameData();
+        std::string console = ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << console;
+        ASSERT_TRUE(Font_Exists(0));
+    }
+
     // A sprite of count frames, each 8 × 10 with a white bar of width 2 + 2 × frame from x = 1.
     int32_t AddBarSprite(int count) {
         std::vector<uint32_t> strip(size_t(8 * count) * 10, 0);
@@ -328,33 +361,7 @@ TEST_F(FontDrawTest, SpriteFontsThroughTheCodePointTable) {
 
 // A font baked by the packer and the run-time font of the same file draw the same pixels.
 TEST_F(FontDrawTest, ABakedFontDrawsLikeTheRunTimeFontOfItsFile) {
-    Project project;
-    ProjectFont source;
-    source.name = "fnt_sans";
-    source.file = "fonts/fnt_sans.json";
-    source.fontFile = kSans;
-    source.size = 16;
-    project.fonts = {source};
-    std::vector<BakedFont> baked;
-    std::string error;
-    ASSERT_TRUE(Fonts_Bake(project, &baked, &error)) << error;
-    BakedFont& b = baked[0];
-    b.spec.entry = 0;
-    GameFileWriter w;
-    WriteGeneralHeader(w, HeaderSpec{});
-    WriteOptions(w, OptionsSpec{});
-    std::vector<int> labels = NewEntryLabels(w, 1);
-    WriteFonts(w, {b.spec}, labels);
-    auto W = int16_t(b.width), H = int16_t(b.height);
-    WriteTexturePageEntries(w, {{0, 0, W, H, 0, 0, W, H, W, H, 0}}, labels);
-    WriteTextures(w, {{0, RawPage(uint32_t(b.width), uint32_t(b.height), b.sheet)}});
-    std::vector<uint8_t> bytes = w.Finish();
-    auto* block = static_cast<uint8_t*>(MEM_ALLOC(bytes.size(), false));
-    std::memcpy(block, bytes.data(), bytes.size());
-    ::testing::internal::CaptureStdout();
-    bool loaded = ScanGameData(block, uint32_t(bytes.size())) && LoadGameData();
-    std::string console = ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(loaded) << console;
+    LoadBakedSans(16);
     int32_t runtime = AddSans(16);
     ASSERT_TRUE(Font_Exists(0));
     EXPECT_STREQ(Font_Get(0)->name, "DejaVu Sans");
@@ -389,8 +396,11 @@ TEST_F(FontDrawTest, ABakedFontDrawsLikeTheRunTimeFontOfItsFile) {
     EXPECT_TRUE(full);
 }
 
-// Golden scenes: a font file, the default font and a sprite font, each with the nine alignments
-// about marked points, '#' and "\#", wrapping, corner colours, rotation and scale.
+// Golden scenes: a font file baked by the packer and added at run time, the default font and a
+// sprite font, each with the nine alignments about marked points, '#' and "\#", wrapping, corner
+// colours, rotation and scale. (The two forms of the font file differ only where the half-pixel
+// widening of game-file fonts meets rotation, and in the corner colours of glyphs that reach
+// below the line, which the baked font cuts at its cell as the run-time cache does.)
 TEST_F(FontDrawTest, GoldenScenes) {
     struct Texts {
         const char* align;
@@ -424,6 +434,8 @@ TEST_F(FontDrawTest, GoldenScenes) {
         ExpectGolden(name);
     };
     const Texts words{"Ag", "A#B\\#C", "wrap these words", "Colours", "Turn", "Big"};
+    LoadBakedSans(12);
+    scene(0, words, "text_baked_font");
     scene(AddSans(12), words, "text_font_file");
     scene(-1, words, "text_default_font");
     int32_t sprite = AddBarSprite(3);
