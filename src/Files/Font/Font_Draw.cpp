@@ -48,8 +48,6 @@ void WriteEmpty(SVertex2DTexture* v, uint32_t colour) {
     for (int i = 0; i < 6; ++i) v[i] = SVertex2DTexture{0, 0, g_3D.depth, colour, 0, 0};
 }
 
-}  // namespace
-
 // What the glyph quads of a font are cut from.
 struct SFontSheet {
     const STextureEntry* entry;
@@ -73,8 +71,6 @@ struct SFontSheet {
         return true;
     }
 };
-
-namespace {
 
 // The sheet of a font with a page entry or a texture; false for a font with neither.
 bool SheetOf(const TPE* tpe, int32_t texture, float h, SFontSheet* sheet) {
