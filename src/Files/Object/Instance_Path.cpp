@@ -36,9 +36,16 @@ void CInstance::StartPath(int32_t pathIndex, float speed, float scale, float ori
     }
     i_pathorientation = orientation;
     i_pathend = endAction;
-    if (!relative) SetPosition(path->XPosition(i_pathposition), path->YPosition(i_pathposition));
-    i_pathxstart = i_x;
-    i_pathystart = i_y;
+    if (relative) {
+        i_pathxstart = i_x;
+        i_pathystart = i_y;
+        return;
+    }
+    // The origin is where the path's first point lies, so that a path followed backwards from
+    // its end runs over its own points too.
+    SetPosition(path->XPosition(i_pathposition), path->YPosition(i_pathposition));
+    i_pathxstart = path->XPosition(0);
+    i_pathystart = path->YPosition(0);
 }
 
 bool CInstance::AdvancePath() {
