@@ -58,6 +58,28 @@ struct SSearchQueue {
 
 SSearchQueue g_queue;
 
+// The route being traced, grown as needed and kept for the next search.
+struct SRoute {
+    SPathPoint* points = nullptr;
+    int32_t capacity = 0;
+    int32_t count = 0;
+
+    void Reset() { count = 0; }
+    void Add(const SPathPoint& point) {
+        if (count == capacity) {
+            capacity = capacity ? capacity * 2 : 256;
+            MemoryManager::ReallocInPlace(points, sizeof(SPathPoint) * size_t(capacity), __FILE__, __LINE__);
+        }
+        points[count++] = point;
+    }
+    void Free() {
+        MemoryManager::Free(points);
+        *this = SRoute{};
+    }
+};
+
+SRoute g_route;
+
 struct SGridTable {
     CGrid** items = nullptr;
     int32_t count = 0;
@@ -174,10 +196,9 @@ bool CGrid::Search(int32_t start, int32_t goal, bool diagonal) {
 
 void CGrid::WriteRoute(CPath* path, int32_t hs, int32_t vs, int32_t hg, int32_t vg, int32_t xs, int32_t ys, int32_t xg,
                        int32_t yg, bool diagonal) {
-    path->Clear();
-    path->SetKind(0);
-    path->SetClosed(false);
-    path->AddPoint(float(xg), float(yg), kPointSpeed);
+    // Traced from the goal back to the start, then turned round and written in one go.
+    g_route.Reset();
+    g_route.Add({float(xg), float(yg), kPointSpeed});
     int32_t h = hg, v = vg;
     while (h != hs || v != vs) {
         int32_t previous = m_cells[h * m_vcells + v] - 1;
@@ -201,10 +222,14 @@ void CGrid::WriteRoute(CPath* path, int32_t hs, int32_t vs, int32_t hg, int32_t 
         if (h == hs && v == vs) break;
         float cx = float(int64_t(m_left) + int64_t(h) * m_cellWidth + m_cellWidth / 2);
         float cy = float(int64_t(m_top) + int64_t(v) * m_cellHeight + m_cellHeight / 2);
-        path->AddPoint(cx, cy, kPointSpeed);
+        g_route.Add({cx, cy, kPointSpeed});
     }
-    path->AddPoint(float(xs), float(ys), kPointSpeed);
-    path->Reverse();
+    g_route.Add({float(xs), float(ys), kPointSpeed});
+    std::reverse(g_route.points, g_route.points + g_route.count);
+    path->Clear();
+    path->SetKind(0);
+    path->SetClosed(false);
+    path->AssignPoints(g_route.points, g_route.count);
 }
 
 void CGrid::ResetSearchMarks() {
@@ -311,6 +336,7 @@ void MotionGrid_FreeAll() {
     MemoryManager::Free(g_grids.items);
     g_grids = SGridTable{};
     g_queue.Free();
+    g_route.Free();
 }
 
 // No ds_grid exists in this runner yet, so every destination is invalid.

@@ -64,10 +64,7 @@ void CPath::Assign(const CPath& other) {
     m_kind = other.m_kind;
     m_closed = other.m_closed;
     m_precision = other.m_precision;
-    ReservePoints(other.m_count);
-    for (int32_t i = 0; i < other.m_count; ++i) m_points[i] = other.m_points[i];
-    m_count = other.m_count;
-    ComputeInternal();
+    AssignPoints(other.m_points, other.m_count);
 }
 
 void CPath::Clear() {
@@ -77,6 +74,13 @@ void CPath::Clear() {
     m_internal = nullptr;
     m_pointCapacity = m_internalCapacity = 0;
     m_count = 0;
+    ComputeInternal();
+}
+
+void CPath::AssignPoints(const SPathPoint* points, int32_t count) {
+    ReservePoints(count);
+    for (int32_t i = 0; i < count; ++i) m_points[i] = points[i];
+    m_count = count;
     ComputeInternal();
 }
 

@@ -28,6 +28,8 @@ public:
     // Copies kind, closed, precision and all points.
     void Assign(const CPath& other);
     void Clear();
+    // Replaces the points with count records (kind, closed and precision stay).
+    void AssignPoints(const SPathPoint* points, int32_t count);
     // Appends a point; its index.
     int32_t AddPoint(float x, float y, float speed);
     // index 0 .. count: later points move up; other indices do nothing.
