@@ -142,8 +142,9 @@ double Microseconds(Fn fn) {
 
 void BM_GridPath(benchmark::State& state, const char* kind, bool diagonal) {
     const std::string name = std::string(kind) + (diagonal ? "_diagonal" : "_straight");
-    Cells cells = std::string(kind) == "open" ? OpenCells() : std::string(kind) == "random" ? SolvableRandomCells() : MazeCells();
-    const int goal = std::string(kind) == "maze" ? kSize - 2 : kSize - 1;
+    const std::string grid = kind;
+    Cells cells = grid == "open" ? OpenCells() : grid == "random" ? SolvableRandomCells() : MazeCells();
+    const int goal = grid == "maze" ? kSize - 2 : kSize - 1;
     int32_t id = MotionGrid_Create(0, 0, kSize, kSize, 1, 1);
     for (int h = 0; h < kSize; ++h)
         for (int v = 0; v < kSize; ++v)
@@ -155,7 +156,8 @@ void BM_GridPath(benchmark::State& state, const char* kind, bool diagonal) {
     int steps = astar.Run(0, 0, goal, goal, diagonal);
     // Without diagonals both find a shortest route; with them the grid's search steps diagonally
     // only past cells it has not reached yet, so its routes may be longer.
-    if (!found || steps < 0 || (!diagonal && path.GetCount() != steps + 1)) state.SkipWithError("the searches disagree");
+    if (!found || steps < 0 || (!diagonal && path.GetCount() != steps + 1))
+        state.SkipWithError("the searches disagree");
     double ours = 0, theirs = 0;
     int64_t rounds = 0;
     for (auto _ : state) {
@@ -177,9 +179,11 @@ void BM_GridPath(benchmark::State& state, const char* kind, bool diagonal) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_GridPath, open_straight, "open", false)->Name("MotionGrid/open_straight")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GridPath, open_diagonal, "open", true)->Name("MotionGrid/open_diagonal")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GridPath, random_straight, "random", false)->Name("MotionGrid/random_straight")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GridPath, random_diagonal, "random", true)->Name("MotionGrid/random_diagonal")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GridPath, maze_straight, "maze", false)->Name("MotionGrid/maze_straight")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GridPath, maze_diagonal, "maze", true)->Name("MotionGrid/maze_diagonal")->Unit(benchmark::kMicrosecond);
+#define GRID_CASE(name, kind, diagonal) \
+    BENCHMARK_CAPTURE(BM_GridPath, name, kind, diagonal)->Name("MotionGrid/" #name)->Unit(benchmark::kMicrosecond)
+GRID_CASE(open_straight, "open", false);
+GRID_CASE(open_diagonal, "open", true);
+GRID_CASE(random_straight, "random", false);
+GRID_CASE(random_diagonal, "random", true);
+GRID_CASE(maze_straight, "maze", false);
+GRID_CASE(maze_diagonal, "maze", true);

@@ -71,7 +71,8 @@ void F_MpPotentialPathObject(ScriptValue& r, CInstance* self, CInstance*, int32_
 }
 
 void F_MpGridCreate(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
-    ScriptValue_SetReal(r, MotionGrid_Create(Whole(a[0]), Whole(a[1]), Whole(a[2]), Whole(a[3]), Whole(a[4]), Whole(a[5])));
+    int32_t id = MotionGrid_Create(Whole(a[0]), Whole(a[1]), Whole(a[2]), Whole(a[3]), Whole(a[4]), Whole(a[5]));
+    ScriptValue_SetReal(r, id);
 }
 void F_MpGridDestroy(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) { MotionGrid_Destroy(Whole(a[0])); }
 void F_MpGridClearAll(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) { MotionGrid_ClearAll(Whole(a[0])); }

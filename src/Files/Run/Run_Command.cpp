@@ -149,7 +149,8 @@ CInstance* Command_InstancePlace(CInstance* self, float x, float y, int32_t targ
     if (!self) return nullptr;
     const float oldX = self->i_x, oldY = self->i_y;
     self->SetPosition(x, y);
-    CInstance* found = FirstTarget(target, [self](CInstance* candidate) { return Collision_Instance(candidate, self, true); });
+    CInstance* found =
+        FirstTarget(target, [self](CInstance* candidate) { return Collision_Instance(candidate, self, true); });
     self->SetPosition(oldX, oldY);
     return found;
 }

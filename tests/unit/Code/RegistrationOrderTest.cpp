@@ -17,7 +17,7 @@ struct GroupBounds {
     const char* last;
 };
 const std::vector<GroupBounds> kGroups = {
-    {"path_start", "game_restart"},  // Game.. (instance paths, motion planning, instances, rooms and the game so far)
+    {"path_start", "game_restart"},  // Game.. (paths, motion planning, instances, rooms and the game so far)
     {"is_real", "angle_difference"},  // Math..
     {"draw_set_color", "draw_background_tiled_ext"},  // Graphic.. (drawing state, colours, shapes, sprites and backgrounds so far)
     {"sprite_name", "path_shift"},  // Resource.. (sprites, backgrounds, scripts and paths so far)

@@ -43,7 +43,8 @@ TEST_F(PathBuiltins, QueriesRoundTheIndexAndGiveMinusOneForNoPath) {
     for (const char* name : {"path_get_length", "path_get_kind", "path_get_closed", "path_get_precision",
                              "path_get_number"})
         EXPECT_EQ(RealOf(name, {7}), -1) << name;
-    for (const char* name : {"path_get_point_x", "path_get_x", "path_get_speed"}) EXPECT_EQ(RealOf(name, {7, 0}), -1) << name;
+    for (const char* name : {"path_get_point_x", "path_get_x", "path_get_speed"})
+        EXPECT_EQ(RealOf(name, {7, 0}), -1) << name;
 }
 
 TEST_F(PathBuiltins, SettersClampAndDoNothingForNoPath) {

@@ -18,8 +18,10 @@ constexpr int32_t kAll = -3;
 TEST(MotionAngles, PointDirectionAndAngleDifference) {
     struct Case {
         float x2, y2, direction;
-    } const directions[] = {{10, 0, 0}, {0, -10, 90}, {-10, 0, 180}, {0, 10, 270}, {0, 0, 0}, {10, -10, 45}, {10, 10, 315}};
-    for (const Case& c : directions) EXPECT_NEAR(Motion_PointDirection(0, 0, c.x2, c.y2), c.direction, 1e-4) << c.x2 << "," << c.y2;
+    } const directions[] = {{10, 0, 0},  {0, -10, 90},   {-10, 0, 180}, {0, 10, 270},
+                            {0, 0, 0},   {10, -10, 45},  {10, 10, 315}};
+    for (const Case& c : directions)
+        EXPECT_NEAR(Motion_PointDirection(0, 0, c.x2, c.y2), c.direction, 1e-4) << c.x2 << "," << c.y2;
     struct Pair {
         float a, b, difference;
     } const pairs[] = {{350, 10, 20}, {0, 180, 180}, {10, 350, 20}, {-30, 30, 60}, {720, 0, 0}, {90, 90, 0}};
