@@ -123,8 +123,9 @@ bool MP_PotentialTryDirection(float direction, CInstance* instance, float speed,
     if (Motion_AngleDifference(instance->i_direction, direction) > g_settings.maxRotation) return false;
     const float r = float(double(direction) * kPi / 180.0);
     const float c = std::cos(r), s = std::sin(r);
-    const float reach = g_settings.ahead * speed;
-    if (!MP_IsFree(instance, instance->i_x + c * reach, instance->i_y - s * reach, obj, checkAll)) return false;
+    const float aheadX = instance->i_x + c * g_settings.ahead * speed;
+    const float aheadY = instance->i_y - s * g_settings.ahead * speed;
+    if (!MP_IsFree(instance, aheadX, aheadY, obj, checkAll)) return false;
     const float nx = instance->i_x + c * speed, ny = instance->i_y - s * speed;
     if (!MP_IsFree(instance, nx, ny, obj, checkAll)) return false;
     instance->SetDirection(direction);
