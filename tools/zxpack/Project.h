@@ -103,6 +103,19 @@ struct ProjectBackground {
     bool transparent = false, smooth = false, preload = true;
 };
 
+struct ProjectPathPoint {
+    float x = 0, y = 0, speed = 100;
+};
+
+struct ProjectPath {
+    std::string name;
+    std::string file;
+    bool smooth = false;  // "kind": "smooth" or "straight"
+    bool closed = false;
+    int32_t precision = 4;
+    std::vector<ProjectPathPoint> points;
+};
+
 // A font baked from a TrueType or OpenType file: characters first to last at an em size in pixels.
 struct ProjectFont {
     std::string name;
@@ -134,6 +147,7 @@ struct Project {
     std::vector<ProjectScript> scripts;
     std::vector<ProjectSprite> sprites;
     std::vector<ProjectBackground> backgrounds;
+    std::vector<ProjectPath> paths;
     std::vector<ProjectFont> fonts;
     std::vector<ProjectObject> objects;
     std::vector<ProjectRoom> rooms;

@@ -4,6 +4,7 @@
 #include "Files/Font/Font_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Option/Option.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
@@ -59,6 +60,8 @@ void ReadSprites(const GameChunk& chunk) { Sprite_Load(chunk.payload, chunk.size
 
 void ReadBackgrounds(const GameChunk& chunk) { Background_Load(chunk.payload, chunk.size); }
 
+void ReadPaths(const GameChunk& chunk) { Path_Load(chunk.payload, chunk.size); }
+
 void ReadFonts(const GameChunk& chunk) { Font_Load(chunk.payload, chunk.size); }
 
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
@@ -77,7 +80,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("AUDO"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("SPRT"), ChunkAction::Read, ReadSprites},
     {ChunkTag("BGND"), ChunkAction::Read, ReadBackgrounds},
-    {ChunkTag("PATH"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("PATH"), ChunkAction::Read, ReadPaths},
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("FONT"), ChunkAction::Read, ReadFonts},
@@ -119,6 +122,7 @@ bool LoadGameData() {
     Room_InitGlobals();
     Sprite_DeleteAll();
     Background_Init();
+    Path_DeleteAll();
     Font_Init();
 
     if (!image.ContainerSizeMatches()) {
@@ -152,6 +156,7 @@ void FreeGameData() {
     GameFile& file = g_GameFile;
     MemoryManager::Free(file.image.Base());
     file.image.Clear();
+    Path_DeleteAll();
     DebugInfo_Free();
     GameHeader_Free();
     Option_Reset();
