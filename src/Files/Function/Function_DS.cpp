@@ -1,5 +1,5 @@
-// The ds_* group: ds_set_precision and ds_exists, then the stack, queue, list, map and priority
-// built-ins, registered in that order.
+// The ds_* group: ds_set_precision and ds_exists, then the stack, queue, list, map, priority and
+// grid built-ins, registered in that order.
 #include "Files/Function/Function_DS.h"
 
 #include <cstdint>
@@ -45,6 +45,14 @@ double DsArg_Real(const ScriptValue& arg) {
     }
 }
 
+bool DsArg_ReadArgs(const ScriptValue* args, int32_t& handle, const char*& text) {
+    uint32_t kind = args[0].Kind();
+    handle = Arg_GetInt(args, 0);
+    if (kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64) return false;
+    text = Arg_GetString(args, 1);
+    return text != nullptr;
+}
+
 void InitDSFunctions() {
     Function_Register("ds_set_precision", F_DsSetPrecision, 1);
     Function_Register("ds_exists", F_DsExists, 2);
@@ -53,4 +61,5 @@ void InitDSFunctions() {
     RegisterListFunctions();
     RegisterMapFunctions();
     RegisterPriorityFunctions();
+    RegisterGridFunctions();
 }

@@ -35,6 +35,17 @@ inline void DsResult_Real(ScriptValue& result, double number) {
 // Registers the ds_* group.
 void InitDSFunctions();
 
+// A text result that takes over the block.
+inline void DsResult_Text(ScriptValue& result, char* text) {
+    ScriptValue_Free(result);
+    ScriptValue_SetString(result, text);
+}
+
+// The handle and text of a *_read built-in: the handle truncated, the text as it is. A handle
+// that is not a number or a text that is not a text is reported by the script engine's readers
+// and gives false.
+bool DsArg_ReadArgs(const ScriptValue* args, int32_t& handle, const char*& text);
+
 // The built-ins every kind has alike, for the kind's table: create (a new empty container in a
 // free slot; result the handle), destroy, clear, copy (destination, source), size and empty.
 template <class T, DsHandleTable<T>& Table>
@@ -64,8 +75,27 @@ void DsBuiltin_Empty(ScriptValue& result, CInstance*, CInstance*, int32_t, Scrip
     if (T* container = DsArg_Container(Table, args[0])) DsResult_Real(result, container->Empty() ? 1.0 : 0.0);
 }
 
+// *_write: the text form. *_read (handle, text[, legacy]): replaces the contents when the text is
+// a whole form of the kind; a third argument above 0 selects the legacy value records.
+template <class T, DsHandleTable<T>& Table>
+void DsBuiltin_Write(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue* args) {
+    if (T* container = DsArg_Container(Table, args[0])) DsResult_Text(result, container->WriteText());
+}
+template <class T, DsHandleTable<T>& Table>
+void DsBuiltin_Read(ScriptValue&, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
+    int32_t handle;
+    const char* text;
+    if (!DsArg_ReadArgs(args, handle, text)) return;
+    if (T* container = DsArg_Find(Table, handle)) container->ReadText(text, argc > 2 && DsArg_Real(args[2]) > 0);
+}
+
 void RegisterStackFunctions();
 void RegisterQueueFunctions();
 void RegisterListFunctions();
 void RegisterMapFunctions();
 void RegisterPriorityFunctions();
+void RegisterGridFunctions();
+
+// Rebinds ds_grid_set and ds_grid_get: with checks off to forms that report nothing (and still
+// never touch a cell outside the grid), with checks on back to the guarded forms.
+void DsGrid_SetReleaseMode(bool checksOn);

@@ -101,6 +101,8 @@ void RegisterListFunctions() {
     Function_Register("ds_list_mark_as_map", F_DsListMarkAsMap, 2);
     Function_Register("ds_list_sort", F_DsListSort, 2);
     Function_Register("ds_list_shuffle", F_DsListShuffle, 1);
+    Function_Register("ds_list_write", (DsBuiltin_Write<CDS_List, DsLists>), 1);
+    Function_Register("ds_list_read", (DsBuiltin_Read<CDS_List, DsLists>), 2);
     Function_Register("ds_list_set", F_DsListSet, 3);
     Function_Register("ds_list_set_post", F_DsListSetPost, 3);
     Function_Register("ds_list_set_pre", F_DsListSetPre, 3);

@@ -5,6 +5,7 @@
 #include "Files/Support/DS_List.h"
 #include "Files/Support/DS_Map.h"
 #include "Files/Support/DS_Value.h"
+#include "Files/Support/SecureMap.h"
 
 namespace {
 
@@ -121,6 +122,27 @@ void F_DsMapFindLast(ScriptValue& result, CInstance*, CInstance*, int32_t, Args 
     if (CDS_Map* map = Map(args[0])) GiveKey(result, map->FindLast());
 }
 
+void F_DsMapWrite(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
+    if (CDS_Map* map = Map(args[0])) DsResult_Text(result, map->WriteText());
+}
+
+// The handle goes through the number check of the *_read built-ins and is then rounded.
+void F_DsMapRead(ScriptValue&, CInstance*, CInstance*, int32_t, Args args) {
+    int32_t truncated;
+    const char* text;
+    if (!DsArg_ReadArgs(args, truncated, text)) return;
+    if (CDS_Map* map = Map(args[0])) map->ReadText(text);
+}
+
+// The secure built-ins report nothing: a wrong handle or name writes nothing, or loads -1.
+void F_DsMapSecureSave(ScriptValue&, CInstance*, CInstance*, int32_t, Args args) {
+    if (args[1].kind == VALUE_STRING) SecureMap_Save(DsArg_Round(args[0]), args[1].str);
+}
+
+void F_DsMapSecureLoad(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
+    DsResult_Real(result, args[0].kind == VALUE_STRING ? SecureMap_Load(args[0].str) : -1);
+}
+
 }  // namespace
 
 void RegisterMapFunctions() {
@@ -146,4 +168,8 @@ void RegisterMapFunctions() {
     Function_Register("ds_map_find_next", F_DsMapFindNext, 2);
     Function_Register("ds_map_find_first", F_DsMapFindFirst, 1);
     Function_Register("ds_map_find_last", F_DsMapFindLast, 1);
+    Function_Register("ds_map_write", F_DsMapWrite, 1);
+    Function_Register("ds_map_read", F_DsMapRead, 2);
+    Function_Register("ds_map_secure_save", F_DsMapSecureSave, 2);
+    Function_Register("ds_map_secure_load", F_DsMapSecureLoad, 1);
 }

@@ -62,4 +62,6 @@ void RegisterPriorityFunctions() {
     Function_Register("ds_priority_find_min", F_DsPriorityFindMin, 1);
     Function_Register("ds_priority_delete_max", F_DsPriorityDeleteMax, 1);
     Function_Register("ds_priority_find_max", F_DsPriorityFindMax, 1);
+    Function_Register("ds_priority_write", (DsBuiltin_Write<CDS_Priority, DsPriorities>), 1);
+    Function_Register("ds_priority_read", (DsBuiltin_Read<CDS_Priority, DsPriorities>), 2);
 }

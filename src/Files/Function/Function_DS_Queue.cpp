@@ -45,4 +45,6 @@ void RegisterQueueFunctions() {
     Function_Register("ds_queue_dequeue", F_DsQueueDequeue, 1);
     Function_Register("ds_queue_head", F_DsQueueHead, 1);
     Function_Register("ds_queue_tail", F_DsQueueTail, 1);
+    Function_Register("ds_queue_write", (DsBuiltin_Write<CDS_Queue, DsQueues>), 1);
+    Function_Register("ds_queue_read", (DsBuiltin_Read<CDS_Queue, DsQueues>), 2);
 }

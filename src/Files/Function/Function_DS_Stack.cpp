@@ -42,4 +42,6 @@ void RegisterStackFunctions() {
     Function_Register("ds_stack_push", F_DsStackPush, -1);
     Function_Register("ds_stack_pop", F_DsStackPop, 1);
     Function_Register("ds_stack_top", F_DsStackTop, 1);
+    Function_Register("ds_stack_write", (DsBuiltin_Write<CDS_Stack, DsStacks>), 1);
+    Function_Register("ds_stack_read", (DsBuiltin_Read<CDS_Stack, DsStacks>), 2);
 }

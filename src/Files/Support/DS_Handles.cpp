@@ -2,6 +2,7 @@
 
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Support/DS_Grid.h"
 #include "Files/Support/DS_List.h"
 #include "Files/Support/DS_Map.h"
 #include "Files/Support/DS_Priority.h"
@@ -14,6 +15,7 @@ DsHandleTable<CDS_List> DsLists;
 DsHandleTable<CDS_Stack> DsStacks;
 DsHandleTable<CDS_Queue> DsQueues;
 DsHandleTable<CDS_Priority> DsPriorities;
+DsHandleTable<CDS_Grid> DsGrids;
 
 namespace {
 
@@ -43,6 +45,7 @@ bool DS_Exists(int32_t kind, int32_t handle) {
         case DS_KIND_LIST: return DsLists.Get(handle) != nullptr;
         case DS_KIND_STACK: return DsStacks.Get(handle) != nullptr;
         case DS_KIND_QUEUE: return DsQueues.Get(handle) != nullptr;
+        case DS_KIND_GRID: return DsGrids.Get(handle) != nullptr;
         case DS_KIND_PRIORITY: return DsPriorities.Get(handle) != nullptr;
         default: return false;
     }
@@ -63,4 +66,5 @@ void DS_FreeAll() {
     FreeTable(DsStacks);
     FreeTable(DsQueues);
     FreeTable(DsPriorities);
+    FreeTable(DsGrids);
 }

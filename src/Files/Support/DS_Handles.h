@@ -12,6 +12,7 @@ class CDS_List;
 class CDS_Stack;
 class CDS_Queue;
 class CDS_Priority;
+class CDS_Grid;
 
 // The container kinds as ds_exists and the ds_type_* constants number them.
 enum DsKind : int32_t {
@@ -61,6 +62,7 @@ extern DsHandleTable<CDS_List> DsLists;
 extern DsHandleTable<CDS_Stack> DsStacks;
 extern DsHandleTable<CDS_Queue> DsQueues;
 extern DsHandleTable<CDS_Priority> DsPriorities;
+extern DsHandleTable<CDS_Grid> DsGrids;
 
 // Reports an invalid handle given to a ds_* built-in (a script error, not fatal).
 void DS_ReportMissing();

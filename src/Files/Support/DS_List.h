@@ -45,6 +45,11 @@ public:
     // what this list held is released without destroying nested containers.
     void CopyFrom(const CDS_List& other);
 
+    // The text form (a new block); ReadText refuses (false, contents unchanged) a text that is
+    // not a whole form of this kind. legacy selects the old value record.
+    char* WriteText() const;
+    bool ReadText(const char* text, bool legacy);
+
 private:
     bool Reserve(int64_t capacity);
     void Release();

@@ -56,6 +56,12 @@ public:
     MapEntry* FindNext(const ScriptValue& key) const;
     MapEntry* FindPrevious(const ScriptValue& key) const;
 
+    // The text form: entries in walk order as "kinds:key:value", separated by ','. ReadText
+    // empties the map and appends each entry as it comes (equal keys twice stay twice); a text
+    // the writer cannot have made is refused (false) and the map is left as it was.
+    char* WriteText() const;
+    bool ReadText(const char* text);
+
     // Adds a text key with a text value when one is given, else the real.
     bool AddByName(const char* key, double real, const char* text);
 

@@ -33,6 +33,11 @@ public:
     void Clear();
     void CopyFrom(const CDS_Priority& other);
 
+    // The text form (a new block); ReadText refuses (false, contents unchanged) a text that is
+    // not a whole form of this kind. legacy selects the old value record.
+    char* WriteText() const;
+    bool ReadText(const char* text, bool legacy);
+
 private:
     // The entry whose priority compares strictly beyond every earlier one in that direction.
     int32_t Best(int direction) const;

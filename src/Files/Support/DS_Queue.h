@@ -29,6 +29,11 @@ public:
     // The whole storage, spare slots and indices included.
     void CopyFrom(const CDS_Queue& other);
 
+    // The text form (a new block); ReadText refuses (false, contents unchanged) a text that is
+    // not a whole form of this kind. legacy selects the old value record.
+    char* WriteText() const;
+    bool ReadText(const char* text, bool legacy);
+
 private:
     int32_t m_write = 0;
     int32_t m_read = 0;

@@ -23,6 +23,11 @@ public:
     void Clear();
     void CopyFrom(const CDS_Stack& other);
 
+    // The text form (a new block); ReadText refuses (false, contents unchanged) a text that is
+    // not a whole form of this kind. legacy selects the old value record.
+    char* WriteText() const;
+    bool ReadText(const char* text, bool legacy);
+
 private:
     int32_t m_count = 0;
     int32_t m_capacity = 0;

@@ -47,12 +47,14 @@ void DsValue_MoveOut(ScriptValue& result, ScriptValue& slot) {
 bool DsSlots_Reserve(ScriptValue*& values, int64_t capacity) {
     if (capacity <= 0) return true;
     if (capacity > kMaxSlots) {
-        Code_ReportError("Data structure is too large.", false);
+        DsSlots_ReportTooLarge();
         return false;
     }
     MemoryManager::ReallocInPlace(values, size_t(capacity) * sizeof(ScriptValue), __FILE__, __LINE__);
     return true;
 }
+
+void DsSlots_ReportTooLarge() { Code_ReportError("Data structure is too large.", false); }
 
 void DsSlots_Release(ScriptValue* values, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {

@@ -28,5 +28,7 @@ void DsValue_MoveOut(ScriptValue& result, ScriptValue& slot);
 // A block that would be too large to allocate is refused with a run-time error (not fatal) and
 // left as it is: the caller then changes nothing.
 bool DsSlots_Reserve(ScriptValue*& values, int64_t capacity);
+// The run-time error of a container too large to hold.
+void DsSlots_ReportTooLarge();
 // Releases count slots and leaves them real 0.
 void DsSlots_Release(ScriptValue* values, int32_t count);

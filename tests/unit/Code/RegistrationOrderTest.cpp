@@ -23,7 +23,7 @@ const std::vector<GroupBounds> kGroups = {
     {"sprite_name", "script_execute"},  // Resource.. (sprites, backgrounds and scripts so far)
     {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
     {"event_inherited", "date_get_timezone"},  // Misc..
-    {"ds_set_precision", "ds_priority_find_max"},  // DS.. (all but the grids, text forms and secure files so far)
+    {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"win8_livetile_tile_notification", "win8_livetile_notification_end"},  // Vornak..
 };
 

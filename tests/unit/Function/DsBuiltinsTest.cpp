@@ -44,26 +44,40 @@ TEST_F(DsBuiltins, TheGroupRegistersInItsFixedOrder) {
     const std::vector<std::pair<const char*, int32_t>> expected = {
         {"ds_set_precision", 1}, {"ds_exists", 2},
         {"ds_stack_create", 0}, {"ds_stack_destroy", 1}, {"ds_stack_clear", 1}, {"ds_stack_copy", 2},
-        {"ds_stack_size", 1}, {"ds_stack_empty", 1}, {"ds_stack_push", -1}, {"ds_stack_pop", 1}, {"ds_stack_top", 1},
+        {"ds_stack_size", 1}, {"ds_stack_empty", 1}, {"ds_stack_push", -1}, {"ds_stack_pop", 1}, {"ds_stack_top", 1}, {"ds_stack_write", 1}, {"ds_stack_read", 2},
         {"ds_queue_create", 0}, {"ds_queue_destroy", 1}, {"ds_queue_clear", 1}, {"ds_queue_copy", 2},
         {"ds_queue_size", 1}, {"ds_queue_empty", 1}, {"ds_queue_enqueue", -1}, {"ds_queue_dequeue", 1},
-        {"ds_queue_head", 1}, {"ds_queue_tail", 1},
+        {"ds_queue_head", 1}, {"ds_queue_tail", 1}, {"ds_queue_write", 1}, {"ds_queue_read", 2},
         {"ds_list_create", 0}, {"ds_list_destroy", 1}, {"ds_list_clear", 1}, {"ds_list_copy", 2},
         {"ds_list_size", 1}, {"ds_list_empty", 1}, {"ds_list_add", -1}, {"ds_list_insert", 3},
         {"ds_list_replace", 3}, {"ds_list_delete", 2}, {"ds_list_find_index", 2}, {"ds_list_find_value", 2},
-        {"ds_list_mark_as_list", 2}, {"ds_list_mark_as_map", 2}, {"ds_list_sort", 2}, {"ds_list_shuffle", 1},
+        {"ds_list_mark_as_list", 2}, {"ds_list_mark_as_map", 2}, {"ds_list_sort", 2}, {"ds_list_shuffle", 1}, {"ds_list_write", 1}, {"ds_list_read", 2},
         {"ds_list_set", 3}, {"ds_list_set_post", 3}, {"ds_list_set_pre", 3},
         {"ds_map_create", 0}, {"ds_map_destroy", 1}, {"ds_map_clear", 1}, {"ds_map_copy", 2}, {"ds_map_size", 1},
         {"ds_map_empty", 1}, {"ds_map_add", 3}, {"ds_map_set", 3}, {"ds_map_set_pre", 3}, {"ds_map_set_post", 3},
         {"ds_map_add_list", 3}, {"ds_map_add_map", 3}, {"ds_map_replace", 3}, {"ds_map_replace_list", 3},
         {"ds_map_replace_map", 3}, {"ds_map_delete", 2}, {"ds_map_exists", 2}, {"ds_map_find_value", 2},
-        {"ds_map_find_previous", 2}, {"ds_map_find_next", 2}, {"ds_map_find_first", 1}, {"ds_map_find_last", 1},
+        {"ds_map_find_previous", 2}, {"ds_map_find_next", 2}, {"ds_map_find_first", 1}, {"ds_map_find_last", 1}, {"ds_map_write", 1}, {"ds_map_read", 2},
+        {"ds_map_secure_save", 2}, {"ds_map_secure_load", 1},
         {"ds_priority_create", 0}, {"ds_priority_destroy", 1}, {"ds_priority_clear", 1}, {"ds_priority_copy", 2},
         {"ds_priority_size", 1}, {"ds_priority_empty", 1}, {"ds_priority_add", 3},
         {"ds_priority_change_priority", 3}, {"ds_priority_find_priority", 2}, {"ds_priority_delete_value", 2},
         {"ds_priority_delete_min", 1}, {"ds_priority_find_min", 1}, {"ds_priority_delete_max", 1},
-        {"ds_priority_find_max", 1},
+        {"ds_priority_find_max", 1}, {"ds_priority_write", 1}, {"ds_priority_read", 2},
+        {"ds_grid_create", 2}, {"ds_grid_destroy", 1}, {"ds_grid_copy", 2}, {"ds_grid_resize", 3},
+        {"ds_grid_width", 1}, {"ds_grid_height", 1}, {"ds_grid_clear", 2}, {"ds_grid_set", 4},
+        {"ds_grid_set_pre", 4}, {"ds_grid_set_post", 4}, {"ds_grid_add", 4}, {"ds_grid_multiply", 4},
+        {"ds_grid_set_region", 6}, {"ds_grid_add_region", 6}, {"ds_grid_multiply_region", 6},
+        {"ds_grid_set_disk", 5}, {"ds_grid_add_disk", 5}, {"ds_grid_multiply_disk", 5},
+        {"ds_grid_set_grid_region", 8}, {"ds_grid_add_grid_region", 8}, {"ds_grid_multiply_grid_region", 8},
+        {"ds_grid_get", 3}, {"ds_grid_get_sum", 5}, {"ds_grid_get_max", 5}, {"ds_grid_get_min", 5},
+        {"ds_grid_get_mean", 5}, {"ds_grid_get_disk_sum", 4}, {"ds_grid_get_disk_max", 4},
+        {"ds_grid_get_disk_min", 4}, {"ds_grid_get_disk_mean", 4}, {"ds_grid_value_exists", 6},
+        {"ds_grid_value_x", 6}, {"ds_grid_value_y", 6}, {"ds_grid_value_disk_exists", 5},
+        {"ds_grid_value_disk_x", 5}, {"ds_grid_value_disk_y", 5}, {"ds_grid_shuffle", 1},
+        {"ds_grid_write", 1}, {"ds_grid_read", 2}, {"ds_grid_sort", 3},
     };
+    EXPECT_EQ(expected.size(), 128u);
     ASSERT_EQ(BuiltinFunctions.count, int32_t(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_STREQ(BuiltinFunctions.entries[i].name, expected[i].first) << i;
@@ -85,8 +99,9 @@ TEST_F(DsBuiltins, HandlesAreReusedAndTheTablesGrowBySixteen) {
     EXPECT_EQ(RealOf("ds_stack_create", {}), 0);
     EXPECT_EQ(RealOf("ds_queue_create", {}), 0);
     EXPECT_EQ(RealOf("ds_priority_create", {}), 0);
+    EXPECT_EQ(RealOf("ds_grid_create", {2, 2}), 0);
     for (int kind = 1; kind <= 7; ++kind) {
-        bool made = kind != 5 && kind != 7;
+        bool made = kind != 7;
         EXPECT_EQ(Exists(0, kind), made ? 1 : 0) << kind;
     }
     EXPECT_EQ(Exists(-1, 2), 0);
@@ -202,7 +217,7 @@ TEST_F(DsBuiltins, ListAndMapResultsCarryNoMarks) {
     wide.kind = VALUE_INT64;
     wide.v64 = 5;
     EXPECT_EQ(Real("ds_map_find_next", {Num(0), wide}), 0);
-    EXPECT_EQ(Real("ds_map_find_first", {Num(1)}), 0);  // reported, real 0
+    EXPECT_TRUE(Reported(Console([&] { EXPECT_EQ(Real("ds_map_find_first", {Num(1)}), 0); }), kMissing));
 }
 
 TEST_F(DsBuiltins, NestedValuesMustNameContainersOfTheirKind) {
@@ -273,6 +288,88 @@ TEST_F(DsBuiltins, CyclesOfMarksAreDestroyedOnce) {
     RealOf("ds_list_clear", {0});
     EXPECT_EQ(Exists(0, 2), 1);
     EXPECT_EQ(RealOf("ds_list_size", {0}), 0);
+}
+
+TEST_F(DsBuiltins, GridBuiltins) {
+    EXPECT_EQ(RealOf("ds_grid_create", {3, 2}), 0);
+    EXPECT_EQ(RealOf("ds_grid_create", {-3, 2}), 1);  // a negative size: an empty grid
+    EXPECT_EQ(RealOf("ds_grid_width", {1}), 0);
+    EXPECT_EQ(RealOf("ds_grid_set_post", {0, 1, 1, 5}), 0);
+    EXPECT_EQ(RealOf("ds_grid_set_post", {0, 1, 1, 6}), 5);
+    EXPECT_EQ(RealOf("ds_grid_set_pre", {0, 2, 1, 7}), 7);
+    EXPECT_EQ(RealOf("ds_grid_get", {0, 1, 1}), 6);
+    EXPECT_EQ(Console([&] { EXPECT_EQ(RealOf("ds_grid_get", {0, 3, 0}), 0); }), "");  // outside: silently 0
+    EXPECT_EQ(Console([&] { RealOf("ds_grid_add", {0, 3, 0, 1}); }),
+              "Grid 0, index out of bounds writing [3,0] - size is [3,2]\n");
+    EXPECT_EQ(RealOf("ds_grid_value_x", {0, 0, 0, 2, 1, 7}), 2);
+    EXPECT_EQ(RealOf("ds_grid_value_y", {0, 0, 0, 2, 1, 8}), -1);
+    EXPECT_EQ(RealOf("ds_grid_value_disk_exists", {0, 1, 1, 0.5, 6}), 1);
+    EXPECT_EQ(RealOf("ds_grid_get_sum", {0, 0, 0, 2, 1}), 13);
+    EXPECT_EQ(RealOf("ds_grid_get_disk_max", {0, 2, 1, 1}), 7);
+
+    // Too large to hold: refused with a message, no grid. A resize to 0 is a fatal error.
+    std::string console = Console([&] { EXPECT_EQ(RealOf("ds_grid_create", {100000, 100000}), -1); });
+    EXPECT_TRUE(Reported(console, "Data structure is too large."));
+    EXPECT_TRUE(Reported(Console([&] { RealOf("ds_grid_resize", {0, 0, 4}); }),
+                         "Error: Can not resize a grid with a dimension of 0"));
+    EXPECT_TRUE(Code_ErrorsOff);
+    Code_ErrorsOff = false;
+    EXPECT_EQ(RealOf("ds_grid_width", {0}), 3);
+
+    // Sorting wants exactly three reals; the handle and column are truncated.
+    RealOf("ds_grid_sort", {0.9, 1.9, 0});
+    EXPECT_EQ(RealOf("ds_grid_get", {0, 1, 0}), 6);
+    Call("ds_grid_sort", {Num(0), Num(1), Str("1")});
+    EXPECT_EQ(RealOf("ds_grid_get", {0, 1, 0}), 6);
+}
+
+TEST_F(DsBuiltins, ReleaseModeGridAccessIsSilentAndStaysInside) {
+    RealOf("ds_grid_create", {2, 2});
+    DsGrid_SetReleaseMode(false);
+    std::string console = Console([&] {
+        RealOf("ds_grid_set", {0, 1, 1, 9});
+        RealOf("ds_grid_set", {0, 2, 0, 9});
+        RealOf("ds_grid_set", {5, 0, 0, 9});
+        EXPECT_EQ(RealOf("ds_grid_get", {0, 1, 1}), 9);
+        EXPECT_EQ(RealOf("ds_grid_get", {0, -1, 0}), 0);
+        EXPECT_EQ(RealOf("ds_grid_get", {5, 0, 0}), 0);
+    });
+    EXPECT_EQ(console, "");
+    EXPECT_EQ(RealOf("ds_grid_get_sum", {0, 0, 0, 1, 1}), 9);
+    DsGrid_SetReleaseMode(true);
+    EXPECT_TRUE(Reported(Errors("ds_grid_get", {Num(5), Num(0), Num(0)}), kMissing));
+}
+
+TEST_F(DsBuiltins, TextFormsThroughTheBuiltins) {
+    RealOf("ds_list_create", {});
+    Call("ds_list_add", {Num(0), Num(1), Str("ab")});
+    EXPECT_EQ(Text("ds_list_write", {Num(0)}), "2D0100000200000000000000000000000000F03F01000000020000006162");
+    RealOf("ds_list_create", {});
+    Call("ds_list_read", {Num(1.9), Str("2D0100000200000000000000000000000000F03F01000000020000006162")});  // truncated
+    EXPECT_EQ(Text("ds_list_find_value", {Num(1), Num(1)}), "ab");
+    Call("ds_list_read", {Num(1), Str("2D01")});  // damaged: unchanged
+    EXPECT_EQ(RealOf("ds_list_size", {1}), 2);
+
+    RealOf("ds_map_create", {});
+    Call("ds_map_add", {Num(0), Str("a"), Num(1)});
+    EXPECT_EQ(Text("ds_map_write", {Num(0)}), "1:61:3FF0");
+    RealOf("ds_map_create", {});
+    Call("ds_map_read", {Num(1), Str("1:61:3FF0,1:62:"), Num(1)});
+    EXPECT_EQ(RealOf("ds_map_size", {1}), 2);
+
+    for (const char* kind : {"stack", "queue", "priority", "grid"}) {
+        std::string create = std::string("ds_") + kind + "_create", write = std::string("ds_") + kind + "_write",
+                    read = std::string("ds_") + kind + "_read";
+        double handle = kind == std::string("grid") ? RealOf(create.c_str(), {1, 1}) : RealOf(create.c_str(), {});
+        std::string text = Text(write.c_str(), {Num(handle)});
+        EXPECT_NE(text, "<real>") << kind;
+        Call(read.c_str(), {Num(handle), Str(text.c_str())});
+        EXPECT_EQ(Text(write.c_str(), {Num(handle)}), text) << kind;
+    }
+    Code_QuietErrors = true;  // the argument readers' reports are fatal; only their effect matters here
+    Call("ds_list_read", {Num(0), Num(5)});
+    Call("ds_list_read", {Str("0"), Str("2D01000000000000")});
+    EXPECT_EQ(RealOf("ds_list_size", {0}), 2);
 }
 
 TEST_F(DsBuiltins, NativeQueueOperations) {
