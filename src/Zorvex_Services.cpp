@@ -21,7 +21,6 @@
 // ---- Pre-initialisation ----
 void Particle_Init() {}
 void Sound_StartUp() {}
-void Path_Init() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
@@ -67,7 +66,6 @@ void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
-void MotionGrid_FreeAll() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
 void Font_Free() {}

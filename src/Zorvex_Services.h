@@ -11,7 +11,6 @@ class CInstance;
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void Particle_Init();
 void Sound_StartUp();
-void Path_Init();
 void HighScore_Init();
 void ActiveLists_Reset();
 
@@ -65,7 +64,6 @@ void Steam_Shutdown();
 void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
-void MotionGrid_FreeAll();
 void Room_FreeAll();
 void Instance_FreeAll();
 void ObjectLists_Free();

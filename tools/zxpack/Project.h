@@ -103,6 +103,19 @@ struct ProjectBackground {
     bool transparent = false, smooth = false, preload = true;
 };
 
+struct ProjectPathPoint {
+    float x = 0, y = 0, speed = 100;
+};
+
+struct ProjectPath {
+    std::string name;
+    std::string file;
+    bool smooth = false;  // "kind": "smooth" or "straight"
+    bool closed = false;
+    int32_t precision = 4;
+    std::vector<ProjectPathPoint> points;
+};
+
 struct ProjectScript {
     std::string name;
     SourceCode code;
@@ -123,6 +136,7 @@ struct Project {
     std::vector<ProjectScript> scripts;
     std::vector<ProjectSprite> sprites;
     std::vector<ProjectBackground> backgrounds;
+    std::vector<ProjectPath> paths;
     std::vector<ProjectObject> objects;
     std::vector<ProjectRoom> rooms;
 };
