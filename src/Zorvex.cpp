@@ -7,6 +7,8 @@
 #include "Files/Code/VM.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/EmbeddedImage.h"
+#include "Files/Font/Font_Main.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Base/Timing.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"

@@ -68,8 +68,6 @@ void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
-void Font_Free() {}
-void GR_Text_Free_Default_Font() {}
 void File_CloseAll() {}
 void TimeLine_Free() {}
 void Sound_Free() {}
@@ -121,6 +119,8 @@ void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptVal
 
 // ---- Debug overlay ----
 void DebugOverlay_Init() {}
+void FrameTimer_Begin(uint32_t, const char*) {}
+void FrameTimer_End() {}
 void DebugOverlay_StartTotal() {
     GraphicsAPI_DrawCallCount = 0;
     GraphicsAPI_TextureSwapCount = 0;
