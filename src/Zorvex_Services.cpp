@@ -43,7 +43,6 @@ void InitActionFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
-void InitDSFunctions() {}
 void InitPhysicsFunctions() {}
 void InitGamepadFunctions() {}
 void InitBufferFunctions() {}

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "Files/Base/VCL.h"
+#include "Files/Support/DS_Map.h"
 #include "Files/Sound/Audio_Internal.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
-#include "Files/Sound/Audio_Maps.h"
 #include "Zorvex.h"
 
 // ---- Sources ----
@@ -82,7 +82,7 @@ float Audio_GetMasterGain(int32_t index) {
 int32_t Audio_GetListenerData(int32_t index) {
     const SAudioListener* listener = Listener(index);
     if (!listener) return -1;
-    const AudioMapEntry entries[] = {
+    const DsMapArg entries[] = {
         {"x", listener->x, nullptr},           {"y", listener->y, nullptr},
         {"z", listener->z, nullptr},           {"vx", listener->vx, nullptr},
         {"vy", listener->vy, nullptr},         {"vz", listener->vz, nullptr},
@@ -90,17 +90,17 @@ int32_t Audio_GetListenerData(int32_t index) {
         {"lookat_z", listener->lookZ, nullptr}, {"up_x", listener->upX, nullptr},
         {"up_y", listener->upY, nullptr},       {"up_z", listener->upZ, nullptr},
     };
-    return Audio_BuildMap(entries, int32_t(std::size(entries)));
+    return DsMap_BuildFromArgs(int32_t(std::size(entries)), entries);
 }
 
 int32_t Audio_GetListenerInfo(int32_t index) {
     if (index != 0) return -1;
-    const AudioMapEntry entries[] = {
+    const DsMapArg entries[] = {
         {"name", 0, "default"},
         {"mask", double(1u << index), nullptr},
         {"index", double(index), nullptr},
     };
-    return Audio_BuildMap(entries, int32_t(std::size(entries)));
+    return DsMap_BuildFromArgs(int32_t(std::size(entries)), entries);
 }
 
 int32_t Audio_GetListenerCount() { return 1; }

@@ -1,6 +1,7 @@
 // The audio_* built-ins called as compiled code calls them, on the null device.
 #include "Files/Sound/Audio_Internal.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Function/Function_DS.h"
 #include "Files/Sound/SoundHardware.h"
 #include "unit/Function/FunctionFixture.h"
 #include "Zorvex_Services.h"
@@ -9,7 +10,7 @@ namespace {
 
 class AudioBuiltinsTest : public BuiltinTest {
 public:
-    AudioBuiltinsTest() : BuiltinTest({InitSoundFunctions}) {}
+    AudioBuiltinsTest() : BuiltinTest({InitDSFunctions, InitSoundFunctions}) {}
     void SetUp() override {
         BuiltinTest::SetUp();
         AudioEngineOn = true;
@@ -70,6 +71,25 @@ TEST_F(AudioBuiltinsTest, NamesEmittersAndListenerQueries) {
     EXPECT_EQ(RealOf("audio_system", {}), 1);
     RealOf("audio_master_gain", {0.25});
     EXPECT_EQ(RealOf("audio_get_master_gain", {0}), 0.25);
+}
+
+TEST_F(AudioBuiltinsTest, TheListenerIsReportedAsMaps) {
+    RealOf("audio_listener_position", {1, 2, 3});
+    RealOf("audio_listener_velocity", {4, 5, 6});
+    RealOf("audio_listener_orientation", {7, 8, 9, 10, 11, 12});
+    double data = RealOf("audio_listener_get_data", {0});
+    ASSERT_GE(data, 0);
+    EXPECT_EQ(RealOf("ds_map_size", {data}), 12);
+    const char* keys[] = {"x", "y", "z", "vx", "vy", "vz", "lookat_x", "lookat_y", "lookat_z", "up_x", "up_y", "up_z"};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(Real("ds_map_find_value", {Num(data), Str(keys[i])}), i + 1) << keys[i];
+    RealOf("ds_map_destroy", {data});
+    double info = RealOf("audio_get_listener_info", {});
+    ASSERT_GE(info, 0);
+    EXPECT_EQ(Text("ds_map_find_value", {Num(info), Str("name")}), "default");
+    EXPECT_EQ(Real("ds_map_find_value", {Num(info), Str("mask")}), 1);
+    EXPECT_EQ(Real("ds_map_find_value", {Num(info), Str("index")}), 0);
+    RealOf("ds_map_destroy", {info});
+    EXPECT_EQ(RealOf("audio_listener_get_data", {1}), -1);
 }
 
 TEST_F(AudioBuiltinsTest, TheOldMusicBuiltInsOnlySayTheyAreDeprecated) {
