@@ -3,7 +3,8 @@
 #   run_game.sh ZXPACK ZORVEX PROJECT WORK [vm|oldexec]
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
 # The project may hold "limit" (seconds the game may run, default 30). Lines the runner itself
-# writes to the log are left out of the comparison.
+# writes to the log are left out of the comparison. Where the two engines differ by design,
+# "expected.oldexec.txt" holds what the tree interpreter prints.
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -35,8 +36,11 @@ fi
 touch "$work/output.log"
 grep -v -x -E -e 'Start debug server' -e 'Failed to create debug server' \
     -e '\.\.\.Waiting for debugger to connect\.\.\.' "$work/output.log" > "$work/printed.txt"
-if ! diff -u "$project/expected.txt" "$work/printed.txt"; then
-    echo "FAIL: the printed lines differ from expected.txt (exit status $status)"
+# Where the engines differ by design, the tree interpreter's lines are in expected.oldexec.txt.
+expected="$project/expected.txt"
+[[ "${5:-}" == "oldexec" && -f "$project/expected.oldexec.txt" ]] && expected="$project/expected.oldexec.txt"
+if ! diff -u "$expected" "$work/printed.txt"; then
+    echo "FAIL: the printed lines differ from $(basename "$expected") (exit status $status)"
     exit 1
 fi
 expected_status=0

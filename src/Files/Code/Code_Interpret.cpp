@@ -220,6 +220,7 @@ int32_t With(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
     CInstance* self = frame.self;
     CInstance* other = frame.other;
     std::vector<CInstance*> instances;
+    bool collected = false;
     switch (target) {
     case INSTANCE_LOCAL: return Fail(frame, node, "Cannot use local in with statement.");
     case INSTANCE_GLOBAL: return Fail(frame, node, "Cannot use global in with statement.");
@@ -237,11 +238,14 @@ int32_t With(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
             VM_World.collectInstances(
                 target, [](CInstance* instance, void* list) { static_cast<std::vector<CInstance*>*>(list)->push_back(instance); },
                 &instances);
+            collected = true;
         }
         break;
     }
     status = RUN_DONE;
     for (CInstance* instance : instances) {
+        // The body may have destroyed or deactivated an instance still waiting for its turn.
+        if (collected && !VM_World.instanceLives(instance)) continue;
         frame.self = instance;
         frame.other = self;
         int32_t body = Statement(frame, node.children[1], result);
