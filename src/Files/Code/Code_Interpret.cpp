@@ -39,6 +39,10 @@ bool AtLeastHalf(double value) { return float(value) >= 0.5f; }
 
 int32_t Statement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result);
 
+// A fatal error (of a built-in, a value operation or a run this one started) ends the game's
+// code at once: whatever the node gave, the run ends with it.
+int32_t UnlessStopped(int32_t status) { return Code_RunStopped ? RUN_ERROR : status; }
+
 // ---- variables ----
 
 struct Target {
@@ -307,7 +311,7 @@ int32_t Block(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
     return RUN_DONE;
 }
 
-int32_t Statement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
+int32_t RunStatement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
     double value;
     int32_t status, out;
     switch (node.kind) {
@@ -373,9 +377,11 @@ int32_t Statement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result)
     }
 }
 
-}  // namespace
+int32_t Statement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
+    return UnlessStopped(RunStatement(frame, node, result));
+}
 
-int32_t Code_Evaluate(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
+int32_t Evaluate(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
     switch (node.kind) {
     case NODE_CONSTANT:
         ScriptValue_Copy(result, node.value);
@@ -403,6 +409,12 @@ int32_t Code_Evaluate(TreeFrame& frame, const SyntaxNode& node, ScriptValue& res
     }
 }
 
+}  // namespace
+
+int32_t Code_Evaluate(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
+    return UnlessStopped(Evaluate(frame, node, result));
+}
+
 int32_t Code_RunProgram(TreeFrame& frame, const SyntaxNode& root, ScriptValue& result) {
     if (root.kind == NODE_EMPTY_PROGRAM) return RUN_DONE;
     if (root.kind != NODE_BLOCK) return Fail(frame, root, "This is not a program.");
@@ -423,6 +435,8 @@ bool Code_RunTree(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
         Code_FormatCompileError(text, 0, "Internal Error: Executing code for nil instance.");
         return false;
     }
+    // After a fatal error no more game code runs.
+    if (Code_RunStopped) return true;
     TreeFrame frame{self, other, nullptr, text};
     ScriptValue scratch{};
     ScriptValue& out = result ? *result : scratch;
