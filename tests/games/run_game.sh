@@ -4,7 +4,8 @@
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
 # The project may hold "limit" (seconds the game may run, default 30). Lines the runner itself
 # writes to the log are left out of the comparison. Where the two engines differ by design,
-# "expected.oldexec.txt" holds what the tree interpreter prints.
+# "expected.oldexec.txt" holds what the tree interpreter prints. "saves" lists every file the
+# game must leave in its save areas (paths under the work folder's save/ and config/).
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -13,11 +14,13 @@ export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
-# Files the game saves stay in the work folder.
+# Files the game saves stay in the work folder: the local save areas under save/, the roaming
+# ones under config/.
 export XDG_DATA_HOME="$4/save"
+export XDG_CONFIG_HOME="$4/config"
 
 mkdir -p "$work"
-rm -f "$work/output.log" "$work/printed.txt"
+rm -rf "$work/output.log" "$work/printed.txt" "$work/save" "$work/config"
 if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack.txt" 2>&1; then
     cat "$work/pack.txt"
     echo "FAIL: the project did not pack"
@@ -42,6 +45,13 @@ expected="$project/expected.txt"
 if ! diff -u "$expected" "$work/printed.txt"; then
     echo "FAIL: the printed lines differ from $(basename "$expected") (exit status $status)"
     exit 1
+fi
+if [ -f "$project/saves" ]; then
+    (cd "$work" && find save config -type f 2>/dev/null | sort) > "$work/saved.txt"
+    if ! diff -u "$project/saves" "$work/saved.txt"; then
+        echo "FAIL: the files the game saved differ from saves"
+        exit 1
+    fi
 fi
 expected_status=0
 [ -f "$project/status" ] && expected_status=$(cat "$project/status")

@@ -1,8 +1,11 @@
+#include <stdlib.h>
+
 #include "Files/Base/LittleEndian.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/DebugInfo.h"
 #include "Zorvex.h"
 #include "Files/Runner/GameHeader.h"
+#include "Win32/SaveFolders.h"
 #include "unit/Runner/GameFileFixture.h"
 
 namespace {
@@ -49,6 +52,35 @@ INSTANTIATE_TEST_SUITE_P(Versions, HeaderVersion,
                                            HeaderCase{12, true, true, false}, HeaderCase{13, true, true, true},
                                            HeaderCase{14, true, true, true}),
                          [](const auto& info) { return "v" + std::to_string(info.param.version); });
+
+// The save folder takes the game's name, in the roaming data folder when the header asks.
+TEST_F(GameFileTest, TheHeaderNamesTheSaveFolder) {
+    struct Case {
+        const char* gameName;
+        uint32_t windowFlags;
+        const char* folder;
+    };
+    std::string oldData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    std::string oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_DATA_HOME", "/tmp/zorvex-local", 1);
+    setenv("XDG_CONFIG_HOME", "/tmp/zorvex-roaming", 1);
+    for (Case c : {Case{"FirstGame", 0, "/tmp/zorvex-local/FirstGame/"},
+                   Case{"SecondGame", 0, "/tmp/zorvex-local/SecondGame/"},
+                   Case{"Roamer", kHeaderRoamingSaveArea, "/tmp/zorvex-roaming/Roamer/"},
+                   Case{nullptr, 0, "/tmp/zorvex-local/zorvex/"}}) {
+        HeaderSpec spec;
+        spec.gameName = c.gameName;
+        spec.windowFlags = c.windowFlags;
+        ASSERT_TRUE(Load(MakeGame(spec)));
+        EXPECT_STREQ(GetSaveDirectory(), c.folder);
+        FreeGameData();
+    }
+    SetSaveFolderName(nullptr, false);
+    for (auto [name, value] : {std::pair{"XDG_DATA_HOME", &oldData}, std::pair{"XDG_CONFIG_HOME", &oldConfig}}) {
+        if (value->empty()) unsetenv(name);
+        else setenv(name, value->c_str(), 1);
+    }
+}
 
 std::vector<uint8_t> OptionsGame(const OptionsSpec& options, uint8_t version = 13) {
     GameFileWriter writer;
