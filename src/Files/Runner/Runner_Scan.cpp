@@ -49,6 +49,8 @@ bool ScanGameData(uint8_t* data, uint32_t size) {
                    chunk.tag == ChunkTag("GENL")) {
             DebugConsole->Output("Get Header Information\n");
             if (!GameHeader_Scan(chunk)) break;
+            // A game made for Steam runs sandboxed, as "-steam" asks.
+            if (g_GameHeader.steam) Switches.steamSandbox = true;
             DebugConsole->Output("InitZXLFunctions\n");
             InitZXLFunctions();
         } else if (chunk.tag == ChunkTag("VARI")) {

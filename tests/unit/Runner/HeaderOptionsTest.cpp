@@ -1,6 +1,7 @@
 #include <stdlib.h>
 
 #include "Files/Base/LittleEndian.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/DebugInfo.h"
 #include "Zorvex.h"
@@ -17,7 +18,17 @@ struct HeaderCase {
     bool steamId;
 };
 
-class HeaderVersion : public GameFileTest, public ::testing::WithParamInterface<HeaderCase> {};
+class HeaderVersion : public GameFileTest, public ::testing::WithParamInterface<HeaderCase> {
+protected:
+    // The pre-scan registers the built-ins into an empty registry, as in a new process.
+    void SetUp() override { Function_FreeAll(); }
+    void TearDown() override {
+        Function_FreeAll();
+        Switches.steamSandbox = false;
+        SetSaveFolderName(nullptr, false);
+        GameFileTest::TearDown();
+    }
+};
 
 TEST_P(HeaderVersion, ReadsTheFieldsOfItsVersionAndTheRoomOrderFromItsWord) {
     HeaderSpec spec;
@@ -34,6 +45,11 @@ TEST_P(HeaderVersion, ReadsTheFieldsOfItsVersionAndTheRoomOrderFromItsWord) {
     EXPECT_STREQ(h.configName, "Default");
     EXPECT_STREQ(h.displayName, "Test Game");
     EXPECT_EQ(h.steam, spec.version >= 8);  // older headers have no window flags
+    // The Steam flag sandboxes the game as "-steam" does: no external-call built-ins.
+    int32_t index;
+    EXPECT_EQ(Switches.steamSandbox, spec.version >= 8);
+    EXPECT_EQ(Function_Find("external_call", &index), spec.version < 8);
+    EXPECT_EQ(Function_Find("external_define8", &index), spec.version < 8);
     if (spec.version >= 8) {
         EXPECT_EQ(h.windowWidth, 800);
         EXPECT_EQ(h.windowFlags, kHeaderResizable | kHeaderSteam);
