@@ -128,3 +128,5 @@ SHeaderWindow GameHeader_Window() {
 }
 
 bool GameHeader_DebuggerOff() { return g_GameHeader.release; }
+
+int GameHeader_DebugBit() { return g_GameHeader.data ? int(ReadU32(g_GameHeader.data) & 1) : 0; }

@@ -89,7 +89,7 @@ bool GetArgumentCount(CInstance*, int32_t, ScriptValue* value) { return Give(val
 
 // ---- Game ----
 
-bool GetDebugMode(CInstance*, int32_t, ScriptValue* value) { return Give(value, g_GameHeader.release ? 0 : 1); }
+bool GetDebugMode(CInstance*, int32_t, ScriptValue* value) { return Give(value, 1 - GameHeader_DebugBit()); }
 bool GetRoom(CInstance*, int32_t, ScriptValue* value) { return Give(value, Run_RoomIndex); }
 bool SetRoom(CInstance*, int32_t, ScriptValue* value) {
     Command_RoomGoto(Rounded(value));

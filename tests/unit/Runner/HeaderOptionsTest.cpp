@@ -2,6 +2,7 @@
 
 #include "Files/Base/LittleEndian.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/DebugInfo.h"
 #include "Zorvex.h"
@@ -121,7 +122,9 @@ TEST_P(Options, BothLayoutsGiveTheSameOptionsAndConstants) {
     spec.flags = kOptionFullScreen | kOptionAudioEngine | kOptionPauseWhenInactive | kOptionEveryErrorFatal;
     spec.values = {{5, 0x00FF00}, {7, 3}, {8, 2}, {14, 7}};
     spec.constants = {{"VersionMajor", "2"}, {"VersionMinor", "5"}, {"Empty", nullptr}};
+    GR_Window_Set_Colour(0x123456);  // as an earlier game of the restart loop left it
     ASSERT_TRUE(Load(OptionsGame(spec)));
+    EXPECT_EQ(GR_Window_Get_Colour(), 0x00FF00);
     const GameOptions& o = g_GameOptions;
     EXPECT_EQ(o.flags & ~kOptionVersion5, spec.flags);
     EXPECT_EQ(o.windowColour, 0x00FF00);
@@ -163,10 +166,12 @@ TEST_F(GameFileTest, UnknownOptionsLayoutVersionKeepsTheDefaults) {
     OptionsSpec spec;
     spec.layoutVersion = 3;
     spec.flags = kOptionAudioEngine;
+    GR_Window_Set_Colour(0x123456);
     ASSERT_TRUE(Load(OptionsGame(spec)));
     EXPECT_EQ(g_GameOptions.flags & kOptionAudioEngine, 0u);
     EXPECT_TRUE(g_GameOptions.flags & kOptionShowCursor);
     EXPECT_EQ(g_GameOptions.windowColour, 0xFFFFFF);
+    EXPECT_EQ(GR_Window_Get_Colour(), 0xFFFFFF);
     EXPECT_EQ(g_GameOptions.value4, 100);
 }
 
