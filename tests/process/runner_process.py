@@ -24,6 +24,8 @@ PHASES = [
     "Init Graphics",
     "GR_D3D_Init()",
     "Graphics initialisation end...",
+    "Background_InitTextures()",
+    "Sprite_InitTextures()",
     "IO Init",
     "Process Messages",
     "Start Frame",

@@ -69,6 +69,9 @@ public:
     void MergeFrames(const CSprite& other);
     // Each frame's alpha lowered to the grey level of the other's frame (index modulo its count).
     void SetAlphaFrom(const CSprite& other);
+    // Textures and own page entries made anew from the frame bitmaps; only for a sprite with
+    // frames of its own (a game-file sprite's frames are page entries of the file).
+    void CreateTextures();
     // Makes this sprite a copy of the other with frames, textures and page entries of its own.
     void CopyFrom(const CSprite& other);
     // Recomputes the bounding radius and, unless manual, the box.

@@ -63,6 +63,12 @@ void CSprite::FreeFrames() {
 }
 
 void CSprite::RebuildFrames() {
+    CreateTextures();
+    CalcBoundingBox();
+    BuildMasks();
+}
+
+void CSprite::CreateTextures() {
     for (int32_t i = 0; i < textureCount; ++i) GR_Texture_Free(textures[i]);
     MemoryManager::Free(textures);
     MemoryManager::Free(ownEntries);
@@ -80,8 +86,6 @@ void CSprite::RebuildFrames() {
         ownEntries[i] = {0, 0, w, h, 0, 0, w, h, w, h, int16_t(textures[i])};
         frames[i] = &ownEntries[i];
     }
-    CalcBoundingBox();
-    BuildMasks();
 }
 
 void CSprite::SetFrames(CBitmap32** newFrames, int32_t count, int32_t xorigin, int32_t yorigin, bool isPrecise,
