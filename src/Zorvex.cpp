@@ -163,6 +163,8 @@ void CommandLine_Free() {
 }
 
 bool PreInitRunner() {
+    // Full screen is left first whenever a message box opens.
+    ShowMessageBox_SetBeforeShow(GraphicsAPI_LeaveFullscreenForDialog);
     EmbeddedImage_SetTable();
     Timing_Init();
     IO_ClearPointerEvents();

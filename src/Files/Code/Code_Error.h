@@ -26,7 +26,11 @@ extern bool Code_ShowErrors;
 // Builds the error text (event header, line, call stack) and logs it; the entry point for every
 // script-level error.
 void Code_ReportError(const char* message, bool fatal);
-// Shows or logs an error text and applies its consequences (a fatal one stops the game).
+// Set by the shader code right before it reports a compile error: the next report is headed
+// for that shader's stage and name instead of the current event.
+void Code_SetShaderContext(const char* shaderName, bool fragment);
+// Shows or logs an error text and applies its consequences (a fatal one stops the game). Full
+// screen is left first and the input state is cleared.
 void Code_LogError(const char* text, bool fatal);
 // A fatal error of a built-in or a value operation: formatted (at most 1,023 characters),
 // reported as fatal, and the game's code stops (Code_RunStopped). When errors are quiet it only

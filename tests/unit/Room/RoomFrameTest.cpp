@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "Files/Base/VCL.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics_API/Graphics_API.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Global.h"
@@ -140,6 +142,18 @@ TEST_F(RoomFrameTest, AnUnbalancedSurfaceStackSkipsTheEndOfTheFrame) {
     printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed.find("Unbalanced"), std::string::npos);
     ExpectFrame("frame_views");
+}
+
+// A message box over a game in full screen first puts the game back into its window, so that
+// the box can be seen.
+TEST_F(RoomFrameTest, AMessageBoxLeavesFullScreenFirst) {
+    Start("views");
+    Frames(1);
+    g_GraphicsDevice.fullscreenRequested = true;
+    ShowMessageBox("A box over the game");
+    EXPECT_FALSE(g_GraphicsDevice.fullscreenRequested);
+    Frames(1);
+    EXPECT_EQ(RunFlag, 1);
 }
 
 }  // namespace
