@@ -163,7 +163,9 @@ void CommandLine_Free() {
 }
 
 bool PreInitRunner() {
-    // Full screen is left first whenever a message box opens.
+    // How the lower layers reach the window: the fatal memory box, and full screen left first
+    // whenever a message box opens.
+    MemoryManager::SetOutOfMemoryReport([] { HostWindow::ShowMessageBox("Out of Memory!", "Fatal Memory Error"); });
     ShowMessageBox_SetBeforeShow(GraphicsAPI_LeaveFullscreenForDialog);
     EmbeddedImage_SetTable();
     Timing_Init();
