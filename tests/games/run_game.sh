@@ -29,9 +29,10 @@ fi
 limit=30
 [ -f "$project/limit" ] && limit=$(cat "$project/limit")
 cd "$work"
-timeout "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
+# A game caught in a loop gets the termination request at the limit, and is killed 10 s later.
+timeout -k 10 "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
 status=$?
-if [ "$status" -eq 124 ]; then
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     tail -n 30 "$work/stdout.txt"
     echo "FAIL: the game did not end within $limit seconds"
     exit 1

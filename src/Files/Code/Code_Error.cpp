@@ -190,6 +190,12 @@ void Code_ReportError(const char* message, bool fatal) {
     }
 }
 
+void Code_PumpMessagesDuringRun() {
+    bool running = RunFlag == 1;
+    PumpMessages();
+    if (running && RunFlag == 0) Code_RunStopped = true;
+}
+
 void Code_SetShaderContext(const char* shaderName, bool fragment) {
     g_shader.set = true;
     g_shader.fragment = fragment;

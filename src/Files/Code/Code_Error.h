@@ -17,6 +17,10 @@ extern bool Code_ErrorsOff;
 // game code runs, the game ends through the shutdown sequence and the process exit status says
 // failure.
 extern bool Code_RunStopped;
+// The window messages pumped inside a long run (every 4,096 loop rounds or branches): a close
+// request that arrives meanwhile (the window's close button, Ctrl+C, SIGTERM) stops the game's
+// code as a fatal error does, so that a game stuck in a loop still ends.
+void Code_PumpMessagesDuringRun();
 // error_last and error_occurred.
 extern char* Code_LastError;
 extern bool Code_ErrorOccurred;

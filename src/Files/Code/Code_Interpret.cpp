@@ -200,8 +200,15 @@ int32_t Call(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
 
 // ---- statements ----
 
-// A loop body's status: break ends the loop (done), continue goes on, others leave.
+int32_t g_loopRounds = 0;
+
+// A loop body's status: break ends the loop (done), continue goes on, others leave. Every 4,096
+// rounds the window messages are pumped, as the virtual machine does on its branches.
 bool LeavesLoop(int32_t status, int32_t* out) {
+    if ((++g_loopRounds & 0xFFF) == 0) {
+        Code_PumpMessagesDuringRun();
+        status = UnlessStopped(status);
+    }
     if (status == RUN_DONE || status == RUN_CONTINUE) return false;
     *out = status == RUN_BREAK ? RUN_DONE : status;
     return true;
