@@ -208,7 +208,8 @@ TEST_F(SpriteDrawTest, FramesAreCulledByTheirBoundingRadius) {
     const SCullRectangle saved = g_CullRectangle;
     g_CullRectangle = {20, 0, 159, 119};
     // The origin lies 10 pixels left of the cull rectangle: a radius of 12 reaches it, 8 not.
-    EXPECT_EQ(s->boundingRadius, 12);
+    EXPECT_EQ(s->boundingRadius, 0);  // a sprite without masks
+    s->boundingRadius = 12;
     s->DrawSimple(0, 10, 20);
     s->boundingRadius = 8;
     s->DrawSimple(0, 10, 60);
