@@ -53,7 +53,8 @@ public:
     // and preload as given, bounding-box mode automatic.
     void SetFrames(CBitmap32** frames, int32_t count, int32_t xorigin, int32_t yorigin, bool precise, bool transparent,
                    bool smooth, bool preload);
-    // A PNG file (save area first, then the game's folder) cut into count strips of equal width.
+    // A PNG file (save area first, then the game's folder) cut into count strips of equal width;
+    // the sprite is preloaded whatever preload asks.
     bool LoadFromFile(const char* path, int32_t count, bool removeBack, bool smooth, bool preload, int32_t xorigin,
                       int32_t yorigin, bool precise);
     // Decoded pixels (0xAARRGGBB) cut into count strips; the plain conversion keeps the alpha.

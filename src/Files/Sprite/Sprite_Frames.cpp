@@ -129,7 +129,7 @@ bool CSprite::LoadStrip(const uint32_t* pixels, int32_t w, int32_t h, int32_t co
     return true;
 }
 
-bool CSprite::LoadFromFile(const char* path, int32_t count, bool removeBack, bool isSmooth, bool isPreload,
+bool CSprite::LoadFromFile(const char* path, int32_t count, bool removeBack, bool isSmooth, bool,
                            int32_t xorigin, int32_t yorigin, bool isPrecise) {
     int size = 0;
     void* data = ReadGameFile(path, &size);
@@ -144,7 +144,8 @@ bool CSprite::LoadFromFile(const char* path, int32_t count, bool removeBack, boo
         DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
         return false;
     }
-    return LoadStrip(copy.data(), w, h, count, removeBack, isSmooth, isPreload, xorigin, yorigin, isPrecise);
+    // A sprite loaded from a file is always preloaded, whatever the caller asked.
+    return LoadStrip(copy.data(), w, h, count, removeBack, isSmooth, true, xorigin, yorigin, isPrecise);
 }
 
 bool CSprite::FramesFromPages() {
