@@ -80,7 +80,8 @@ public:
     // One mask per frame when precise and transparent, a pixel solid when its alpha is above 0.
     void BuildMasks();
     // Masks by shape (0 precise by tolerance, 1 rectangle, 2 ellipse, 3 diamond); mode 0 or 1
-    // the full image, 2 the given box. Nothing for a sprite on the game file's page entries.
+    // the full image, 2 the given box. A sprite on the game file's page entries takes its frames
+    // back from the pages first; when that fails it is left without masks.
     void CollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom,
                        int32_t kind, uint32_t tolerance);
     // Writes one frame, or all frames side by side, as a PNG file into the save area.

@@ -274,7 +274,10 @@ void CSprite::BuildMasks() {
 void CSprite::CollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom,
                             int32_t shape, uint32_t tolerance) {
     precise = 1;
-    if (frames && !ownPageEntries) return;
+    FreeMasks();
+    // Masks are made from frame pixels: a sprite on the game file's pages reads its frames back
+    // first (which leaves it drawing from pages of its own); without them it keeps no masks.
+    if (frames && !ownPageEntries && !FramesFromPages()) return;
     FreeMasks();
     if (mode == 0 || mode == 1) {
         bboxLeft = bboxTop = 0, bboxRight = width - 1, bboxBottom = height - 1;
