@@ -163,10 +163,11 @@ void CommandLine_Free() {
 }
 
 bool PreInitRunner() {
-    // How the lower layers reach the window: the fatal memory box, and full screen left first
-    // whenever a message box opens.
+    // How the lower layers reach the window and the player: the fatal memory box, full screen
+    // left first whenever a message box opens, and the device's fatal failures as script errors.
     MemoryManager::SetOutOfMemoryReport([] { HostWindow::ShowMessageBox("Out of Memory!", "Fatal Memory Error"); });
     ShowMessageBox_SetBeforeShow(GraphicsAPI_LeaveFullscreenForDialog);
+    GraphicsAPI_SetFatalReport([](const char* message) { Code_ReportError(message, true); });
     EmbeddedImage_SetTable();
     Timing_Init();
     IO_ClearPointerEvents();
