@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Bytecode.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Groups.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -19,8 +20,6 @@
 #include "GameWriter/GameFileWriter.h"
 #include "Images.h"
 #include "Platform/MemoryManager.h"
-#include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 namespace {
 
@@ -441,6 +440,6 @@ void Pack_RegisterRunnerNames() {
     done = true;
     Constant_RegisterBuiltins();
     Variable_BuiltIn_Init();
-    InitZXLFunctions();
+    Function_RegisterGroups();
     Variable_InitGlobals();
 }

@@ -1,5 +1,6 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Function/Function_Groups.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
 #include "Zorvex.h"
