@@ -2,8 +2,9 @@
 # Packs a game project, runs it headless and compares what it printed with its expected lines.
 #   run_game.sh ZXPACK ZORVEX PROJECT WORK [vm|oldexec]
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
-# The project may hold "limit" (seconds the game may run, default 30). Lines the runner itself
-# writes to the log are left out of the comparison. Where the two engines differ by design,
+# The project may hold "limit" (seconds the game may run, default 30) and "bundle" (files, one a
+# line, copied beside the game file for the game to read). Lines the runner itself writes to the
+# log are left out of the comparison. Where the two engines differ by design,
 # "expected.oldexec.txt" holds what the tree interpreter prints. "saves" lists every file the
 # game must leave in its save areas (paths under the work folder's save/ and config/).
 set -uo pipefail
@@ -26,6 +27,11 @@ if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack
     echo "FAIL: the project did not pack"
     exit 1
 fi
+if [ -f "$project/bundle" ]; then
+    while IFS= read -r file; do
+        [ -n "$file" ] && cp "$file" "$work/"
+    done < "$project/bundle"
+fi
 limit=30
 [ -f "$project/limit" ] && limit=$(cat "$project/limit")
 cd "$work"
@@ -38,9 +44,10 @@ if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     exit 1
 fi
 touch "$work/output.log"
+# The code place under an error message ("at Object.NAME.Create.0") is known to the bytecode
+# engine only, so it is left out too.
 grep -v -x -E -e 'Start debug server' -e 'Failed to create debug server' \
-    -e '\.\.\.Waiting for debugger to connect\.\.\.' "$work/output.log" > "$work/printed.txt"
-# Where the engines differ by design, the tree interpreter's lines are in expected.oldexec.txt.
+    -e '\.\.\.Waiting for debugger to connect\.\.\.' -e 'at [A-Za-z]+\.[^ ]+' "$work/output.log" > "$work/printed.txt"
 expected="$project/expected.txt"
 [[ "${5:-}" == "oldexec" && -f "$project/expected.oldexec.txt" ]] && expected="$project/expected.oldexec.txt"
 if ! diff -u "$expected" "$work/printed.txt"; then

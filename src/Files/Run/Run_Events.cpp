@@ -176,9 +176,10 @@ void CollidePair(CInstance* i, CInstance* j) {
     PerformInstanceEvent(i, j, EV_COLLISION, j->i_objindex);
     PerformInstanceEvent(j, i, EV_COLLISION, i->i_objindex);
     if (i->i_solid || j->i_solid) {
-        // Paths move again with the path resources; speeds move both now.
-        for (CInstance* instance : {i, j})
+        for (CInstance* instance : {i, j}) {
+            instance->AdvancePath();
             instance->SetPosition(instance->i_x + instance->i_hspeed, instance->i_y + instance->i_vspeed);
+        }
         if (Collision_Instance(i, j, true)) StepBack(i, j);
     }
 }
@@ -290,13 +291,6 @@ void HandleOther() {
         if (Run_Room->views[v]->visible) OutsideViewEvents(kOtherOutsideView + v, ViewRect(*Run_Room->views[v]));
     for (int v = 0; v < kViewCount; ++v)
         if (Run_Room->views[v]->visible) BoundaryEvents(kOtherBoundaryView + v, ViewRect(*Run_Room->views[v]));
-}
-
-void HandleAsync() {
-    IAP_ProcessEvents();
-    Push_ProcessEvents();
-    ScriptCallQueue_Process();
-    Http_ReapThreads();
 }
 
 void HandleCollision() {

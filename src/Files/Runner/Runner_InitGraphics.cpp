@@ -4,6 +4,7 @@
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Option/Option.h"
@@ -38,6 +39,8 @@ bool InitGraphics() {
     Background_InitTextures();
     DebugConsole->Output("Sprite_InitTextures()\n");
     Sprite_InitTextures();
+    DebugConsole->Output("Font_InitTextures()\n");
+    Font_InitTextures();
     GraphicsAPI_PostInit();
     return true;
 }
