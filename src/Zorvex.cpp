@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Error.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Code/VM.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/EmbeddedImage.h"

@@ -51,9 +51,6 @@ void InitSteamFunctions() {}
 void InitPushFunctions() {}
 void InitVornakFunctions() {}
 
-// ---- StopGame ----
-void Profiler_DumpIfEnabled() {}
-
 // ---- Finalisers ----
 void Platform_Shutdown() {}
 void Network_Shutdown() {}
@@ -69,7 +66,6 @@ void Sound_Free() {}
 // ---- Legacy sound list ----
 bool Sound_Prepare() { return true; }
 int32_t Sound_SampleCount() { return 0; }
-void Profiler_Free() {}
 
 // ---- Gamepads ----
 void Joystick_Detect() {}
@@ -135,4 +131,5 @@ int GR_Transition_Get_Steps() { return 0; }
 void GR_Transition_Set_Steps(int) {}
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
+int32_t Platform_GetOSType() { return 6; }
 

@@ -52,9 +52,6 @@ void InitPushFunctions();
 void InitVornakFunctions();
 void InitWin8Functions();
 
-// ---- StopGame ----
-void Profiler_DumpIfEnabled();
-
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
 void Network_Shutdown();
@@ -80,7 +77,6 @@ void Sound_Free();
 bool Sound_Prepare();
 // The samples the legacy list holds (each gets four sources of its own).
 int32_t Sound_SampleCount();
-void Profiler_Free();
 void VM_Free();
 
 // ---- What the window procedure asks of the gamepads ----
@@ -164,6 +160,8 @@ void GR_Transition_Set_Steps(int steps);
 float DebugOverlay_GetFPSReal();
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).
 void InitVornakVariables();
+// The platform's OS type as the os_type constants number it (6: Linux).
+int32_t Platform_GetOSType();
 
 // ---- The debug overlay's frame timing ----
 void DebugOverlay_Init();

@@ -6,6 +6,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Compile.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Code/Code_Generate.h"
 #include "Files/Code/Code_Interpret.h"
 #include "Files/Code/Code_Load.h"
@@ -109,7 +110,9 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
     // game file has no tree and runs on the virtual machine.
     if (!Switches.useVM && code->fromText) return Code_RunTree(self, other, code, result);
     if (code->kind <= CODE_NONE || !code->code) return true;
+    if (ProfilerActive) Profiler_Begin(PROFILE_CODE, uint32_t(code->index));
     VM_Execute(code->name, self, other, code->code, result, code->debugInfo, code->vmSource);
+    if (ProfilerActive) Profiler_End();
     return true;
 }
 

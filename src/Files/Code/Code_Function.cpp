@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Error.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
@@ -73,7 +74,9 @@ void Function_Call(int32_t index, ScriptValue& result, CInstance* self, CInstanc
                    ScriptValue* args) {
     CurrentBuiltin = &BuiltinFunctions.entries[index];
     ScriptValue_SetReal(result, 0.0);
+    if (ProfilerActive) Profiler_Begin(PROFILE_BUILTIN, uint32_t(index));
     CurrentBuiltin->function(result, self, other, argc, args);
+    if (ProfilerActive) Profiler_End();
 }
 
 void Function_FreeAll() {

@@ -3,6 +3,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Class.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Locals.h"
@@ -98,6 +99,7 @@ uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state
     ScriptArgumentCount = argc;
     state->locals = VM_AllocLocals();
     state->callDepth += 1;
+    if (ProfilerActive) Profiler_Begin(PROFILE_CODE, uint32_t(code->index));
     return at;
 }
 

@@ -1,5 +1,6 @@
 // Control instructions: branches, returns, the end of a script's frame, popz and break.
 #include "Files/Code/Code_Error.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_FastPath.h"
 #include "Files/Code/VM_Locals.h"
@@ -19,6 +20,7 @@ uint8_t* RestoreCaller(VMRunState* state) {
     const uint8_t* frame = state->frame;
     uint8_t* end = state->frame + VM_FRAME_SIZE;
     state->callDepth -= 1;
+    if (ProfilerActive) Profiler_End();
     VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
     if (!codeBlock) return nullptr;
     state->self = VM_FRAME_LOAD(frame, self);

@@ -1,5 +1,6 @@
 // Start-up, frame bracket, reset, screen size, viewport and view, and shutdown of the graphics.
 #include "Files/Graphics/Graphics_Frame.h"
+#include "Files/Debug/Profiler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,12 +63,14 @@ bool GR_D3D_Init(HostWindow::Handle window, int width, int height, uint32_t opti
 }
 
 bool GR_D3D_Start_Frame() {
+    ProfileScope profile(PROF_Start_Frame);
     if (!HostGraphics::HasDevice()) return false;
     GraphicsAPI_BeginScene();
     return true;
 }
 
 bool GR_D3D_Finish_Frame(bool present) {
+    ProfileScope profile(PROF_End_Frame);
     if (!HostGraphics::HasDevice()) return false;
     GraphicsAPI_EndScene();
     int64_t t0 = Timing_GetTime();

@@ -1,6 +1,7 @@
 // The primitive batch: vertices of one primitive type, texture and layout collect in pooled
 // vertex buffers until something forces a flush, which draws them in one call.
 #include <algorithm>
+#include "Files/Debug/Profiler.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -146,6 +147,7 @@ void GraphicsAPI_UnreserveVertices(int count) {
 }
 
 void GraphicsAPI_FlushBatch() {
+    ProfileScope profile(PROF_GraphicsFlush);
     SBatch& batch = g_batch;
     if (batch.type >= 0 && batch.open) {
         CD3DVertexBuffer* b = batch.open;

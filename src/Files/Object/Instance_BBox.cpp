@@ -1,4 +1,5 @@
 #include <algorithm>
+#include "Files/Debug/Profiler.h"
 #include <cmath>
 
 #include "Files/Code/Code_Arguments.h"
@@ -22,6 +23,7 @@ void Compute_BoundingBox(CInstance* instance) {
 }
 
 void Compute_BoundingBox(CInstance* in, const CSprite* sprite) {
+    ProfileScope profile(PROF_Compute_BoundingBox);
     SBoundingBox& box = in->i_bbox;
     if (!sprite) {
         box.left = box.right = Real_TruncateToInt32(in->i_x);

@@ -2,6 +2,7 @@
 // instance, and two instances against each other. Bounding boxes decide first; the sprite's
 // masks only when the caller asks for precision and the shape is precise.
 #include <algorithm>
+#include "Files/Debug/Profiler.h"
 #include <cmath>
 
 #include "Files/Code/Code_Arguments.h"
@@ -119,6 +120,7 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, bool preci
 }
 
 bool Collision_Instance(CInstance* a, CInstance* b, bool precise) {
+    ProfileScope profile(PROF_Collision_Instance);
     if (a == b || a->i_marked || b->i_marked) return false;
     const SBoundingBox& bb = PreparedBox(b);
     const SBoundingBox& ab = PreparedBox(a);

@@ -2,6 +2,7 @@
 // backgrounds, tiles and instances merged by depth, then the post-draw, the application
 // surface's copy to the back buffer and the GUI layer.
 #include "Files/Room/Room_Draw.h"
+#include "Files/Debug/Profiler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,6 +240,7 @@ void DrawEventPass(const SCullRectangle& cull, int type, int subtype) {
 }
 
 void DrawTheRoom(const SCullRectangle& cull) {
+    ProfileScope profile(PROF_DrawTheRoom);
     g_CullRectangle = cull;
     CRoom* room = Run_Room;
     if (room->show_colour)
@@ -256,6 +258,7 @@ void DrawTheRoom(const SCullRectangle& cull) {
 }
 
 void DrawRoom() {
+    ProfileScope profile(PROF_DrawRoom);
     CRoom* room = Run_Room;
     if (!room) return;
     SRoomDrawState& d = g_RoomDraw;

@@ -1,4 +1,5 @@
 #include "Files/Graphics/Graphics_ViewMapping.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Run/Run_Events.h"
 
 #include <cmath>
@@ -205,9 +206,13 @@ void PerformAsyncEvent(int number) {
     });
 }
 
-void HandleStep(int subtype) { PerformListedEvent(EV_STEP, subtype); }
+void HandleStep(int subtype) {
+    ProfileScope profile(PROF_HandleStep);
+    PerformListedEvent(EV_STEP, subtype);
+}
 
 void HandleAlarm() {
+    ProfileScope profile(PROF_HandleAlarm);
     int64_t limit = Instance_CreationCounter++;
     for (int alarm = 0; alarm < kAlarmCount; ++alarm) {
         WalkListed(EV_ALARM, alarm, limit, [alarm](CInstance* instance) {
@@ -250,6 +255,7 @@ void HandleJoystick() {
 }
 
 void HandleMouse() {
+    ProfileScope profile(PROF_HandleMouse);
     if (!GR_Window_Get_Visible()) return;
     g_mousePreviousX = g_mouseX;
     g_mousePreviousY = g_mouseY;
@@ -282,6 +288,7 @@ void HandleMouse() {
 }
 
 void HandleOther() {
+    ProfileScope profile(PROF_HandleOther);
     if (!Run_Room) return;
     SRect room = {0, 0, float(Run_Room->width), float(Run_Room->height)};
     OutsideRoomEvents(room);
@@ -294,6 +301,7 @@ void HandleOther() {
 }
 
 void HandleCollision() {
+    ProfileScope profile(PROF_HandleCollision);
     for (int32_t p = 0; p < CollisionPairs.count; ++p) {
         CollisionPair pair = CollisionPairs.items[p];
         if (!pair.objectA || !pair.objectA->instances.Head()) continue;

@@ -2,6 +2,7 @@
 
 #include "Files/Base/Timing.h"
 #include "Files/Base/VCL.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Room/Room_Class.h"
@@ -68,15 +69,23 @@ bool Run_RoomStateMachine() {
 }
 
 int32_t DoAFrame() {
+    Profiler_FrameBegin();
     int64_t now = Timing_GetTime();
     if (now < g_lastFrameEnd) g_lastFrameEnd = now;
     int32_t rate = TargetRate();
     int64_t elapsed = now - g_lastFrameEnd;
+    if (ProfilerActive) elapsed -= int64_t(ProfilerLastOverhead);
     double wanted = double(kSecond) / double(rate) - double(elapsed);
     int64_t budget = wanted < 0 ? 0 : int64_t(wanted);
     if (float(budget) >= float(kSecond)) budget = kSecond;
-    if (Run_FrameWait) Timing_Wait(budget);
-    if (RunFlag == 0) return kRateWithoutRoom;
+    if (Run_FrameWait) {
+        ProfileScope wait(PROF_RoomSpeedSync);
+        Timing_Wait(budget);
+    }
+    if (RunFlag == 0) {
+        Profiler_FrameEnd();
+        return kRateWithoutRoom;
+    }
     g_lastFrameEnd = now + budget;
     CountFrame();
     Sound_Tick();
@@ -86,12 +95,15 @@ int32_t DoAFrame() {
             Run_GraphicsResetPending = 0;
         }
         GR_D3D_Start_Frame();
+        if (ProfilerActive) Profiler_StepBegin();
         DoAStep();
+        if (ProfilerActive) Profiler_StepEnd();
         IO_DrawVirtualKeys();
         GR_D3D_Finish_Frame(New_Room < 0 && Run_DrawEnabled);
         if (Run_OtherGameRequest) New_Room = -400;
         if (!Run_RoomStateMachine()) return kRateWithoutRoom;
     }
+    Profiler_FrameEnd();
     Debugger_Poll();
     return TargetRate();
 }

@@ -4,6 +4,7 @@
 
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Class.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
@@ -259,7 +260,10 @@ void MainLoop_Begin() {
     MainLoop_ResetTimers();
     if (Run_WaitForDebugger) {
         Run_Paused = 1;
+        Profiler_Init(nullptr, 0);
         ProgramConsole->Output("...Waiting for debugger to connect...\n");
+    } else if (Switches.profileDumpFile) {
+        Profiler_Init(Switches.profileDumpFile, Switches.profileDumpCount);
     }
 }
 

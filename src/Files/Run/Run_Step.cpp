@@ -1,4 +1,5 @@
 #include "Files/Room/Room_Draw.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Run/Run_Step.h"
 
 #include "Files/Base/Timing.h"
@@ -59,6 +60,7 @@ bool GameWindowInactive() {
 }  // namespace
 
 void UpdateActiveLists() {
+    ProfileScope profile(PROF_UpdateActiveLists);
     if (RelinkQueue.count) ApplyPendingRelinks();
     if (DepthSortQueue.count) ApplyPendingDepthSorts();
     if (ActivationQueue.count) ApplyPendingActivation();
@@ -81,6 +83,7 @@ void Instance_AdvanceAnimation(CInstance* instance) {
 }
 
 bool HandleInstanceMovement(bool) {
+    ProfileScope profile(PROF_HandleInstanceMovement);
     if (!Run_Room) return false;
     // Instances created from here on (by an End Of Path event) are younger than the limit.
     int64_t limit = Instance_CreationCounter++;

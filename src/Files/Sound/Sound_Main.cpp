@@ -1,4 +1,5 @@
 #include "Files/Sound/Sound_Main.h"
+#include "Files/Debug/Profiler.h"
 
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
@@ -28,6 +29,7 @@ bool Sound_PrepareAll() {
 }
 
 void Sound_Tick() {
+    ProfileScope profile(PROF_SoundTick);
     if (Switches.noAudio) return;
     Audio_Tick();
 }

@@ -2,6 +2,7 @@
 // one sprite's mask, and two sprites against each other. The callers have already found the
 // bounding boxes overlapping.
 #include <algorithm>
+#include "Files/Debug/Profiler.h"
 #include <cmath>
 #include <limits>
 
@@ -71,6 +72,7 @@ double EllipseTerm(int32_t v, int32_t centre, int32_t radius) {
 }  // namespace
 
 bool PreciseCollision(const CSprite* a, const SSpritePlacement& atA, const CSprite* b, const SSpritePlacement& atB) {
+    ProfileScope profile(PROF_PreciseCollision);
     if (a->frameCount <= 0 || b->frameCount <= 0) return false;
     int mode;
     if (atA.xscale == 1.0f && atA.yscale == 1.0f && atB.xscale == 1.0f && atB.yscale == 1.0f && atA.angle == 0.0f &&

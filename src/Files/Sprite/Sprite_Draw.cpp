@@ -1,6 +1,7 @@
 // Drawing sprite frames through the texture page quads. Vector and skeleton sprites carry no
 // frames of their own here and draw nothing.
 #include <algorithm>
+#include "Files/Debug/Profiler.h"
 #include <cmath>
 
 #include "Files/Base/VCL.h"
@@ -27,6 +28,7 @@ void CSprite::Report(bool drawn) const {
 
 void CSprite::Draw(int32_t frame, float x, float y, float xscale, float yscale, float angle, int32_t colour,
                    float alpha) const {
+    ProfileScope profile(PROF_SpriteDraw);
     if (kind != kSpriteBitmap) return;
     const float r = float(boundingRadius) * std::max(std::fabs(xscale), std::fabs(yscale));
     if (!g_3D.viewCullingOff && !g_3D.mode && !Visible(x, y, r)) return;
@@ -35,6 +37,7 @@ void CSprite::Draw(int32_t frame, float x, float y, float xscale, float yscale, 
 }
 
 void CSprite::DrawSimple(int32_t frame, float x, float y) const {
+    ProfileScope profile(PROF_SpriteDrawSimple);
     if (kind != kSpriteBitmap) return;
     if (!g_3D.viewCullingOff && !Visible(x, y, float(boundingRadius))) return;
     Report(GR_Texture_Draw_TPE(GetTPE(frame), x - float(originX), y - float(originY)));
