@@ -9,11 +9,8 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
-#include "Files/Run/Run_Global.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Variable/ScriptValue.h"
-
-#include "Files/Graphics_API/Graphics_API.h"
 
 // ---- Pre-initialisation ----
 void Particle_Init() {}
@@ -96,17 +93,6 @@ void F_ClipboardHasText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptVal
 void F_ClipboardSetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
 void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
 
-// ---- Debug overlay ----
-void DebugOverlay_Init() {}
-void FrameTimer_Begin(uint32_t, const char*) {}
-void FrameTimer_End() {}
-void DebugOverlay_StartTotal() {
-    GraphicsAPI_DrawCallCount = 0;
-    GraphicsAPI_TextureSwapCount = 0;
-}
-void DebugOverlay_Draw() {}
-void DebugOverlay_LogFPS() {}
-
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
 void IO_DrawVirtualKeys() {}
@@ -129,7 +115,6 @@ void Http_ReapThreads() {}
 bool Joystick_Read(int, SJoystickState*) { return false; }
 int GR_Transition_Get_Steps() { return 0; }
 void GR_Transition_Set_Steps(int) {}
-float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }
 

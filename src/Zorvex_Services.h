@@ -156,20 +156,8 @@ bool Joystick_Read(int joystick, SJoystickState* state);
 // ---- What the global built-in variables read of other subsystems ----
 int GR_Transition_Get_Steps();
 void GR_Transition_Set_Steps(int steps);
-// The measured frame rate of the debug overlay's frame timing.
-float DebugOverlay_GetFPSReal();
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).
 void InitVornakVariables();
 // The platform's OS type as the os_type constants number it (6: Linux).
 int32_t Platform_GetOSType();
 
-// ---- The debug overlay's frame timing ----
-void DebugOverlay_Init();
-// Opens a nested timing marker of the frame (colour 0xRRGGBB as script colours, name) and closes
-// the innermost one.
-void FrameTimer_Begin(uint32_t colour, const char* name);
-void FrameTimer_End();
-// Starts a frame's timing and sets the frame's draw-call and texture-switch counters to 0.
-void DebugOverlay_StartTotal();
-void DebugOverlay_Draw();
-void DebugOverlay_LogFPS();

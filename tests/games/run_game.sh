@@ -7,7 +7,8 @@
 # beside the game file for the game to read). Lines the runner itself writes to the log are left
 # out of the comparison. Where the two engines differ by design, "expected.oldexec.txt" holds what
 # the tree interpreter prints. "saves" lists every file the game must leave in its save areas
-# (paths under the work folder's save/ and config/).
+# (paths under the work folder's save/ and config/). "options" holds more runner options (one
+# line), and "check.py" checks the files the run left: it is given the work folder and the engine.
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -45,6 +46,7 @@ if [ -f "$project/bundle" ]; then
 fi
 limit=30
 [ -f "$project/limit" ] && limit=$(cat "$project/limit")
+[ -f "$project/options" ] && read -r -a extra_options < "$project/options" && run_options+=("${extra_options[@]}")
 cd "$work"
 # A game caught in a loop gets the termination request at the limit, and is killed 10 s later.
 timeout -k 10 "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
@@ -71,6 +73,10 @@ if [ -f "$project/saves" ]; then
         echo "FAIL: the files the game saved differ from saves"
         exit 1
     fi
+fi
+if [ -f "$project/check.py" ] && ! python3 "$project/check.py" "$work" "${5:-vm}"; then
+    echo "FAIL: the files the run left do not pass check.py"
+    exit 1
 fi
 expected_status=0
 [ -f "$project/status" ] && expected_status=$(cat "$project/status")

@@ -10,6 +10,8 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/IO/File_Write.h"
+#include "Files/Support/Win32/Support_FileM.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Runner/GameFile.h"
 #include "Win32/SaveFolders.h"
@@ -41,6 +43,7 @@ struct CProfiler {
     bool initialised = false, enabled = false, paused = false, inFrame = false, keepHistory = false,
          hasFile = false;
     std::string fileName;
+    bool inSaveArea = false;  // a name without a folder lives in the save area
     int32_t interval = 0;
     uint64_t lastDump = 0;
     int32_t codeNameCount = -1;  // code entries named in dumps, fixed at the first dump
@@ -205,7 +208,8 @@ void Profiler_Init(const char* file, int32_t interval) {
     if (p.keepHistory) p.history.reserve(32768);
     if (file) {
         p.enabled = true;
-        p.fileName = std::strchr(file, '/') || std::strchr(file, '\\') ? std::string(file) : LoadSave_ResolveSavePath(file);
+        p.inSaveArea = !std::strchr(file, '/') && !std::strchr(file, '\\');
+        p.fileName = p.inSaveArea ? LoadSave_ResolveSavePath(file) : std::string(file);
         if (p.fileName.size() > 1024) p.fileName.resize(1024);
     }
 }
@@ -352,15 +356,11 @@ void Profiler_WriteToBuffer(std::vector<uint8_t>& buffer) {
 void Profiler_DumpToFile() {
     CProfiler& p = g_profiler;
     DebugConsole->Output("Dumping profile data to %s\n", p.fileName.c_str());
-    std::FILE* file = p.fileName.empty() ? nullptr : std::fopen(p.fileName.c_str(), "w");
-    if (!file) {
-        DebugConsole->Output("...FAILED to open file\n");
-        return;
-    }
     if (p.codeNameCount < 0) p.codeNameCount = g_GameFile.codeCount;
     std::string text = DumpText();
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    if (p.inSaveArea) File_CreateDirectoryForPath(p.fileName.c_str());
+    if (p.fileName.empty() || !File_WriteWhole(p.fileName.c_str(), text.data(), text.size()))
+        DebugConsole->Output("...FAILED to open file\n");
 }
 
 void Profiler_DumpIfEnabled() {

@@ -1,4 +1,5 @@
 #include "Files/Graphics/Graphics_Text.h"
+#include "Files/Debug/DebugOverlay.h"
 
 #include <cmath>
 
@@ -179,7 +180,7 @@ int32_t GR_Text_Height(const char* text, int32_t separation, int32_t wrapWidth) 
 }
 
 void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_t wrapWidth) {
-    FrameTimer_Begin(0xFFFF00u, "Text");
+    FrameTimer_Begin(0x00FFFF00u, "Text");
     SLayout layout(text, separation, wrapWidth);
     int32_t colour = int32_t(GR_Draw_Get_Colour());
     float alpha = GR_Draw_Get_Alpha();
@@ -191,7 +192,7 @@ void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_
 
 void GR_Text_Draw_Transformed(float x, float y, const char* text, int32_t separation, int32_t wrapWidth,
                               float xscale, float yscale, float angle) {
-    FrameTimer_Begin(0xFFFF00u, "Text");
+    FrameTimer_Begin(0x00FFFF00u, "Text");
     SLayout layout(text, separation, wrapWidth);
     int32_t colour = int32_t(GR_Draw_Get_Colour());
     float alpha = GR_Draw_Get_Alpha();

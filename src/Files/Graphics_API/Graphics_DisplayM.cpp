@@ -1,5 +1,6 @@
 // Device creation, the adapter list, adapter quirks, capabilities and the desktop's display.
 #include <algorithm>
+#include "Files/Debug/DebugOverlay.h"
 #include <cctype>
 #include <cstdio>
 #include <cstring>

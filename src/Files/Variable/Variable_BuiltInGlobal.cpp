@@ -2,6 +2,7 @@
 // game's score, lives and health with their captions, input, time, the running event and the
 // error state. They ignore the instance they are asked for.
 #include <cstdlib>
+#include "Files/Debug/DebugOverlay.h"
 #include <cstring>
 #include <ctime>
 
