@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Error.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Code/VM.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/EmbeddedImage.h"

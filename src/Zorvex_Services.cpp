@@ -3,6 +3,8 @@
 
 #include "Zorvex_Services.h"
 
+#include "Files/Debug/Dialog_Async.h"
+
 #include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
@@ -26,7 +28,6 @@ void HighScore_Init() {}
 // ---- Game file and start-up phases ----
 void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
-void ErrorDialog_Init() {}
 
 // ---- Debugger link and platform hooks ----
 bool DebugServer_Exists() { return false; }
@@ -34,9 +35,11 @@ bool DebugServer_Listen() { return false; }
 void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
-void Platform_PowerSaveEnable(bool) {}
 void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
+bool Debugger_IsConnected() { return false; }
+void Debugger_StartKeepAlive() {}
+void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
@@ -55,7 +58,6 @@ void InitShaderFunctions() {}
 void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
-void InitVornakFunctions() {}
 
 // ---- StopGame ----
 void Sound_Quit() {}
@@ -90,7 +92,6 @@ void GR_Window_Set_Caption(const char* caption, bool force) {
     HostWindow::SetCaption(caption);
     HostWindow::SetWindowText(MainWindow_Handle(), caption);
 }
-void Joystick_Detect() {}
 void Gamepad_Enumerate() {}
 
 // ---- Input step ----
@@ -108,15 +109,6 @@ void IO_FreeVirtualKeys() {}
 int32_t External_Define(const char*, const char*, int32_t, int32_t, const int32_t*, bool) { return -1; }
 void External_Call(int32_t, int32_t, ScriptValue*, ScriptValue& result) { ScriptValue_SetReal(result, 0.0); }
 void External_Free(const char*) {}
-
-// ---- Window built-ins: the result stays real 0 ----
-void F_WindowHandle(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_WindowDevice(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_SetProgramPriority(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_SetApplicationTitle(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_ClipboardHasText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_ClipboardSetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
 
 // ---- Debug overlay ----
 void DebugOverlay_Init() {}
@@ -149,9 +141,14 @@ void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
 void Http_ReapThreads() {}
-bool Joystick_Read(int, SJoystickState*) { return false; }
 int GR_Transition_Get_Steps() { return 0; }
 void GR_Transition_Set_Steps(int) {}
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
 
+
+// ---- Asynchronous dialogs: they wait for the request list; until then no dialog opens ----
+int32_t Dialog_InputQueryAsync(const char*, const char*, const char*) { return -1; }
+int32_t Dialog_QuestionAsync(const char*, const char*) { return -1; }
+int32_t Dialog_MessageAsync(const char*, const char*) { return -1; }
+int32_t Dialog_LoginAsync(const char*, const char*) { return -1; }

@@ -14,6 +14,7 @@
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Global.h"
+#include "Host/Dialogs/HostDialogs.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/MainWindow.h"
@@ -136,6 +137,7 @@ void PrepareRestart() {
 }
 
 void PumpMessages() {
+    HostDialogs::Pump();
     HostWindow::Message message;
     while (HostWindow::PeekMessage(&message)) {
         if (message.message == HostWindow::WM_QUIT) {

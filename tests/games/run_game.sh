@@ -3,8 +3,9 @@
 #   run_game.sh ZXPACK ZORVEX PROJECT WORK [vm|oldexec]
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
 # The project may hold "limit" (seconds the game may run, default 30) and "bundle" (files, one a
-# line, copied beside the game file for the game to read). Lines the runner itself writes to the
-# log are left out of the comparison.
+# line, copied beside the game file for the game to read) and "answers" (the scripted answers of
+# its dialogs, one a line; the error dialog is then shown and answered too, instead of being left
+# out with -noerrors). Lines the runner itself writes to the log are left out of the comparison.
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -28,10 +29,15 @@ if [ -f "$project/bundle" ]; then
         [ -n "$file" ] && cp "$file" "$work/"
     done < "$project/bundle"
 fi
+errors=(-noerrors)
+if [ -f "$project/answers" ]; then
+    export ZORVEX_DIALOG_ANSWERS="$project/answers"
+    errors=()
+fi
 limit=30
 [ -f "$project/limit" ] && limit=$(cat "$project/limit")
 cd "$work"
-timeout "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
+timeout "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" "${errors[@]}" > "$work/stdout.txt" 2>&1
 status=$?
 if [ "$status" -eq 124 ]; then
     tail -n 30 "$work/stdout.txt"
@@ -41,8 +47,11 @@ fi
 touch "$work/output.log"
 # The code place under an error message ("at Object.NAME.Create.0") is known to the bytecode
 # engine only, so it is left out too.
+# The variable dumps after an error differ between the two engines (headers only are dropped:
+# such games keep no variables).
 grep -v -x -E -e 'Start debug server' -e 'Failed to create debug server' \
-    -e '\.\.\.Waiting for debugger to connect\.\.\.' -e 'at [A-Za-z]+\.[^ ]+' "$work/output.log" > "$work/printed.txt"
+    -e '\.\.\.Waiting for debugger to connect\.\.\.' -e 'at [A-Za-z]+\.[^ ]+' \
+    -e '(Local|Self|Global) Variables : ' -e '-{92}' "$work/output.log" > "$work/printed.txt"
 if ! diff -u "$project/expected.txt" "$work/printed.txt"; then
     echo "FAIL: the printed lines differ from expected.txt (exit status $status)"
     exit 1
