@@ -42,7 +42,6 @@ void InitInteractionFunctions();
 void Init3DFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
-void InitDSFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
@@ -82,10 +81,7 @@ void Sound_Free();
 void Profiler_Free();
 void VM_Free();
 
-// ---- What the window procedure asks of the graphics layer and the gamepads ----
-int GR_Window_Get_Width();
-int GR_Window_Get_Height();
-void GR_Window_Set_Caption(const char* caption, bool force);
+// ---- What the window procedure asks of the gamepads ----
 void Gamepad_Enumerate();
 
 // ---- What the input step asks of gamepads, virtual keys and recording ----

@@ -14,7 +14,7 @@
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Global.h"
-#include "Host/Dialogs/HostDialogs.h"
+#include "Files/Support/DS_Handles.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/MainWindow.h"
@@ -23,7 +23,6 @@
 
 char CommandLineBuffer[kCommandLineBufferSize];
 SCommandLineArgs CommandLineArgs;
-uint8_t RunFlag;
 uint8_t RestartFlag;
 
 namespace {
@@ -136,20 +135,6 @@ void PrepareRestart() {
     FreeRestartRequest();
 }
 
-void PumpMessages() {
-    HostDialogs::Pump();
-    HostWindow::Message message;
-    while (HostWindow::PeekMessage(&message)) {
-        if (message.message == HostWindow::WM_QUIT) {
-            RunFlag = 0;
-            return;
-        }
-        HostWindow::DispatchMessage(message);
-    }
-}
-
-void PostQuit() { HostWindow::PostMessage(MainWindow_Handle(), HostWindow::WM_QUIT, 0, 0); }
-
 int ZorvexMain(int argc, char** argv) {
     CommandLine_FromArgs(argc, argv);
     MoveAtFiles();
@@ -172,6 +157,7 @@ int ZorvexMain(int argc, char** argv) {
         PrepareRestart();
         RunGlobals_Free();
     } while (RestartFlag);
+    DS_FreeAll();
     // A fatal run-time error ended the game: the process says so.
     int status = Runner_Started() && !Code_RunStopped ? 0 : 1;
     CommandLine_Free();
