@@ -3,8 +3,6 @@
 
 #include "Zorvex_Services.h"
 
-#include "Files/Debug/Dialog_Async.h"
-
 #include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
@@ -128,8 +126,3 @@ float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
 
 
-// ---- Asynchronous dialogs: they wait for the request list; until then no dialog opens ----
-int32_t Dialog_InputQueryAsync(const char*, const char*, const char*) { return -1; }
-int32_t Dialog_QuestionAsync(const char*, const char*) { return -1; }
-int32_t Dialog_MessageAsync(const char*, const char*) { return -1; }
-int32_t Dialog_LoginAsync(const char*, const char*) { return -1; }

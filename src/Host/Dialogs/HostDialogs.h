@@ -42,10 +42,13 @@ bool Scripted();
 
 // Runs the dialog to its end; the caller's thread waits meanwhile.
 Answer Run(const Request& request);
-// Opens the dialog without waiting; answered is called from Pump once the player answers.
+// Opens the dialog without waiting; answered is called from Pump once the player answers. A
+// scripted answer is taken when the dialog opens and given at the next Pump.
 void Open(const Request& request, std::function<void(const Answer&)> answered);
-// Serves the open modeless dialog (keys, buttons, scripted answers).
+// Serves the open modeless dialogs (keys, buttons, scripted answers).
 void Pump();
+// Closes the modeless dialogs without an answer.
+void CloseAll();
 
 // The checks of a file dialog's path field: false (with a line for the player) when an open
 // dialog names no existing file or a save dialog names no existing folder. The chosen path is

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ enum ButtonId : int { kNo = 0, kYes = 1, kCopy = 2, kClear = 3 };
 struct Modeless {
     Request request;
     std::function<void(const Answer&)> answered;
+    std::optional<Answer> scripted;
 };
 std::deque<Modeless> g_open;
 
@@ -106,15 +108,19 @@ Answer Run(const Request& request) {
 }
 
 void Open(const Request& request, std::function<void(const Answer&)> answered) {
-    g_open.push_back({request, std::move(answered)});
+    Modeless dialog{request, std::move(answered), std::nullopt};
+    if (Scripted()) dialog.scripted = Run(request);
+    g_open.push_back(std::move(dialog));
 }
 
 void Pump() {
     while (!g_open.empty()) {
         Modeless dialog = std::move(g_open.front());
         g_open.pop_front();
-        dialog.answered(Run(dialog.request));
+        dialog.answered(dialog.scripted ? *dialog.scripted : Run(dialog.request));
     }
 }
+
+void CloseAll() { g_open.clear(); }
 
 }  // namespace HostDialogs
