@@ -10,7 +10,6 @@ class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void Particle_Init();
-void Sound_StartUp();
 void HighScore_Init();
 void ActiveLists_Reset();
 
@@ -56,7 +55,6 @@ void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- StopGame ----
-void Sound_Quit();
 void Profiler_DumpIfEnabled();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
@@ -78,6 +76,12 @@ void Library_FreeInitCode();
 void File_CloseAll();
 void TimeLine_Free();
 void Sound_Free();
+
+// ---- The legacy sound list ----
+// Loads the sounds marked for preloading into the device layer.
+bool Sound_Prepare();
+// The samples the legacy list holds (each gets four sources of its own).
+int32_t Sound_SampleCount();
 void Profiler_Free();
 void VM_Free();
 
@@ -115,6 +119,7 @@ void External_Call(int32_t index, int32_t argCount, ScriptValue* args, ScriptVal
 void External_Free(const char* library);
 
 // ---- What the frame and the step ask of the subsystems around the world ----
+// Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
 void IO_DrawVirtualKeys();
