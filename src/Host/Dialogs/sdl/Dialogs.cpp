@@ -8,6 +8,7 @@
 
 #include "Host/Dialogs/Answers.h"
 #include "Host/Dialogs/HostDialogs.h"
+#include "Host/Dialogs/sdl/Form.h"
 
 namespace HostDialogs {
 
@@ -90,7 +91,10 @@ Answer Shown(const Request& request) {
             return Answer{pressed == kYes ? 1 : 0, "", ""};
         }
         case Kind::Error: return ErrorBox(request);
-        default: return Cancelled(request, "no form for this dialog");
+        default: {
+            std::optional<Answer> answer = RunForm(request);
+            return answer ? *answer : Cancelled(request, "no display");
+        }
     }
 }
 
