@@ -72,7 +72,6 @@ void VertexFormat_FreeAll() {}
 void Font_Free() {}
 void GR_Text_Free_Default_Font() {}
 void File_CloseAll() {}
-void TimeLine_Free() {}
 void Sound_Free() {}
 void Profiler_Free() {}
 
@@ -140,6 +139,9 @@ bool Extension_CallInitFunctions() { return true; }
 bool Extension_CallFinalFunctions() { return true; }
 bool GR_Window_Get_Visible() { return true; }
 void GameLoad_FromFile(const char*) {}
+void GameSave_ToFile(const char*) {}
+void GameSave_ToBuffer(int32_t) {}
+void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
 void Network_Update() {}
@@ -150,8 +152,6 @@ void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
 void Http_ReapThreads() {}
 bool Joystick_Read(int, SJoystickState*) { return false; }
-int GR_Transition_Get_Steps() { return 0; }
-void GR_Transition_Set_Steps(int) {}
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
 

@@ -116,6 +116,18 @@ struct ProjectPath {
     std::vector<ProjectPathPoint> points;
 };
 
+// A time line moment: the step it runs at and its code.
+struct ProjectMoment {
+    int32_t step = 0;
+    SourceCode code;
+};
+
+struct ProjectTimeLine {
+    std::string name;
+    std::string file;
+    std::vector<ProjectMoment> moments;  // in ascending order of steps
+};
+
 struct ProjectScript {
     std::string name;
     SourceCode code;
@@ -137,6 +149,7 @@ struct Project {
     std::vector<ProjectSprite> sprites;
     std::vector<ProjectBackground> backgrounds;
     std::vector<ProjectPath> paths;
+    std::vector<ProjectTimeLine> timelines;
     std::vector<ProjectObject> objects;
     std::vector<ProjectRoom> rooms;
 };

@@ -12,4 +12,5 @@ void InitResourceFunctions() {
     Function_Register("script_get_text", F_ScriptGetText, 1);
     Function_Register("script_execute", F_ScriptExecute, -1);
     InitPathFunctions();
+    InitTimeLineFunctions();
 }

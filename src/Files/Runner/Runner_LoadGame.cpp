@@ -14,6 +14,7 @@
 #include "Files/Runner/Runner_Textures.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ void ReadBackgrounds(const GameChunk& chunk) { Background_Load(chunk.payload, ch
 
 void ReadPaths(const GameChunk& chunk) { Path_Load(chunk.payload, chunk.size); }
 
+void ReadTimeLines(const GameChunk& chunk) { TimeLine_Load(chunk.payload, chunk.size); }
+
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
 void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, chunk.size); }
@@ -81,7 +84,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("FONT"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("TMLN"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("TMLN"), ChunkAction::Read, ReadTimeLines},
     {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
     {ChunkTag("ROOM"), ChunkAction::Read, ReadRooms},
     {ChunkTag("TPAG"), ChunkAction::Read, ReadTexturePageEntries},
@@ -120,6 +123,7 @@ bool LoadGameData() {
     Sprite_DeleteAll();
     Background_Init();
     Path_DeleteAll();
+    TimeLine_Init();
 
     if (!image.ContainerSizeMatches()) {
         image.Damage(4, "the container's size word does not match the file size");
@@ -153,6 +157,7 @@ void FreeGameData() {
     MemoryManager::Free(file.image.Base());
     file.image.Clear();
     Path_DeleteAll();
+    TimeLine_FreeData();
     DebugInfo_Free();
     GameHeader_Free();
     Option_Reset();

@@ -14,6 +14,7 @@
 #include "Files/Function/Function_Date.h"
 #include "Files/Function/Function_Value.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Transition.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/LoadSave.h"
