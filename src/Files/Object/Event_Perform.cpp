@@ -82,7 +82,7 @@ void PerformTimelineEvent(CInstance* self, CInstance* other, int32_t timeLine, i
     if (!action) return;
     int32_t savedObject = Event_Object, savedType = Event_Type, savedNumber = Event_Number;
     Event_Object = timeLine;
-    Event_Type = kTimeLineEventType;
+    Event_Type = EV_TIMELINE;
     Event_Number = line->GetTime(moment);
     if (TimeLineAction_IsScript(action)) {
         ScriptValue result{};

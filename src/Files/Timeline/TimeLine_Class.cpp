@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Files/Object/Event_Class.h"
+#include "Files/Object/Object_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Runner/GameImage.h"
 
@@ -62,7 +63,7 @@ bool CTimeLine::Compile() {
     for (int32_t i = 0; i < GetCount(); ++i) {
         TimeLineAction action = m_actions[i];
         if (!action || TimeLineAction_IsScript(action)) continue;
-        Event_Type = kTimeLineEventType;
+        Event_Type = EV_TIMELINE;
         Event_Number = m_times[i];
         if (!reinterpret_cast<CEvent*>(action)->Compile()) return false;
     }

@@ -9,9 +9,6 @@
 class CEvent;
 class GameImage;
 
-// The event type the current event reports while a moment runs or compiles.
-constexpr int32_t kTimeLineEventType = 100000;
-
 // A moment's action: a CEvent pointer, a script reference (low bit set) or 0 for none.
 using TimeLineAction = uintptr_t;
 
