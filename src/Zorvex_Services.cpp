@@ -44,7 +44,6 @@ void InitActionFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
-void InitDSFunctions() {}
 void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitGamepadFunctions() {}
@@ -69,8 +68,6 @@ void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
-void Font_Free() {}
-void GR_Text_Free_Default_Font() {}
 void File_CloseAll() {}
 void Sound_Free() {}
 void Profiler_Free() {}
@@ -121,6 +118,8 @@ void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptVal
 
 // ---- Debug overlay ----
 void DebugOverlay_Init() {}
+void FrameTimer_Begin(uint32_t, const char*) {}
+void FrameTimer_End() {}
 void DebugOverlay_StartTotal() {
     GraphicsAPI_DrawCallCount = 0;
     GraphicsAPI_TextureSwapCount = 0;

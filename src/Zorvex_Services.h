@@ -40,7 +40,6 @@ void InitInteractionFunctions();
 void Init3DFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
-void InitDSFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
@@ -73,8 +72,6 @@ void Object_Shutdown();
 void Particle_Shutdown();
 void VertexFormat_FreeAll();
 void Script_Shutdown();
-void Font_Free();
-void GR_Text_Free_Default_Font();
 void Library_FreeInitCode();
 void File_CloseAll();
 void Sound_Free();
@@ -170,6 +167,10 @@ void InitVornakVariables();
 
 // ---- The debug overlay's frame timing ----
 void DebugOverlay_Init();
+// Opens a nested timing marker of the frame (colour 0xRRGGBB as script colours, name) and closes
+// the innermost one.
+void FrameTimer_Begin(uint32_t colour, const char* name);
+void FrameTimer_End();
 // Starts a frame's timing and sets the frame's draw-call and texture-switch counters to 0.
 void DebugOverlay_StartTotal();
 void DebugOverlay_Draw();

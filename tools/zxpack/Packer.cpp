@@ -105,7 +105,7 @@ bool Packer::RegisterResourceNames() {
         Scripts.names[i] = static_cast<char*>(MemoryManager::Alloc(name.size() + 1, __FILE__, __LINE__, false));
         std::memcpy(Scripts.names[i], name.c_str(), name.size() + 1);
     }
-    // Object and room names read as their indices in code; every resource name is one name.
+    // Resource names read as their indices in code; every resource name is one name.
     std::set<std::string> names;
     for (const ProjectScript& script : m_project.scripts) names.insert(script.name);
     auto add = [&](const std::string& name, int32_t index, const char* what) {
@@ -130,6 +130,8 @@ bool Packer::RegisterResourceNames() {
         if (!add(m_project.backgrounds[i].name, int32_t(i), "background")) return false;
     for (size_t i = 0; i < m_project.paths.size(); ++i)
         if (!add(m_project.paths[i].name, int32_t(i), "path")) return false;
+    for (size_t i = 0; i < m_project.fonts.size(); ++i)
+        if (!add(m_project.fonts[i].name, int32_t(i), "font")) return false;
     for (size_t i = 0; i < m_project.timelines.size(); ++i)
         if (!add(m_project.timelines[i].name, int32_t(i), "time line")) return false;
     for (size_t i = 0; i < m_project.rooms.size(); ++i)
@@ -451,6 +453,7 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     WriteSprites(writer, images.sprites, entryLabels);
     WriteBackgrounds(writer, images.backgrounds, entryLabels);
     WritePaths(writer);
+    if (!images.fonts.empty()) WriteFonts(writer, images.fonts, entryLabels);
     WriteScripts(writer);
     WriteTimeLines(writer);
     if (!WriteObjects(writer) || !WriteRooms(writer)) return false;

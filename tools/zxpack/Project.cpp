@@ -338,6 +338,25 @@ bool ReadBackground(const std::string& folder, const std::string& name, ProjectB
     return true;
 }
 
+bool ReadFont(const std::string& folder, const std::string& name, ProjectFont* font, std::string* error) {
+    font->name = name;
+    font->file = "fonts/" + name + ".json";
+    JsonFile json(folder, font->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    if (!json.String(root, "file", &font->fontFile, "") || !json.Int(root, "size", &font->size, "") ||
+        !json.Int(root, "first", &font->first, "") || !json.Int(root, "last", &font->last, "") ||
+        !json.Bool(root, "bold", &font->bold, "") || !json.Bool(root, "italic", &font->italic, "") ||
+        !json.Int(root, "antialias", &font->antialias, ""))
+        return false;
+    if (font->fontFile.empty()) return json.Fail("file must name a TrueType or OpenType font file");
+    if (font->size < 1 || font->size > 255) return json.Fail("size must be 1 to 255");
+    if (font->first < 0 || font->last > 0xFFFF || font->first > font->last)
+        return json.Fail("first and last must be characters 0 to 65535, first not after last");
+    if (font->antialias < 0 || font->antialias > 255) return json.Fail("antialias must be 0 to 255");
+    return true;
+}
+
 bool ReadPath(const std::string& folder, const std::string& name, ProjectPath* path, std::string* error) {
     path->name = name;
     path->file = "paths/" + name + ".json";
@@ -549,9 +568,10 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         }
     }
 
-    std::vector<std::string> scripts, sprites, backgrounds, paths, timelines, objects, rooms;
+    std::vector<std::string> scripts, sprites, backgrounds, paths, fonts, timelines, objects, rooms;
     if (!Names(json, "scripts", &scripts) || !Names(json, "sprites", &sprites) ||
-        !Names(json, "backgrounds", &backgrounds) || !Names(json, "paths", &paths) || !Names(json, "timelines", &timelines) ||
+        !Names(json, "backgrounds", &backgrounds) || !Names(json, "paths", &paths) || !Names(json, "fonts", &fonts) ||
+        !Names(json, "timelines", &timelines) ||
         !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
         return false;
     if (rooms.empty()) return json.Fail("rooms must name at least one room");
@@ -578,6 +598,10 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         project->paths.emplace_back();
         if (!ReadPath(folder, name, &project->paths.back(), error)) return false;
     }
+    for (const std::string& name : fonts) {
+        project->fonts.emplace_back();
+        if (!ReadFont(folder, name, &project->fonts.back(), error)) return false;
+    }
     for (const std::string& name : timelines) {
         project->timelines.emplace_back();
         if (!ReadTimeLine(folder, name, &project->timelines.back(), error)) return false;
@@ -592,7 +616,7 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
     }
     if (!Unique(json, project->scripts, "script") || !Unique(json, project->sprites, "sprite") ||
         !Unique(json, project->backgrounds, "background") || !Unique(json, project->paths, "path") ||
-        !Unique(json, project->timelines, "time line") ||
+        !Unique(json, project->fonts, "font") || !Unique(json, project->timelines, "time line") ||
         !Unique(json, project->objects, "object") ||
         !Unique(json, project->rooms, "room"))
         return false;

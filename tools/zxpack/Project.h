@@ -116,6 +116,17 @@ struct ProjectPath {
     std::vector<ProjectPathPoint> points;
 };
 
+// A font baked from a TrueType or OpenType file: characters first to last at an em size in pixels.
+struct ProjectFont {
+    std::string name;
+    std::string file;
+    std::string fontFile;  // relative to the project folder, or absolute
+    int32_t size = 12;
+    int32_t first = 32, last = 127;
+    bool bold = false, italic = false;
+    int32_t antialias = 3;  // 0 monochrome
+};
+
 // A time line moment: the step it runs at and its code.
 struct ProjectMoment {
     int32_t step = 0;
@@ -149,6 +160,7 @@ struct Project {
     std::vector<ProjectSprite> sprites;
     std::vector<ProjectBackground> backgrounds;
     std::vector<ProjectPath> paths;
+    std::vector<ProjectFont> fonts;
     std::vector<ProjectTimeLine> timelines;
     std::vector<ProjectObject> objects;
     std::vector<ProjectRoom> rooms;

@@ -9,6 +9,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option.h"
 #include "Files/Path/Path_Main.h"
@@ -121,7 +122,7 @@ bool Constant_Resolve(const char* name, ScriptValue& value) {
     if (!name) return false;
     // Resource names come first, in this order of kinds.
     static int32_t (*const kFinders[])(const char*) = {Object_Find, Sprite_Find,   Background_Find, Path_Find,
-                                                       TimeLine_Find, Script_Find, Room_Find};
+                                                       Font_Find,   TimeLine_Find, Script_Find,     Room_Find};
     for (auto find : kFinders) {
         int32_t index = find(name);
         if (index >= 0) {

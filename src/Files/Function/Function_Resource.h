@@ -1,9 +1,10 @@
 #pragma once
 // The resource group of built-ins, registered group by group.
 
-// Registers the sprite, background, script, path and time line built-ins in that order.
+// Registers the sprite, background, font, script, path and time line built-ins in that order.
 void InitResourceFunctions();
 void InitSpriteFunctions();
 void InitBackgroundFunctions();
+void InitFontFunctions();
 void InitPathFunctions();
 void InitTimeLineFunctions();

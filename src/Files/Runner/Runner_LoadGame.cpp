@@ -1,6 +1,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Path/Path_Main.h"
@@ -62,6 +63,8 @@ void ReadBackgrounds(const GameChunk& chunk) { Background_Load(chunk.payload, ch
 
 void ReadPaths(const GameChunk& chunk) { Path_Load(chunk.payload, chunk.size); }
 
+void ReadFonts(const GameChunk& chunk) { Font_Load(chunk.payload, chunk.size); }
+
 void ReadTimeLines(const GameChunk& chunk) { TimeLine_Load(chunk.payload, chunk.size); }
 
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
@@ -83,7 +86,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("PATH"), ChunkAction::Read, ReadPaths},
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("FONT"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("FONT"), ChunkAction::Read, ReadFonts},
     {ChunkTag("TMLN"), ChunkAction::Read, ReadTimeLines},
     {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
     {ChunkTag("ROOM"), ChunkAction::Read, ReadRooms},
@@ -123,6 +126,7 @@ bool LoadGameData() {
     Sprite_DeleteAll();
     Background_Init();
     Path_DeleteAll();
+    Font_Init();
     TimeLine_Init();
 
     if (!image.ContainerSizeMatches()) {
