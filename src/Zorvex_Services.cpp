@@ -154,3 +154,16 @@ bool Joystick_Read(int, SJoystickState*) { return false; }
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
 
+
+bool Sound_Exists(int32_t) { return false; }
+const char* Sound_GetName(int32_t) { return "<undefined>"; }
+int32_t Sound_GetKind(int32_t) { return -1; }
+bool Sound_GetPreload(int32_t) { return false; }
+void Sound_Discard(int32_t) {}
+void Sound_Restore(int32_t) {}
+int32_t Sound_Add(const char*, int32_t, bool) { return -1; }
+bool Sound_Replace(int32_t, const char*, int32_t, bool) { return false; }
+bool Sound_Delete(int32_t) { return false; }
+int32_t Sound_Find(const char*) { return -1; }
+bool Audio_Exists(int32_t) { return false; }
+int32_t Audio_Find(const char*) { return -1; }

@@ -159,6 +159,23 @@ struct SJoystickState {
 };
 bool Joystick_Read(int joystick, SJoystickState* state);
 
+// ---- The legacy sound list and the audio engine's sounds, as the resource built-ins ask ----
+// Until the sounds are read the list is empty: nothing exists, nothing is found or added.
+bool Sound_Exists(int32_t index);
+const char* Sound_GetName(int32_t index);
+int32_t Sound_GetKind(int32_t index);
+bool Sound_GetPreload(int32_t index);
+// Releases the sound's hardware buffer / loads it again.
+void Sound_Discard(int32_t index);
+void Sound_Restore(int32_t index);
+// The new index, or -1 when the file cannot be read.
+int32_t Sound_Add(const char* fileName, int32_t kind, bool preload);
+bool Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool preload);
+bool Sound_Delete(int32_t index);
+int32_t Sound_Find(const char* name);
+bool Audio_Exists(int32_t index);
+int32_t Audio_Find(const char* name);
+
 // ---- What the global built-in variables read of other subsystems ----
 // The measured frame rate of the debug overlay's frame timing.
 float DebugOverlay_GetFPSReal();

@@ -6,6 +6,7 @@
 void InitResourceFunctions() {
     InitSpriteFunctions();
     InitBackgroundFunctions();
+    InitSoundResourceFunctions();
     InitFontFunctions();
     Function_Register("script_name", F_ScriptGetName, 1);
     Function_Register("script_exists", F_ScriptExists, 1);
@@ -14,4 +15,7 @@ void InitResourceFunctions() {
     Function_Register("script_execute", F_ScriptExecute, -1);
     InitPathFunctions();
     InitTimeLineFunctions();
+    InitObjectFunctions();
+    InitRoomFunctions();
+    InitAssetFunctions();
 }

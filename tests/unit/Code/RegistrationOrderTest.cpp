@@ -20,7 +20,7 @@ const std::vector<GroupBounds> kGroups = {
     {"move_random", "rectangle_in_circle"},  // Game..
     {"is_real", "angle_difference"},  // Math..
     {"draw_set_color", "draw_text_ext_transformed_colour"},  // Graphic.. (drawing state, colours, shapes, sprites, backgrounds and text so far)
-    {"sprite_name", "timeline_max_moment"},  // Resource.. (sprites, backgrounds, fonts, scripts, paths and time lines so far)
+    {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
