@@ -271,8 +271,9 @@ void Command_SaveScreen(const char* fileName) {
         Code_ReportError("Trying to save screen to empty image file name.", false);
         return;
     }
-    int screenWidth, screenHeight, width, height;
+    int screenWidth, screenHeight;
     GR_D3D_Get_Screen_Size(&screenWidth, &screenHeight);
+    int width = screenWidth, height = screenHeight;
     uint32_t* pixels = GraphicsAPI_ReadScreenPixels(screenWidth, screenHeight, 0, 0, &width, &height);
     if (!pixels) return;
     auto* bytes = reinterpret_cast<uint8_t*>(pixels);
