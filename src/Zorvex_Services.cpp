@@ -17,7 +17,6 @@
 
 // ---- Pre-initialisation ----
 void Particle_Init() {}
-void Sound_StartUp() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
@@ -41,7 +40,6 @@ void InitActionFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
-void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitGamepadFunctions() {}
 void InitBufferFunctions() {}
@@ -54,7 +52,6 @@ void InitPushFunctions() {}
 void InitVornakFunctions() {}
 
 // ---- StopGame ----
-void Sound_Quit() {}
 void Profiler_DumpIfEnabled() {}
 
 // ---- Finalisers ----
@@ -67,6 +64,10 @@ void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
 void Sound_Free() {}
+
+// ---- Legacy sound list ----
+bool Sound_Prepare() { return true; }
+int32_t Sound_SampleCount() { return 0; }
 void Profiler_Free() {}
 
 // ---- Gamepads ----
@@ -110,7 +111,6 @@ void DebugOverlay_Draw() {}
 void DebugOverlay_LogFPS() {}
 
 // ---- Around the frame and the step ----
-void Sound_Tick() {}
 void Debugger_Poll() {}
 void IO_DrawVirtualKeys() {}
 void IO_DeleteAllVirtualKeys() {}
@@ -147,5 +147,3 @@ int32_t Sound_Add(const char*, int32_t, bool) { return -1; }
 bool Sound_Replace(int32_t, const char*, int32_t, bool) { return false; }
 bool Sound_Delete(int32_t) { return false; }
 int32_t Sound_Find(const char*) { return -1; }
-bool Audio_Exists(int32_t) { return false; }
-int32_t Audio_Find(const char*) { return -1; }

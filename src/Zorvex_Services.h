@@ -10,7 +10,6 @@ class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void Particle_Init();
-void Sound_StartUp();
 void HighScore_Init();
 void ActiveLists_Reset();
 
@@ -54,7 +53,6 @@ void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- StopGame ----
-void Sound_Quit();
 void Profiler_DumpIfEnabled();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
@@ -75,6 +73,12 @@ void Script_Shutdown();
 void Library_FreeInitCode();
 void File_CloseAll();
 void Sound_Free();
+
+// ---- The legacy sound list ----
+// Loads the sounds marked for preloading into the device layer.
+bool Sound_Prepare();
+// The samples the legacy list holds (each gets four sources of its own).
+int32_t Sound_SampleCount();
 void Profiler_Free();
 void VM_Free();
 
@@ -122,6 +126,7 @@ void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, 
 void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
 
 // ---- What the frame and the step ask of the subsystems around the world ----
+// Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
 void IO_DrawVirtualKeys();
@@ -156,7 +161,7 @@ struct SJoystickState {
 };
 bool Joystick_Read(int joystick, SJoystickState* state);
 
-// ---- The legacy sound list and the audio engine's sounds, as the resource built-ins ask ----
+// ---- The legacy sound list, as the resource built-ins ask ----
 // Until the sounds are read the list is empty: nothing exists, nothing is found or added.
 bool Sound_Exists(int32_t index);
 const char* Sound_GetName(int32_t index);
@@ -170,8 +175,6 @@ int32_t Sound_Add(const char* fileName, int32_t kind, bool preload);
 bool Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool preload);
 bool Sound_Delete(int32_t index);
 int32_t Sound_Find(const char* name);
-bool Audio_Exists(int32_t index);
-int32_t Audio_Find(const char* name);
 
 // ---- What the global built-in variables read of other subsystems ----
 // The measured frame rate of the debug overlay's frame timing.

@@ -14,6 +14,7 @@
 #include "Files/Option/Option.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Timeline/TimeLine_Main.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Zorvex_Services.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"

@@ -11,6 +11,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Timeline/TimeLine_Main.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Zorvex_Services.h"
 
 namespace {

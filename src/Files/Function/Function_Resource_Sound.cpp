@@ -6,6 +6,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Value.h"
 #include "Files/Option/Option.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Zorvex_Services.h"
 
 namespace {
