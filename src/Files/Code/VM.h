@@ -15,11 +15,13 @@
 
 class CInstance;
 class CVariableList;
+struct SVariableNode;
 
 // The state of one run. The error reporter and the debugger read it through VM_CurrentState.
 struct VMRunState {
     uint8_t* stackBase;        // lowest address of the value stack
     CVariableList* locals;     // locals of the running script call
+    SVariableNode** slots;     // their nodes by the slots of the running code (VM_Locals.h)
     CInstance* self;
     CInstance* other;
     const uint8_t* code;       // words of the running code block

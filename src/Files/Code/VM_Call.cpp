@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Locals.h"
+#include "Files/Code/VM_Translate.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/ScriptArguments.h"
@@ -96,7 +97,7 @@ uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state
     state->name = code->name;
     state->reserved = 0;
     ScriptArgumentCount = argc;
-    state->locals = VM_AllocLocals();
+    state->locals = VM_AllocLocals(VM_TranslationOf(code->code)->slotCount, &state->slots);
     state->callDepth += 1;
     return at;
 }

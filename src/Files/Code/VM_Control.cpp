@@ -32,7 +32,7 @@ uint8_t* RestoreCaller(VMRunState* state) {
     state->name = VM_FRAME_LOAD(frame, name);
     state->reserved = VM_FRAME_LOAD(frame, reserved);
     state->frame = state->stackBase + state->stackSize - VM_FRAME_LOAD(frame, callerFrameDistance);
-    VM_ReleaseLocals();
+    state->slots = VM_ReleaseLocals();
     state->locals = VM_FRAME_LOAD(frame, locals);
     ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
     ScriptArguments_PutBack(frame + offsetof(VMCallFrame, arguments), VM_FRAME_LOAD(frame, argumentsSaved));

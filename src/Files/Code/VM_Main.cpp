@@ -7,6 +7,7 @@
 #include "Files/Code/VM_FastPath.h"
 #include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
+#include "Files/Code/VM_Translate.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
@@ -56,13 +57,6 @@ StackBlock& StackForDepth(int32_t depth) {
         stack.size = VM_STACK_STEP;
     }
     return stack;
-}
-
-// The instruction after a branch taken: the branch word's address + 4 * offset, or the end of
-// the code for a target outside it.
-inline const uint8_t* Jump(uint32_t word, const uint8_t* next, const uint8_t* code, const uint8_t* end) {
-    uint32_t target = uint32_t(next - code) + uint32_t(4 * VM_BranchOffset(word) - 4);
-    return target < uint32_t(end - code) ? code + target : end;
 }
 
 void ShowStackOverflow(const char* name) { HostWindow::ShowMessageBox(name ? name : "", "Stack overflow..."); }
@@ -130,7 +124,7 @@ void VM_Execute(const char* name, CInstance* self, CInstance* other, VMBuffer* c
     state.codeSize = code->size > 0 ? uint32_t(code->size) : 0;
 
     VM_CurrentState = &state;
-    state.locals = VM_AllocLocals();
+    state.locals = VM_AllocLocals(VM_TranslationOf(code)->slotCount, &state.slots);
     int32_t liveStrings = VMString_LiveCount();
     VMString_EnterRun(g_RunDepth);
     VM_Run(&state, result);
@@ -148,199 +142,241 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     state->initialTop = state->frame;
     int32_t savedArgumentCount = ScriptArgumentCount;
 
-    // The loop keeps what every instruction needs in locals. A handler may change the run's
-    // code (calls and returns), pc and stack (growth), so they are written back before it runs
-    // and read again after it. Only pushes and handlers take stack space: the stack grows before
-    // them when less than the margin remains.
+    // The loop runs the records of the code's translation (VM_Translate.h) and keeps what every
+    // instruction needs in locals. A handler may change the run's code (calls and returns), pc
+    // and stack (growth), so pc is written back before it runs, and the record and the stack's
+    // bounds are read again after it. Only pushes and handlers take stack space: the stack grows
+    // before them when less than the margin remains.
     uint8_t* top = state->frame;
-    const uint8_t* code;
-    const uint8_t* ip;   // the next instruction
-    const uint8_t* end;  // the end of the running code
+    VMBuffer* block = nullptr;
+    VMTranslation* translation = nullptr;
+    VMOp* ops = nullptr;
+    const int32_t* slotIds = nullptr;
+    const VMOp* op;
     const uint8_t* stackLimit;  // below this the stack must grow
     const uint8_t* initialTop;
     auto load = [&]() {
-        code = state->code;
-        end = code + state->codeSize;
-        ip = state->pc < state->codeSize ? code + state->pc : end;
+        if (state->codeBlock != block) {
+            block = state->codeBlock;
+            translation = VM_TranslationOf(block);
+            ops = translation->ops;
+            slotIds = translation->slotIds;
+        }
+        op = VM_OpAt(translation, state->pc);
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         initialTop = state->initialTop;
     };
     load();
 
-    uint32_t word;
-    const uint8_t* operand;
-
-#if defined(__GNUC__)
-#define VM_SLOT(n) &&slot##n
-    static void* const kSlots[32] = {
-        VM_SLOT(0),  VM_SLOT(1),  VM_SLOT(2),  VM_SLOT(3),  VM_SLOT(4),  VM_SLOT(5),  VM_SLOT(6),  VM_SLOT(7),
-        VM_SLOT(8),  VM_SLOT(9),  VM_SLOT(10), VM_SLOT(11), VM_SLOT(12), VM_SLOT(13), VM_SLOT(14), VM_SLOT(15),
-        VM_SLOT(16), VM_SLOT(17), VM_SLOT(18), VM_SLOT(19), VM_SLOT(20), VM_SLOT(21), VM_SLOT(22), VM_SLOT(23),
-        VM_SLOT(24), VM_SLOT(25), VM_SLOT(26), VM_SLOT(27), VM_SLOT(28), VM_SLOT(29), VM_SLOT(30), VM_SLOT(31)};
-#undef VM_SLOT
-#define VM_DISPATCH(slot) goto* kSlots[slot];
-#define VM_CASE(n) slot##n:
-#define VM_DEFAULT
-// The instruction is done: the next one is fetched and dispatched right here when it lies
-// whole inside the code; the end of the code and a cut operand take the loop's own path.
-#define VM_NEXT                                                                     \
-    do {                                                                            \
-        if (ip < end) {                                                             \
-            word = VM_Load<uint32_t>(ip);                                           \
-            int32_t size = (word & 0x40000000u) ? VM_OperandSizeOf(word) : 0;       \
-            if (end - (ip + 4) >= size) {                                           \
-                operand = ip + 4;                                                   \
-                ip = operand + size;                                                \
-                goto* kSlots[(word >> 24) & 0x1F];                                  \
-            }                                                                       \
-        }                                                                           \
-        goto fetch;                                                                 \
+    static void* const kKinds[VMKind_Count] = {
+        &&general,        &&end,          &&cut,          &&push8,        &&push4,         &&pushLocal,
+        &&pushArgument,   &&pushSelf,     &&pushElement,  &&popLocal,     &&popElement,    &&conv,
+        &&mul,            &&div,          &&rem,          &&mod,          &&add,           &&sub,
+        &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&general,       &&general,
+        &&stepLocal,      &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
+        &&arithmeticLocals};
+    static_assert(VMKind_Count == 29, "a label for every kind");
+// The record's own kind or its fused kind; the record's own kind; the next record.
+#define VM_DISPATCH() goto* kKinds[op->kind]
+#define VM_OWN_KIND() goto* kKinds[op->base]
+#define VM_NEXT()      \
+    do {               \
+        op += op->words; \
+        VM_DISPATCH(); \
     } while (0)
-#else
-#define VM_DISPATCH(slot) switch (slot)
-#define VM_CASE(n) case n:
-#define VM_DEFAULT default:
-// The instruction is done: next one.
-#define VM_NEXT goto fetch
-#endif
-// The instruction needs its handler.
-#define VM_GENERAL goto general
+#define VM_NEXT_FUSED()     \
+    do {                    \
+        op += op->fusedWords; \
+        VM_DISPATCH();      \
+    } while (0)
+// A branch: to the target record, or to the end when a fatal error stopped the game.
+#define VM_BRANCH(target)                                              \
+    do {                                                               \
+        op = VM_CountBranch(state) ? (target) : ops + translation->count; \
+        VM_DISPATCH();                                                 \
+    } while (0)
 
-    for (;;) {
-    fetch:
-        if (ip >= end) {
-            state->pc = uint32_t(ip - code);
-            if (state->callDepth > 0 && !state->stopped) {
-                top = VM_ReturnFromFrame(top, state);
-                load();
-                continue;
-            }
-            break;
-        }
-        word = VM_Load<uint32_t>(ip);
-        ip += 4;
-        operand = ip;
-        if (word & 0x40000000u) {
-            if (end - ip < VM_OperandSizeOf(word)) {
-                VMError(state, "Execution Error - instruction runs past the end of the code");
-                break;
-            }
-            ip += VM_OperandSizeOf(word);
-        }
-        VM_DISPATCH((word >> 24) & 0x1F) {
-            VM_CASE(0) {  // push
-                if (top < stackLimit) VM_GENERAL;
-                switch (VM_FirstType(word)) {
-                case VMType_Double:
-                case VMType_Long:
-                    top -= 8;
-                    std::memcpy(top, operand, 8);
-                    VM_NEXT;
-                case VMType_Int:
-                case VMType_Bool:
-                    top -= 4;
-                    std::memcpy(top, operand, 4);
-                    VM_NEXT;
-                case VMType_Empty:
-                    top -= 4;
-                    VM_Store(top, int32_t(VM_LowHalf(word)));
-                    VM_NEXT;
-                case VMType_Variable:
-                    if (VM_FastPushLocal(word, operand, state, top, initialTop)) VM_NEXT;
-                    if (VM_FastPushSelf(word, operand, state, top)) {
-                        if (state->stopped) load();
-                        VM_NEXT;
-                    }
-                    VM_GENERAL;
-                default: VM_GENERAL;
-                }
-            }
-            VM_CASE(1) {  // pop
-                if (VM_FastPopLocal(word, operand, state, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(3) {  // conv
-                if (VM_FastConvert(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(4) {  // mul
-                if (VM_FastArithmetic<VMOp_Mul>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(5) {  // div
-                if (VM_FastArithmetic<VMOp_Div>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(6) {  // rem
-                if (VM_FastArithmetic<VMOp_Rem>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(7) {  // mod
-                if (VM_FastArithmetic<VMOp_Mod>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(8) {  // add
-                if (VM_FastArithmetic<VMOp_Add>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(9) {  // sub
-                if (VM_FastArithmetic<VMOp_Sub>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(17)  // slt .. sgt
-            VM_CASE(18)
-            VM_CASE(19)
-            VM_CASE(20)
-            VM_CASE(21)
-            VM_CASE(22) {
-                if (VM_FastCompare(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(23) {  // b
-                ip = Jump(word, ip, code, end);
-                if (!VM_CountBranch(state)) ip = end;
-                VM_NEXT;
-            }
-            VM_CASE(24) {  // bt
-                if (top + 4 > initialTop) VM_GENERAL;
-                top += 4;
-                if (VM_Load<int32_t>(top - 4) != 0) ip = Jump(word, ip, code, end);
-                if (!VM_CountBranch(state)) ip = end;
-                VM_NEXT;
-            }
-            VM_CASE(25) {  // bf
-                if (top + 4 > initialTop) VM_GENERAL;
-                top += 4;
-                if (VM_Load<int32_t>(top - 4) == 0) ip = Jump(word, ip, code, end);
-                if (!VM_CountBranch(state)) ip = end;
-                VM_NEXT;
-            }
-            VM_CASE(2) VM_CASE(10) VM_CASE(11) VM_CASE(12) VM_CASE(13) VM_CASE(14) VM_CASE(15)
-            VM_CASE(16) VM_CASE(26) VM_CASE(27) VM_CASE(28) VM_CASE(29) VM_CASE(30) VM_CASE(31) VM_DEFAULT
-                VM_GENERAL;
-        }
-    general:
-        state->pc = uint32_t(ip - code);
-        if (top < stackLimit) {
-            if (!VM_EnsureStack(state, top, 0)) break;
-            load();
-        }
-        state->operandSize = VM_OperandSizeOf(word) & -int32_t((word >> 30) & 1);
-        VM_CurrentState = state;
-        top = VM_Handlers[(word >> 24) & 0x1F](word, top, operand, state);
-        VM_CurrentState = state;
-        load();
-        if (top > initialTop) {
-            VMError(state, "Execution Error - value stack underflow");
-            top = state->initialTop;
-            load();
-        }
+    VM_DISPATCH();
+
+general:
+    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    if (top < stackLimit) {
+        if (!VM_EnsureStack(state, top, 0)) goto done;
+        stackLimit = state->stackBase + VM_STACK_MARGIN;
+        initialTop = state->initialTop;
     }
+    state->operandSize = VM_OperandSizeOf(op->word) & -int32_t((op->word >> 30) & 1);
+    VM_CurrentState = state;
+    top = VM_Handlers[(op->word >> 24) & 0x1F](op->word, top, op->operand, state);
+    VM_CurrentState = state;
+    load();
+    if (top > initialTop) {
+        VMError(state, "Execution Error - value stack underflow");
+        top = state->initialTop;
+        load();
+    }
+    VM_DISPATCH();
+
+end:
+    state->pc = translation->size;
+    if (state->callDepth > 0 && !state->stopped) {
+        top = VM_ReturnFromFrame(top, state);
+        load();
+        VM_DISPATCH();
+    }
+    goto done;
+
+cut:
+    VMError(state, "Execution Error - instruction runs past the end of the code");
+    goto done;
+
+push8:
+    if (top < stackLimit) goto general;
+    top -= 8;
+    std::memcpy(top, &op->k, 8);
+    VM_NEXT();
+
+push4:
+    if (top < stackLimit) goto general;
+    top -= 4;
+    VM_Store(top, op->k.i);
+    VM_NEXT();
+
+pushLocal: {
+    if (top < stackLimit) goto general;
+    SVariableNode* node = VM_LocalNode(state, op->a, slotIds);
+    if (!node || !VM_PushNumberOf(node->value, top)) goto general;
+    VM_NEXT();
+}
+
+pushArgument:
+    // argument0 .. argument15 are built-in variables of self that read the argument slots.
+    if (top < stackLimit || !state->self || !VM_PushNumberOf(ScriptArguments[op->a], top)) goto general;
+    VM_NEXT();
+
+pushSelf:
+    if (top < stackLimit) goto general;
+    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    if (!VM_FastPushSelf(op->word, op->operand, state, top)) goto general;
+    if (state->stopped) {
+        load();
+        VM_DISPATCH();
+    }
+    VM_NEXT();
+
+pushElement:
+    if (top < stackLimit || !VM_FastPushElement(op->word, op->operand, op->a, slotIds, state, top, initialTop))
+        goto general;
+    VM_NEXT();
+
+popLocal:
+    if (!VM_FastPopLocal(op->word, op->a, slotIds, state, top, initialTop)) goto general;
+    VM_NEXT();
+
+popElement:
+    if (!VM_FastPopElement(op->word, op->operand, op->a, slotIds, state, top, initialTop)) goto general;
+    VM_NEXT();
+
+conv:
+    if (!VM_FastConvert(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+
+mul:
+    if (!VM_FastArithmetic<VMOp_Mul>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+div:
+    if (!VM_FastArithmetic<VMOp_Div>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+rem:
+    if (!VM_FastArithmetic<VMOp_Rem>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+mod:
+    if (!VM_FastArithmetic<VMOp_Mod>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+add:
+    if (!VM_FastArithmetic<VMOp_Add>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+sub:
+    if (!VM_FastArithmetic<VMOp_Sub>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+
+compare:
+    if (!VM_FastCompare(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+
+branch:
+    VM_BRANCH(ops + op->a);
+
+branchTrue:
+    if (top + 4 > initialTop) goto general;
+    top += 4;
+    VM_BRANCH(VM_Load<int32_t>(top - 4) != 0 ? ops + op->a : op + op->words);
+
+branchFalse:
+    if (top + 4 > initialTop) goto general;
+    top += 4;
+    VM_BRANCH(VM_Load<int32_t>(top - 4) == 0 ? ops + op->a : op + op->words);
+
+stepLocal: {
+    // local += K or local -= K on a local holding a real.
+    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    if (!node || node->value.kind != VALUE_REAL) VM_OWN_KIND();
+    double value = op->fop == VMOp_Add ? node->value.real + op->fk : node->value.real - op->fk;
+    ArrayAccessError.failed = false;
+    node->value.real = value;
+    node->value.ownerMark = 0;
+    VM_NEXT_FUSED();
+}
+
+compareLocalBranch: {
+    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    VMNumber left;
+    if (!node || !VM_ReadNumber(VMType_Variable, reinterpret_cast<const uint8_t*>(&node->value), &left)) VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    bool truth = VM_CompareDifference(op->fop, left.value - op->fk, MathEpsilon);
+    VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
+}
+
+compareArgumentBranch: {
+    VMNumber left;
+    if (!state->self ||
+        !VM_ReadNumber(VMType_Variable, reinterpret_cast<const uint8_t*>(&ScriptArguments[op->fa]), &left))
+        VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    bool truth = VM_CompareDifference(op->fop, left.value - op->fk, MathEpsilon);
+    VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
+}
+
+arithmeticConstant: {
+    // The variable item on top holds a real: it becomes the real result.
+    if (top + 16 > initialTop) VM_OWN_KIND();
+    ScriptValue item = VM_Load<ScriptValue>(top);
+    if (item.kind != VALUE_REAL) VM_OWN_KIND();
+    double value;
+    if (!VM_RealResultOf(op->fop, VMNumber{item.real, true, true}, VMNumber{op->fk, false, false}, &value))
+        VM_OWN_KIND();
+    VM_PushReal(top + 16, value, true);
+    VM_NEXT_FUSED();
+}
+
+arithmeticLocals: {
+    if (top < stackLimit) VM_OWN_KIND();
+    SVariableNode* left = VM_LocalNode(state, op->fa, slotIds);
+    SVariableNode* right = VM_LocalNode(state, op->fb, slotIds);
+    if (!left || !right || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL) VM_OWN_KIND();
+    double value = 0.0;
+    VM_RealResultOf(op->fop, VMNumber{left->value.real, true, true}, VMNumber{right->value.real, true, true}, &value);
+    ArrayAccessError.failed = false;
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+}
+
+done:
 #undef VM_DISPATCH
-#undef VM_CASE
-#undef VM_DEFAULT
+#undef VM_OWN_KIND
 #undef VM_NEXT
-#undef VM_GENERAL
+#undef VM_NEXT_FUSED
+#undef VM_BRANCH
 
     if (state->stopped) UnwindFrames(state, top);
     ScriptArgumentCount = savedArgumentCount;

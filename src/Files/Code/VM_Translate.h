@@ -1,0 +1,88 @@
+#pragma once
+// The form the main loop runs: every code block is translated once, on its first run, into one
+// decoded record per word of its bytecode. The record at word w stands for the instruction
+// that starts at byte 4 * w, so any byte offset a branch, a return or a handler gives maps to
+// its record by a shift, and every record maps back to its offset. A record carries its
+// handler's kind, its decoded operands and its branch target; where the instructions that
+// start at it form a common sequence, it also carries that sequence's fused kind, which checks
+// its operands and otherwise runs the record's own kind.
+#include <cstdint>
+
+#include "Files/Code/VM_Buffer.h"
+
+// What the loop runs for a record. The plain kinds stand for one instruction; the fused kinds
+// for the sequence named.
+enum VMKind : uint8_t {
+    VMKind_General,      // the instruction's handler
+    VMKind_End,          // the end of the code
+    VMKind_Cut,          // an operand that runs past the end of the code
+    VMKind_Push8,        // push.d, push.l
+    VMKind_Push4,        // push.i, push.b, push.e (the constant decoded)
+    VMKind_PushLocal,    // push.v of a plain local
+    VMKind_PushArgument, // push.v of argument0 .. argument15 of self
+    VMKind_PushSelf,     // push.v of a plain variable of self
+    VMKind_PushElement,  // push.v of an array element
+    VMKind_PopLocal,     // pop.v of a plain local
+    VMKind_PopElement,   // pop.v.v into an array element
+    VMKind_Conv,
+    VMKind_Mul,
+    VMKind_Div,
+    VMKind_Rem,
+    VMKind_Mod,
+    VMKind_Add,
+    VMKind_Sub,
+    VMKind_Compare,      // slt .. sgt
+    VMKind_B,
+    VMKind_Bt,
+    VMKind_Bf,
+    VMKind_CallScript,   // call of a script
+    VMKind_Ret,          // ret.v
+    // Fused sequences.
+    VMKind_StepLocal,          // push.v L; push K; add or sub; pop.v.v L
+    VMKind_CompareLocalBranch, // push.v L; push K; compare; bt or bf
+    VMKind_CompareArgumentBranch, // push.v argumentN; push K; compare; bt or bf
+    VMKind_ArithmeticConstant, // push K; add, sub, mul, div, rem or mod of a variable item and K
+    VMKind_ArithmeticLocals,   // push.v L; push.v M; add, sub or mul
+    VMKind_Count
+};
+
+struct VMOp {
+    uint8_t kind;       // what the loop runs: a fused kind or the instruction's own
+    uint8_t base;       // the instruction's own kind, run when a fused kind's check fails
+    uint8_t words;      // words of the instruction
+    uint8_t fusedWords; // words of the fused sequence
+    uint32_t word;
+    int32_t a;          // local slot, argument number, branch target record or callee
+    int32_t b;          // instance code of a variable
+    union {
+        double d;
+        int64_t l;
+        int32_t i;
+    } k;                // decoded constant
+    const uint8_t* operand;
+    // The fused sequence's own operands.
+    int32_t fa;         // slot or argument number
+    int32_t fb;         // second slot, or the branch target record
+    double fk;          // constant
+    uint8_t fop;        // arithmetic or comparison opcode
+    bool fbranchTrue;   // bt rather than bf
+};
+
+struct VMTranslation {
+    VMOp* ops;          // count + 1 records: the last is the end of the code
+    int32_t count;      // words of the code (a cut last word counts)
+    uint32_t size;      // bytes of the code
+    int32_t slotCount;  // locals the code addresses
+    int32_t* slotIds;   // the variable id of each slot
+};
+
+// The block's translation, made on first use.
+VMTranslation* VM_TranslationOf(VMBuffer* block);
+// The record of a byte offset of the code (the end record for offsets at or past the end).
+inline VMOp* VM_OpAt(VMTranslation* translation, uint32_t pc) {
+    return translation->ops + (pc < translation->size ? pc >> 2 : uint32_t(translation->count));
+}
+// The byte offset of a record.
+inline uint32_t VM_OpOffset(const VMTranslation* translation, const VMOp* op) {
+    return uint32_t(op - translation->ops) * 4u;
+}
