@@ -88,6 +88,10 @@ void VMError(VMRunState* state, const char* format, ...) __attribute__((format(p
 // The fatal error of a variable read that failed (the array-index failure record says which).
 void VM_PushFailed(VMRunState* state, int32_t instance, int32_t id, int32_t index);
 
+// Calls script index with the argc arguments on top: lays its call frame and makes its code the
+// running code; returns the new top. Errors (no script, too many arguments, no stack) stop the
+// run.
+uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state);
 // Leaves the current script frame (end of its code, exit, or an error unwinding) and pushes real
 // 0 as its result; returns the new top.
 uint8_t* VM_ReturnFromFrame(uint8_t* top, VMRunState* state);

@@ -42,7 +42,9 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* stat
     return top;
 }
 
-uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
+}  // namespace
+
+uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
     CScript* script = Script_Get(index);
     if (!script) {
         VMError(state, "call to non-existent script\n");
@@ -70,7 +72,7 @@ uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state
     // The frame ends where the arguments end: they are set aside before the caller's argument
     // slots are saved over them, then become the callee's argument0 ...
     ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
-    std::memcpy(static_cast<void*>(arguments), top, sizeof(ScriptValue) * size_t(argc));
+    ScriptValues_Move(arguments, top, argc);
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
     VM_FRAME_STORE(at, returnPc, state->pc);
     VM_FRAME_STORE(at, reserved, state->reserved);
@@ -84,7 +86,7 @@ uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state
     VM_FRAME_STORE(at, name, state->name);
     VM_FRAME_STORE(at, locals, state->locals);
     VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_SetAside(at + offsetof(VMCallFrame, arguments)));
-    std::memcpy(static_cast<void*>(ScriptArguments), arguments, sizeof(ScriptValue) * size_t(argc));
+    ScriptValues_Move(ScriptArguments, arguments, argc);
     ScriptArgumentsInUse = argc;
 
     state->frame = at;
@@ -101,8 +103,6 @@ uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state
     state->callDepth += 1;
     return at;
 }
-
-}  // namespace
 
 uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* state) {
     if (VM_FirstType(word) != VMType_Int) {
@@ -123,7 +123,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState*
         return CallBuiltin(function, argc, top, state);
     }
     if (function >= FUNCTION_SCRIPT_BASE && function < FUNCTION_EXTENSION_BASE)
-        return CallScript(function - FUNCTION_SCRIPT_BASE, argc, top, state);
+        return VM_CallScript(function - FUNCTION_SCRIPT_BASE, argc, top, state);
     // Extension functions are bound only when packages define them; none can be called yet.
     VMError(state, "DoCall :: Execution Engine - unknown function %d", function);
     return top;

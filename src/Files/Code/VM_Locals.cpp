@@ -42,7 +42,8 @@ CVariableList* VM_AllocLocals(int32_t slotCount, SVariableNode*** slots) {
 
 SVariableNode** VM_ReleaseLocals() {
     if (g_Pool.depth == 0) return nullptr;
-    g_Pool.entries[--g_Pool.depth].list->Clear();
+    CVariableList* list = g_Pool.entries[--g_Pool.depth].list;
+    if (list->Count() != 0) list->Clear();
     return g_Pool.depth > 0 ? g_Pool.entries[g_Pool.depth - 1].slots : nullptr;
 }
 

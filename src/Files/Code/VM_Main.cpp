@@ -3,6 +3,7 @@
 
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_FastPath.h"
 #include "Files/Code/VM_Locals.h"
@@ -172,10 +173,10 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&general,        &&end,          &&cut,          &&push8,        &&push4,         &&pushLocal,
         &&pushArgument,   &&pushSelf,     &&pushElement,  &&popLocal,     &&popElement,    &&conv,
         &&mul,            &&div,          &&rem,          &&mod,          &&add,           &&sub,
-        &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&general,       &&general,
+        &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&callScript,    &&ret,
         &&stepLocal,      &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
-        &&arithmeticLocals};
-    static_assert(VMKind_Count == 29, "a label for every kind");
+        &&arithmeticLocals, &&arithmeticToLocal};
+    static_assert(VMKind_Count == 30, "a label for every kind");
 // The record's own kind or its fused kind; the record's own kind; the next record.
 #define VM_DISPATCH() goto* kKinds[op->kind]
 #define VM_OWN_KIND() goto* kKinds[op->base]
@@ -317,6 +318,23 @@ branchFalse:
     top += 4;
     VM_BRANCH(VM_Load<int32_t>(top - 4) == 0 ? ops + op->a : op + op->words);
 
+callScript: {
+    int32_t argc = int32_t(op->word & 0xFFFF);
+    if (top + 16 * argc > initialTop) goto general;
+    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    VM_CurrentState = state;
+    top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
+    load();
+    VM_DISPATCH();
+}
+
+ret:
+    // ret.v from a script call: the caller continues.
+    if (state->callDepth == 0 || top + 16 > initialTop) goto general;
+    top = DoRet(op->word, top, op->operand, state);
+    load();
+    VM_DISPATCH();
+
 stepLocal: {
     // local += K or local -= K on a local holding a real.
     SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
@@ -368,6 +386,23 @@ arithmeticLocals: {
     VM_RealResultOf(op->fop, VMNumber{left->value.real, true, true}, VMNumber{right->value.real, true, true}, &value);
     ArrayAccessError.failed = false;
     top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+}
+
+arithmeticToLocal: {
+    // Two variable items holding reals; the result goes to a local holding a number.
+    if (top + 32 > initialTop) VM_OWN_KIND();
+    ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
+    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    double value;
+    if (left.kind != VALUE_REAL || right.kind != VALUE_REAL || !node || !VM_IsPlainNumber(node->value) ||
+        !VM_RealResultOf(op->fop, VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
+        VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    node->value.real = value;
+    node->value.ownerMark = 0;
+    node->value.kind = VALUE_REAL;
+    top += 32;
     VM_NEXT_FUSED();
 }
 

@@ -188,6 +188,16 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.fusedWords = uint8_t(first.words + second->words);
         return;
     }
+    // arithmetic of two variable items; pop.v.v L.
+    if (IsArithmetic(first.base) && VM_FirstType(first.word) == VMType_Variable &&
+        VM_SecondType(first.word) == VMType_Variable && second->base == VMKind_PopLocal &&
+        VM_SecondType(second->word) == VMType_Variable) {
+        first.kind = VMKind_ArithmeticToLocal;
+        first.fa = second->a;
+        first.fop = VM_Opcode(first.word);
+        first.fusedWords = uint8_t(first.words + second->words);
+        return;
+    }
     if (!third) return;
     bool leftFromLocal = first.base == VMKind_PushLocal, leftFromArgument = first.base == VMKind_PushArgument;
     // push.v L; push.v M; add, sub or mul of two variables.

@@ -43,6 +43,7 @@ enum VMKind : uint8_t {
     VMKind_CompareArgumentBranch, // push.v argumentN; push K; compare; bt or bf
     VMKind_ArithmeticConstant, // push K; add, sub, mul, div, rem or mod of a variable item and K
     VMKind_ArithmeticLocals,   // push.v L; push.v M; add, sub or mul
+    VMKind_ArithmeticToLocal,  // add, sub, mul, div, rem or mod of two variable items; pop.v.v L
     VMKind_Count
 };
 

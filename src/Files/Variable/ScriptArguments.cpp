@@ -10,7 +10,7 @@ void ScriptArguments_PutBack(const uint8_t* saved, int32_t count) {
         if (slot.Kind() == VALUE_STRING || slot.Kind() == VALUE_ARRAY) ScriptValue_Free(slot);
         if (i >= count) slot = ScriptValue{};
     }
-    std::memcpy(static_cast<void*>(ScriptArguments), saved, sizeof(ScriptValue) * size_t(count));
+    ScriptValues_Move(ScriptArguments, saved, count);
     ScriptArgumentsInUse = count;
 }
 
