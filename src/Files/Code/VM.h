@@ -92,6 +92,9 @@ void VM_PushFailed(VMRunState* state, int32_t instance, int32_t id, int32_t inde
 // running code; returns the new top. Errors (no script, too many arguments, no stack) stop the
 // run.
 uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state);
+// The fatal error of a variable write that failed (indexOnly: the variable's kind of store fails
+// only for a bad index).
+void VM_PopFailed(VMRunState* state, int32_t id, bool indexOnly);
 // Leaves the current script frame (end of its code, exit, or an error unwinding) and pushes real
 // 0 as its result; returns the new top.
 uint8_t* VM_ReturnFromFrame(uint8_t* top, VMRunState* state);

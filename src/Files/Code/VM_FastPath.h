@@ -356,3 +356,32 @@ inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds,
     top += size;
     return true;
 }
+
+// pop.v of a number (d, i, or a variable holding a number) into a plain variable of the running
+// self (-1, or -6 for a variable not declared with globalvar): the world stores it. A failed
+// store is reported here, which stops the run; true either way.
+inline bool VM_FastPopSelf(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
+                           const uint8_t* initialTop) {
+    int32_t id, instance;
+    if (VM_FirstType(word) != VMType_Variable || !VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) ||
+        (instance != -1 && instance != -6) || !state->self || (instance == -6 && Variable_IsGlobalVar(id)))
+        return false;
+    ScriptValue value;
+    int32_t size;
+    switch (VM_SecondType(word)) {
+    case VMType_Double: ScriptValue_SetReal(value, VM_Load<double>(top)); size = 8; break;
+    case VMType_Int: ScriptValue_SetReal(value, VM_Load<int32_t>(top)); size = 4; break;
+    case VMType_Variable:
+        value = VM_Load<ScriptValue>(top);
+        if (!VM_IsPlainNumber(value)) return false;
+        size = 16;
+        break;
+    default: return false;
+    }
+    if (top + size > initialTop) return false;
+    value.ownerMark = 0;
+    top += size;
+    ArrayAccessError.failed = false;
+    if (!VM_World.setVariable(state->self, id, ARRAY_NO_INDEX, value)) VM_PopFailed(state, id, false);
+    return true;
+}

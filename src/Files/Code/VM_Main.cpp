@@ -171,12 +171,12 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
 
     static void* const kKinds[VMKind_Count] = {
         &&general,        &&end,          &&cut,          &&push8,        &&push4,         &&pushLocal,
-        &&pushArgument,   &&pushSelf,     &&pushElement,  &&popLocal,     &&popElement,    &&conv,
+        &&pushArgument,   &&pushSelf,     &&pushElement,  &&popLocal,     &&popElement,    &&popSelf,      &&conv,
         &&mul,            &&div,          &&rem,          &&mod,          &&add,           &&sub,
         &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&callScript,    &&ret,
         &&stepLocal,      &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
         &&arithmeticLocals, &&arithmeticToLocal};
-    static_assert(VMKind_Count == 30, "a label for every kind");
+    static_assert(VMKind_Count == 31, "a label for every kind");
 // The record's own kind or its fused kind; the record's own kind; the next record.
 #define VM_DISPATCH() goto* kKinds[op->kind]
 #define VM_OWN_KIND() goto* kKinds[op->base]
@@ -276,6 +276,15 @@ popLocal:
 
 popElement:
     if (!VM_FastPopElement(op->word, op->operand, op->a, slotIds, state, top, initialTop)) goto general;
+    VM_NEXT();
+
+popSelf:
+    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    if (!VM_FastPopSelf(op->word, op->operand, state, top, initialTop)) goto general;
+    if (state->stopped) {
+        load();
+        VM_DISPATCH();
+    }
     VM_NEXT();
 
 conv:

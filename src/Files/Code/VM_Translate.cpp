@@ -103,6 +103,8 @@ void DecodePop(VMOp& op, SlotTable& slots) {
         if (op.b == -7) {
             op.base = VMKind_PopLocal;
             op.a = slots.SlotOf(id);
+        } else if (op.b == -1 || op.b == -6) {
+            op.base = VMKind_PopSelf;
         }
     } else if (!(ref & (kVarRefPlain | kVarRefInstanceId)) && VM_SecondType(op.word) == VMType_Variable) {
         op.base = VMKind_PopElement;

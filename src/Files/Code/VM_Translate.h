@@ -24,6 +24,7 @@ enum VMKind : uint8_t {
     VMKind_PushElement,  // push.v of an array element
     VMKind_PopLocal,     // pop.v of a plain local
     VMKind_PopElement,   // pop.v.v into an array element
+    VMKind_PopSelf,      // pop.v of a plain variable of self
     VMKind_Conv,
     VMKind_Mul,
     VMKind_Div,
