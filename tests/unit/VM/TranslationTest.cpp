@@ -1,0 +1,84 @@
+// Branches into the middle of instruction sequences that the virtual machine runs as one step:
+// the instructions from the target on run one by one. (Operands that change kind under such
+// sequences and locals across calls are in the engines' program table.)
+#include "unit/Compiler/CompilerFixture.h"
+#include "unit/VM/VMFixture.h"
+
+namespace {
+
+struct TranslationCase {
+    const char* name;
+    const char* program;  // returns a real
+    double expected;
+};
+
+const TranslationCase kCases[] = {
+    // Entered at push.e with s beneath: i = s + 1 = 2, then the whole step runs from the top:
+    // i goes 3, 4, 5 while n counts the passes. Entering at the top would give i 5 after 5 passes.
+    {"branch into a local step", R"(
+        push.d 1
+        pop.v.d local.s
+        push.d 0
+        pop.v.d local.i
+        push.d 0
+        pop.v.d local.n
+        push.v local.s
+        b middle
+    top:
+        push.v local.i
+    middle:
+        push.e 1
+        add.i.v
+        pop.v.v local.i
+        push.v local.n
+        push.e 1
+        add.i.v
+        pop.v.v local.n
+        push.v local.i
+        push.e 5
+        slt.i.v
+        bt top
+        push.v local.i
+        push.e 100
+        mul.i.v
+        push.v local.n
+        add.v.v
+        ret.v)",
+     504},
+    // Entered at push.e with y (1) beneath: 1 > 3 fails at once and x stays 7; entering at the
+    // push of x would count x down to 3.
+    {"branch into a compare and branch", R"(
+        push.d 7
+        pop.v.d local.x
+        push.d 1
+        pop.v.d local.y
+        push.v local.y
+        b check
+    again:
+        push.v local.x
+    check:
+        push.e 3
+        sgt.i.v
+        bf done
+        push.v local.x
+        push.e 2
+        sub.i.v
+        pop.v.v local.x
+        b again
+    done:
+        push.v local.x
+        ret.v)",
+     7},
+};
+
+class VMTranslation : public VMTest, public ::testing::WithParamInterface<TranslationCase> {};
+
+TEST_P(VMTranslation, RunsAsTheBytecodeSays) {
+    ScriptValue result = RunProgram(GetParam().program);
+    EXPECT_EQ(Real(result), GetParam().expected) << console;
+    ScriptValue_Free(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VMTranslation, ::testing::ValuesIn(kCases), compiler_test::CaseName());
+
+}  // namespace
