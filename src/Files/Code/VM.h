@@ -88,6 +88,9 @@ void VMError(VMRunState* state, const char* format, ...) __attribute__((format(p
 // The fatal error of a variable read that failed (the array-index failure record says which).
 void VM_PushFailed(VMRunState* state, int32_t instance, int32_t id, int32_t index);
 
+// Appends the right text to the left one, which the caller gives up (either may be null): a
+// managed block grows where it lies. Returns the joined text.
+char* VM_AppendText(char* left, const char* right);
 // Calls script index with the argc arguments on top: lays its call frame and makes its code the
 // running code; returns the new top. Errors (no script, too many arguments, no stack) stop the
 // run.

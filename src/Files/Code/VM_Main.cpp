@@ -1,6 +1,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
@@ -175,8 +176,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&mul,            &&div,          &&rem,          &&mod,          &&add,           &&sub,
         &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&callScript,    &&ret,
         &&stepLocal,      &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
-        &&arithmeticLocals, &&arithmeticToLocal};
-    static_assert(VMKind_Count == 31, "a label for every kind");
+        &&arithmeticLocals, &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
+    static_assert(VMKind_Count == 33, "a label for every kind");
 // The record's own kind or its fused kind; the record's own kind; the next record.
 #define VM_DISPATCH() goto* kKinds[op->kind]
 #define VM_OWN_KIND() goto* kKinds[op->base]
@@ -413,6 +414,42 @@ arithmeticToLocal: {
     node->value.kind = VALUE_REAL;
     top += 32;
     VM_NEXT_FUSED();
+}
+
+lendLocal: {
+    // A local holding a text lends it to the stack: the append below takes it back.
+    if (top < stackLimit) goto general;
+    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    if (!node || node->value.kind != VALUE_STRING || !node->value.str) VM_OWN_KIND();
+    ScriptValue lent;
+    lent.str = node->value.str;
+    lent.ownerMark = 0;
+    lent.kind = VALUE_STRING;
+    ArrayAccessError.failed = false;
+    top -= sizeof(ScriptValue);
+    VM_Store(top, lent);
+    VM_NEXT();
+}
+
+appendToLocal: {
+    if (top + 32 > initialTop) VM_OWN_KIND();
+    ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
+    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    bool lent = node && left.kind == VALUE_STRING && node->value.kind == VALUE_STRING && left.str &&
+                left.str == node->value.str;
+    if (lent && right.kind == VALUE_STRING) {
+        ArrayAccessError.failed = false;
+        node->value.str = VM_AppendText(node->value.str, right.str);
+        MemoryManager::Free(right.str);
+        top += 32;
+        VM_NEXT_FUSED();
+    }
+    if (lent) {
+        // Anything else joins as the instructions say, over a text of the stack's own.
+        left.str = String_Duplicate(left.str);
+        VM_Store(top + 16, left);
+    }
+    goto arithmeticToLocal;
 }
 
 done:

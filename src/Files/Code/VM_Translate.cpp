@@ -238,6 +238,78 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
     }
 }
 
+// The bytes an instruction between push.v L and its add.v.v takes from and leaves on the stack
+// above L's item; false for instructions whose effect is not known here, that touch L or that
+// change the flow.
+bool StackEffect(const VMOp& op, int32_t slot, int32_t* taken, int32_t* left) {
+    int first = VM_FirstType(op.word), second = VM_SecondType(op.word);
+    *taken = 0;
+    switch (op.base) {
+    case VMKind_Push8:
+    case VMKind_Push4: *left = VM_ItemSize(first); return true;
+    case VMKind_PushLocal:
+        *left = 16;
+        return op.a != slot;
+    case VMKind_PushSelf:
+    case VMKind_PushArgument: *left = 16; return true;
+    case VMKind_Conv:
+        *taken = VM_ItemSize(first);
+        *left = VM_ItemSize(second);
+        return *taken > 0 && *left > 0;
+    case VMKind_Mul: case VMKind_Div: case VMKind_Rem: case VMKind_Mod: case VMKind_Add: case VMKind_Sub:
+        // With a variable operand the result is a variable.
+        *taken = VM_ItemSize(first) + VM_ItemSize(second);
+        *left = 16;
+        return first == VMType_Variable || second == VMType_Variable;
+    case VMKind_Compare:
+        *taken = VM_ItemSize(first) + VM_ItemSize(second);
+        *left = 4;
+        return VM_ItemSize(first) > 0 && VM_ItemSize(second) > 0;
+    default: break;
+    }
+    if (VM_Opcode(op.word) == VMOp_Push && first == VMType_String) {
+        *left = 4;
+        return true;
+    }
+    if ((VM_Opcode(op.word) & 0x1F) == (VMOp_Call & 0x1F) && first == VMType_Int) {
+        *taken = 16 * int32_t(op.word & 0xFFFF);
+        *left = 16;
+        return true;
+    }
+    return false;
+}
+
+// push.v L, code that leaves one variable item above it, add.v.v, pop.v.v L: marks the push and
+// the add.
+void FuseAppend(VMOp* ops, int32_t index, int32_t count, const bool* targets) {
+    constexpr int32_t kLongest = 64;
+    VMOp& push = ops[index];
+    if (push.base != VMKind_PushLocal) return;
+    int32_t depth = 0;
+    int32_t at = index + push.words;
+    for (int32_t n = 0; n < kLongest && at < count && !targets[at]; ++n) {
+        VMOp& op = ops[at];
+        if (op.base == VMKind_Add && depth == 16 && VM_FirstType(op.word) == VMType_Variable &&
+            VM_SecondType(op.word) == VMType_Variable) {
+            int32_t next = at + op.words;
+            if (next >= count || targets[next] || ops[next].base != VMKind_PopLocal || ops[next].a != push.a ||
+                VM_SecondType(ops[next].word) != VMType_Variable)
+                return;
+            push.kind = VMKind_LendLocal;
+            push.fa = push.a;
+            op.kind = VMKind_AppendToLocal;
+            op.fa = push.a;
+            op.fop = VMOp_Add;
+            op.fusedWords = uint8_t(op.words + ops[next].words);
+            return;
+        }
+        int32_t taken, left;
+        if (!StackEffect(op, push.a, &taken, &left) || taken > depth) return;
+        depth += left - taken;
+        at += op.words;
+    }
+}
+
 VMTranslation* Translate(const VMBuffer* block) {
     uint32_t size = block->size > 0 && block->data ? uint32_t(block->size) : 0;
     int32_t count = int32_t((size + 3) / 4);
@@ -252,6 +324,16 @@ VMTranslation* Translate(const VMBuffer* block) {
         if (op.a < 0 && (op.base >= VMKind_B && op.base <= VMKind_Bf)) op.a = count;
     }
     for (int32_t i = 0; i < count; ++i) Fuse(translation->ops, i, count);
+    // Records a branch lands on.
+    auto* targets = static_cast<bool*>(MEM_ALLOC(size_t(count) + 1, true));
+    for (int32_t i = 0; i < count; ++i) {
+        const VMOp& op = translation->ops[i];
+        if (op.base == VMKind_Cut || !VM_IsBranch(op.word)) continue;
+        uint32_t target = uint32_t(i) * 4 + uint32_t(4 * VM_BranchOffset(op.word));
+        targets[target < size ? target >> 2 : uint32_t(count)] = true;
+    }
+    for (int32_t i = 0; i < count; ++i) FuseAppend(translation->ops, i, count, targets);
+    MemoryManager::Free(targets);
     VMOp& end = translation->ops[count];
     end.kind = end.base = VMKind_End;
     end.words = end.fusedWords = 1;

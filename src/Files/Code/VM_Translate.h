@@ -45,6 +45,10 @@ enum VMKind : uint8_t {
     VMKind_ArithmeticConstant, // push K; add, sub, mul, div, rem or mod of a variable item and K
     VMKind_ArithmeticLocals,   // push.v L; push.v M; add, sub or mul
     VMKind_ArithmeticToLocal,  // add, sub, mul, div, rem or mod of two variable items; pop.v.v L
+    // push.v L ... add.v.v; pop.v.v L, where the code between leaves one value and touches
+    // neither L nor the flow: L's text is lent to the stack and the value appended to it.
+    VMKind_LendLocal,          // the push.v L
+    VMKind_AppendToLocal,      // the add.v.v; pop.v.v L
     VMKind_Count
 };
 

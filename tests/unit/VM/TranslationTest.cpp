@@ -10,6 +10,7 @@ struct TranslationCase {
     const char* name;
     const char* program;  // returns a real
     double expected;
+    const char* error = nullptr;  // the fatal error expected instead
 };
 
 const TranslationCase kCases[] = {
@@ -69,13 +70,49 @@ const TranslationCase kCases[] = {
         push.v local.x
         ret.v)",
      7},
+    // s += t lends s's text to the stack; a text and a number do not add, and the lent text is
+    // not released twice.
+    {"joining a text to a local with a number", R"(
+        push.s "ab"
+        pop.v.s local.s
+        push.d 1
+        pop.v.d local.t
+        push.v local.s
+        push.v local.t
+        add.v.v
+        pop.v.v local.s
+        push.d 0
+        conv.d.v
+        ret.v)",
+     0, "DoAdd :: Execution Error"},
+    // The same over a text: it grows in place, and a copy read in between keeps its own text.
+    {"joining texts to a local", R"(
+        push.s "ab"
+        pop.v.s local.s
+        push.v local.s
+        pop.v.v local.copy
+        push.v local.s
+        push.s "cd"
+        conv.s.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.s
+        call.i string_length 1
+        push.v local.copy
+        call.i string_length 1
+        push.e 10
+        mul.i.v
+        add.v.v
+        ret.v)",
+     24},
 };
 
 class VMTranslation : public VMTest, public ::testing::WithParamInterface<TranslationCase> {};
 
 TEST_P(VMTranslation, RunsAsTheBytecodeSays) {
     ScriptValue result = RunProgram(GetParam().program);
-    EXPECT_EQ(Real(result), GetParam().expected) << console;
+    if (GetParam().error) EXPECT_TRUE(Errored(GetParam().error)) << console;
+    else EXPECT_EQ(Real(result), GetParam().expected) << console;
     ScriptValue_Free(result);
 }
 
