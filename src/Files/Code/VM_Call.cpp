@@ -69,11 +69,25 @@ uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* st
     if (top - state->stackBase < VM_FRAME_SIZE + VM_STACK_MARGIN && !VM_EnsureStack(state, top, VM_FRAME_SIZE))
         return top;
 
-    // The frame ends where the arguments end: they are set aside before the caller's argument
-    // slots are saved over them, then become the callee's argument0 ...
-    ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
-    ScriptValues_Move(arguments, top, argc);
+    // The frame ends where the arguments end. The caller's argument slots are saved in the frame,
+    // the arguments become the callee's argument0 ...; where the saved slots would reach the
+    // arguments, the arguments are set aside first.
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
+    uint8_t* saved = at + offsetof(VMCallFrame, arguments);
+    int32_t inUse = ScriptArgumentsInUse;
+    if (inUse + argc <= SCRIPT_ARGUMENT_SLOTS) {
+        ScriptValues_Move(saved, ScriptArguments, inUse);
+        ScriptValues_Move(ScriptArguments, top, argc);
+        for (int32_t i = argc; i < inUse; ++i) ScriptArguments[i] = ScriptValue{};
+        ScriptArgumentsInUse = argc;
+        VM_FRAME_STORE(at, argumentsSaved, inUse);
+    } else {
+        ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
+        ScriptValues_Move(arguments, top, argc);
+        VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_SetAside(saved));
+        ScriptValues_Move(ScriptArguments, arguments, argc);
+        ScriptArgumentsInUse = argc;
+    }
     VM_FRAME_STORE(at, returnPc, state->pc);
     VM_FRAME_STORE(at, reserved, state->reserved);
     VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
@@ -85,9 +99,6 @@ uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* st
     VM_FRAME_STORE(at, source, state->source);
     VM_FRAME_STORE(at, name, state->name);
     VM_FRAME_STORE(at, locals, state->locals);
-    VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_SetAside(at + offsetof(VMCallFrame, arguments)));
-    ScriptValues_Move(ScriptArguments, arguments, argc);
-    ScriptArgumentsInUse = argc;
 
     state->frame = at;
     state->pc = 0;

@@ -98,13 +98,16 @@ uint8_t* DoRet(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
         return top;
     }
     // Taken before the frame is read back: the callee's item may lie anywhere below it.
-    ScriptValue value = ItemAsValue(VM_FirstType(word), top);
+    return VM_ReturnWith(ItemAsValue(VM_FirstType(word), top), state);
+}
+
+uint8_t* VM_ReturnWith(ScriptValue value, VMRunState* state) {
     uint8_t* end = RestoreCaller(state);
     if (!end) {
         ScriptValue_Free(value);
         return state->frame + VM_FRAME_SIZE;
     }
-    top = end - sizeof(ScriptValue);
+    uint8_t* top = end - sizeof(ScriptValue);
     VM_Store(top, value);
     return top;
 }

@@ -157,7 +157,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     const VMOp* op;
     const uint8_t* stackLimit;  // below this the stack must grow
     const uint8_t* initialTop;
-    auto load = [&]() {
+    auto load = [&]() __attribute__((always_inline)) {
         if (state->codeBlock != block) {
             block = state->codeBlock;
             translation = VM_TranslationOf(block);
@@ -341,7 +341,7 @@ callScript: {
 ret:
     // ret.v from a script call: the caller continues.
     if (state->callDepth == 0 || top + 16 > initialTop) goto general;
-    top = DoRet(op->word, top, op->operand, state);
+    top = VM_ReturnWith(VM_Load<ScriptValue>(top), state);
     load();
     VM_DISPATCH();
 

@@ -344,7 +344,7 @@ VMTranslation* Translate(const VMBuffer* block) {
 
 }  // namespace
 
-VMTranslation* VM_TranslationOf(VMBuffer* block) {
+VMTranslation* VM_Translate(VMBuffer* block) {
     if (!block->translation) block->translation = Translate(block);
     return block->translation;
 }

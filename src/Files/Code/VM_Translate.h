@@ -82,8 +82,12 @@ struct VMTranslation {
     int32_t* slotIds;   // the variable id of each slot
 };
 
+// Translates the block (once: the translation stays with it).
+VMTranslation* VM_Translate(VMBuffer* block);
 // The block's translation, made on first use.
-VMTranslation* VM_TranslationOf(VMBuffer* block);
+inline VMTranslation* VM_TranslationOf(VMBuffer* block) {
+    return block->translation ? block->translation : VM_Translate(block);
+}
 // The record of a byte offset of the code (the end record for offsets at or past the end).
 inline VMOp* VM_OpAt(VMTranslation* translation, uint32_t pc) {
     return translation->ops + (pc < translation->size ? pc >> 2 : uint32_t(translation->count));
