@@ -176,8 +176,9 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&mul,            &&div,          &&rem,          &&mod,          &&add,           &&sub,
         &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&callScript,    &&ret,
         &&stepLocal,      &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
+        &&integerConstant, &&localConstant, &&argumentConstant,
         &&arithmeticLocals, &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
-    static_assert(VMKind_Count == 33, "a label for every kind");
+    static_assert(VMKind_Count == 36, "a label for every kind");
 // The record's own kind or its fused kind; the record's own kind; the next record.
 #define VM_DISPATCH() goto* kKinds[op->kind]
 #define VM_OWN_KIND() goto* kKinds[op->base]
@@ -387,6 +388,40 @@ arithmeticConstant: {
     VM_NEXT_FUSED();
 }
 
+integerConstant: {
+    // An i item and K: add, sub and mul wrap in 32 bits.
+    if (top + 4 > initialTop) VM_OWN_KIND();
+    uint32_t left = uint32_t(VM_Load<int32_t>(top)), right = uint32_t(op->k.i);
+    uint32_t value = op->fop == VMOp_Add ? left + right : op->fop == VMOp_Sub ? left - right : left * right;
+    VM_Store(top, int32_t(value));
+    VM_NEXT_FUSED();
+}
+
+localConstant: {
+    // A local holding a real and K: a variable item holding the real result.
+    if (top < stackLimit) VM_OWN_KIND();
+    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    double value;
+    if (!node || node->value.kind != VALUE_REAL ||
+        !VM_RealResultOf(op->fop, VMNumber{node->value.real, true, true}, VMNumber{op->fk, false, false}, &value))
+        VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+}
+
+argumentConstant: {
+    if (top < stackLimit || !state->self) VM_OWN_KIND();
+    const ScriptValue& argument = ScriptArguments[op->fa];
+    double value;
+    if (argument.kind != VALUE_REAL ||
+        !VM_RealResultOf(op->fop, VMNumber{argument.real, true, true}, VMNumber{op->fk, false, false}, &value))
+        VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+}
+
 arithmeticLocals: {
     if (top < stackLimit) VM_OWN_KIND();
     SVariableNode* left = VM_LocalNode(state, op->fa, slotIds);
@@ -420,7 +455,12 @@ lendLocal: {
     // A local holding a text lends it to the stack: the append below takes it back.
     if (top < stackLimit) goto general;
     SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
-    if (!node || node->value.kind != VALUE_STRING || !node->value.str) VM_OWN_KIND();
+    if (!node) goto general;
+    if (node->value.kind != VALUE_STRING || !node->value.str) {
+        // Numbers are pushed as push.v pushes them.
+        if (!VM_PushNumberOf(node->value, top)) goto general;
+        VM_NEXT();
+    }
     ScriptValue lent;
     lent.str = node->value.str;
     lent.ownerMark = 0;

@@ -200,6 +200,15 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.fusedWords = uint8_t(first.words + second->words);
         return;
     }
+    // push.i or push.e K; add, sub or mul of two i items.
+    if (first.base == VMKind_Push4 && VM_FirstType(first.word) != VMType_Bool &&
+        (second->base == VMKind_Add || second->base == VMKind_Sub || second->base == VMKind_Mul) &&
+        VM_FirstType(second->word) == VMType_Int && VM_SecondType(second->word) == VMType_Int) {
+        first.kind = VMKind_IntegerConstant;
+        first.fop = VM_Opcode(second->word);
+        first.fusedWords = uint8_t(first.words + second->words);
+        return;
+    }
     if (!third) return;
     bool leftFromLocal = first.base == VMKind_PushLocal, leftFromArgument = first.base == VMKind_PushArgument;
     // push.v L; push.v M; add, sub or mul of two variables.
@@ -213,10 +222,10 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.fusedWords = uint8_t(first.words + second->words + third->words);
         return;
     }
-    if (!fourth || !IsConstantPush(*second) || !TakesConstant(*second, *third)) return;
-    uint8_t words = uint8_t(first.words + second->words + third->words + fourth->words);
+    if (!IsConstantPush(*second) || !TakesConstant(*second, *third)) return;
+    uint8_t words = uint8_t(first.words + second->words + third->words + (fourth ? fourth->words : 0));
     // push.v L; push K; add or sub; pop.v.v L.
-    if (leftFromLocal && (third->base == VMKind_Add || third->base == VMKind_Sub) && fourth->base == VMKind_PopLocal &&
+    if (fourth && leftFromLocal && (third->base == VMKind_Add || third->base == VMKind_Sub) && fourth->base == VMKind_PopLocal &&
         fourth->a == first.a && VM_SecondType(fourth->word) == VMType_Variable) {
         first.kind = VMKind_StepLocal;
         first.fa = first.a;
@@ -226,7 +235,7 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         return;
     }
     // push.v L or argumentN; push K; compare; bt or bf.
-    if ((leftFromLocal || leftFromArgument) && third->base == VMKind_Compare &&
+    if (fourth && (leftFromLocal || leftFromArgument) && third->base == VMKind_Compare &&
         (fourth->base == VMKind_Bt || fourth->base == VMKind_Bf)) {
         first.kind = leftFromLocal ? VMKind_CompareLocalBranch : VMKind_CompareArgumentBranch;
         first.fa = first.a;
@@ -235,6 +244,14 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.fb = fourth->a;
         first.fbranchTrue = fourth->base == VMKind_Bt;
         first.fusedWords = words;
+    }
+    // push.v L or argumentN; push K; arithmetic.
+    if ((leftFromLocal || leftFromArgument) && IsArithmetic(third->base)) {
+        first.kind = leftFromLocal ? VMKind_LocalConstant : VMKind_ArgumentConstant;
+        first.fa = first.a;
+        first.fk = ConstantOf(*second);
+        first.fop = VM_Opcode(third->word);
+        first.fusedWords = uint8_t(first.words + second->words + third->words);
     }
 }
 
@@ -284,13 +301,18 @@ bool StackEffect(const VMOp& op, int32_t slot, int32_t* taken, int32_t* left) {
 void FuseAppend(VMOp* ops, int32_t index, int32_t count, const bool* targets) {
     constexpr int32_t kLongest = 64;
     VMOp& push = ops[index];
-    if (push.base != VMKind_PushLocal) return;
+    if (push.kind != VMKind_PushLocal) return;
     int32_t depth = 0;
     int32_t at = index + push.words;
+    uint8_t last = VMKind_General;  // what left the value joined
     for (int32_t n = 0; n < kLongest && at < count && !targets[at]; ++n) {
         VMOp& op = ops[at];
         if (op.base == VMKind_Add && depth == 16 && VM_FirstType(op.word) == VMType_Variable &&
             VM_SecondType(op.word) == VMType_Variable) {
+            // sub, div, rem, mod and comparisons never give a text: nothing would be joined.
+            if (last == VMKind_Sub || last == VMKind_Div || last == VMKind_Rem || last == VMKind_Mod ||
+                last == VMKind_Compare)
+                return;
             int32_t next = at + op.words;
             if (next >= count || targets[next] || ops[next].base != VMKind_PopLocal || ops[next].a != push.a ||
                 VM_SecondType(ops[next].word) != VMType_Variable)
@@ -306,6 +328,7 @@ void FuseAppend(VMOp* ops, int32_t index, int32_t count, const bool* targets) {
         int32_t taken, left;
         if (!StackEffect(op, push.a, &taken, &left) || taken > depth) return;
         depth += left - taken;
+        last = op.base;
         at += op.words;
     }
 }

@@ -43,6 +43,9 @@ enum VMKind : uint8_t {
     VMKind_CompareLocalBranch, // push.v L; push K; compare; bt or bf
     VMKind_CompareArgumentBranch, // push.v argumentN; push K; compare; bt or bf
     VMKind_ArithmeticConstant, // push K; add, sub, mul, div, rem or mod of a variable item and K
+    VMKind_IntegerConstant,    // push.i or push.e K; add, sub or mul of an i item and K
+    VMKind_LocalConstant,      // push.v L; push K; add, sub, mul, div, rem or mod
+    VMKind_ArgumentConstant,   // push.v argumentN; push K; add, sub, mul, div, rem or mod
     VMKind_ArithmeticLocals,   // push.v L; push.v M; add, sub or mul
     VMKind_ArithmeticToLocal,  // add, sub, mul, div, rem or mod of two variable items; pop.v.v L
     // push.v L ... add.v.v; pop.v.v L, where the code between leaves one value and touches
