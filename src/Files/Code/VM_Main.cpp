@@ -177,8 +177,9 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&callScript,    &&ret,
         &&stepLocal,      &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
         &&integerConstant, &&localConstant, &&argumentConstant,
-        &&arithmeticLocals, &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
-    static_assert(VMKind_Count == 36, "a label for every kind");
+        &&arithmeticLocals, &&stepSelf, &&compareSelfBranch, &&selfConstant,
+        &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
+    static_assert(VMKind_Count == 39, "a label for every kind");
 // The record's own kind or its fused kind; the record's own kind; the next record.
 #define VM_DISPATCH() goto* kKinds[op->kind]
 #define VM_OWN_KIND() goto* kKinds[op->base]
@@ -421,6 +422,61 @@ argumentConstant: {
     top = VM_PushReal(top, value, true);
     VM_NEXT_FUSED();
 }
+
+    // The fused forms over a variable of self read it as push.v does; a value that is not a real
+    // goes on the stack, and the instructions after the push run one by one.
+    ScriptValue selfValue;
+#define VM_READ_SELF()                                                                            \
+    do {                                                                                          \
+        if (top < stackLimit || !state->self || (op->b == -6 && Variable_IsGlobalVar(op->a)))     \
+            VM_OWN_KIND();                                                                        \
+        state->pc = VM_OpOffset(translation, op) + 4u * op->words;                                \
+        selfValue = ScriptValue{};                                                                \
+        ArrayAccessError.failed = false;                                                          \
+        bool read = VM_World.getVariable(state->self, op->a, ARRAY_NO_INDEX, selfValue);          \
+        if (!read || selfValue.kind != VALUE_REAL) {                                              \
+            top -= sizeof(ScriptValue);                                                           \
+            VM_Store(top, selfValue);                                                             \
+            if (read) VM_NEXT();                                                                  \
+            VM_PushFailed(state, op->b, op->a, ARRAY_NO_INDEX);                                   \
+            load();                                                                               \
+            VM_DISPATCH();                                                                        \
+        }                                                                                         \
+    } while (0)
+
+stepSelf: {
+    VM_READ_SELF();
+    ScriptValue value{};
+    ScriptValue_SetReal(value, op->fop == VMOp_Add ? selfValue.real + op->fk : selfValue.real - op->fk);
+    // A failed store reports the position after the pop.
+    state->pc = VM_OpOffset(translation, op) + 4u * op->fusedWords;
+    ArrayAccessError.failed = false;
+    if (!VM_World.setVariable(state->self, op->a, ARRAY_NO_INDEX, value)) {
+        VM_PopFailed(state, op->a, false);
+        load();
+        VM_DISPATCH();
+    }
+    VM_NEXT_FUSED();
+}
+
+compareSelfBranch: {
+    VM_READ_SELF();
+    bool truth = VM_CompareDifference(op->fop, selfValue.real - op->fk, MathEpsilon);
+    VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
+}
+
+selfConstant: {
+    VM_READ_SELF();
+    double value;
+    if (!VM_RealResultOf(op->fop, VMNumber{selfValue.real, true, true}, VMNumber{op->fk, false, false}, &value)) {
+        top -= sizeof(ScriptValue);
+        VM_Store(top, selfValue);
+        VM_NEXT();
+    }
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+}
+#undef VM_READ_SELF
 
 arithmeticLocals: {
     if (top < stackLimit) VM_OWN_KIND();

@@ -85,6 +85,7 @@ void DecodePush(VMOp& op, SlotTable& slots) {
         } else if (op.b == -1 || op.b == -6) {
             op.a = ArgumentNumber(id);
             op.base = op.a >= 0 ? VMKind_PushArgument : VMKind_PushSelf;
+            if (op.base == VMKind_PushSelf) op.a = id;
         }
     } else if (!(ref & (kVarRefPlain | kVarRefInstanceId))) {
         // An element: its instance code may come from the stack, so the slot is only used
@@ -105,6 +106,7 @@ void DecodePop(VMOp& op, SlotTable& slots) {
             op.a = slots.SlotOf(id);
         } else if (op.b == -1 || op.b == -6) {
             op.base = VMKind_PopSelf;
+            op.a = id;
         }
     } else if (!(ref & (kVarRefPlain | kVarRefInstanceId)) && VM_SecondType(op.word) == VMType_Variable) {
         op.base = VMKind_PopElement;
@@ -211,6 +213,7 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
     }
     if (!third) return;
     bool leftFromLocal = first.base == VMKind_PushLocal, leftFromArgument = first.base == VMKind_PushArgument;
+    bool leftFromSelf = first.base == VMKind_PushSelf;
     // push.v L; push.v M; add, sub or mul of two variables.
     if (leftFromLocal && second->base == VMKind_PushLocal &&
         (third->base == VMKind_Add || third->base == VMKind_Sub || third->base == VMKind_Mul) &&
@@ -224,6 +227,32 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
     }
     if (!IsConstantPush(*second) || !TakesConstant(*second, *third)) return;
     uint8_t words = uint8_t(first.words + second->words + third->words + (fourth ? fourth->words : 0));
+    // push.v V; push K; add or sub; pop.v.v V, V a variable of self.
+    if (fourth && leftFromSelf && (third->base == VMKind_Add || third->base == VMKind_Sub) &&
+        fourth->base == VMKind_PopSelf && fourth->a == first.a && fourth->b == first.b &&
+        VM_SecondType(fourth->word) == VMType_Variable) {
+        first.kind = VMKind_StepSelf;
+        first.fk = ConstantOf(*second);
+        first.fop = VM_Opcode(third->word);
+        first.fusedWords = words;
+        return;
+    }
+    if (fourth && leftFromSelf && third->base == VMKind_Compare && (fourth->base == VMKind_Bt || fourth->base == VMKind_Bf)) {
+        first.kind = VMKind_CompareSelfBranch;
+        first.fk = ConstantOf(*second);
+        first.fop = VM_Opcode(third->word);
+        first.fb = fourth->a;
+        first.fbranchTrue = fourth->base == VMKind_Bt;
+        first.fusedWords = words;
+        return;
+    }
+    if (leftFromSelf && IsArithmetic(third->base)) {
+        first.kind = VMKind_SelfConstant;
+        first.fk = ConstantOf(*second);
+        first.fop = VM_Opcode(third->word);
+        first.fusedWords = uint8_t(first.words + second->words + third->words);
+        return;
+    }
     // push.v L; push K; add or sub; pop.v.v L.
     if (fourth && leftFromLocal && (third->base == VMKind_Add || third->base == VMKind_Sub) && fourth->base == VMKind_PopLocal &&
         fourth->a == first.a && VM_SecondType(fourth->word) == VMType_Variable) {

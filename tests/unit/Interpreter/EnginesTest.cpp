@@ -97,6 +97,11 @@ const Program kPrograms[] = {
      {{"scr_main", "var k, total; total = 0; for (k = 1; k <= 3; k += 1) { with (all) { total += id_of * k; seen = k * id_of; } }\n"
                    "trace(total); with (100003) trace(seen);"}},
      "36\n9\n", nullptr, nullptr},
+    {"instance variables stepped, compared and computed with constants",
+     {{"scr_main", "var k; with (all) { hits = 0; total = 0; }\n"
+                   "for (k = 0; k < 3; k += 1) { with (all) { hits += 1; if (hits >= 2) total += hits * 10; } }\n"
+                   "with (100001) trace(hits); with (100002) trace(total); trace(id_of - 1); if (total < 60) trace('less');"}},
+     "3\n50\n0\nless\n", nullptr, nullptr},
     {"operands that change kind between passes",
      {{"scr_main", "var a, b, i, r, q;\n"
                    "for (i = 0; i < 4; i += 1) {\n"

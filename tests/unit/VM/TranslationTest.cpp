@@ -85,6 +85,19 @@ const TranslationCase kCases[] = {
         conv.d.v
         ret.v)",
      0, "DoAdd :: Execution Error"},
+    // A step of a variable of self that holds a text: the text goes on the stack and the add
+    // reports as it would without the step.
+    {"stepping a variable of self that holds a text", R"(
+        push.s "ab"
+        pop.v.s self.hp
+        push.v self.hp
+        push.e 1
+        add.i.v
+        pop.v.v self.hp
+        push.d 0
+        conv.d.v
+        ret.v)",
+     0, "DoAdd :: Execution Error"},
     // The same over a text: it grows in place, and a copy read in between keeps its own text.
     {"joining texts to a local", R"(
         push.s "ab"
@@ -110,10 +123,14 @@ const TranslationCase kCases[] = {
 class VMTranslation : public VMTest, public ::testing::WithParamInterface<TranslationCase> {};
 
 TEST_P(VMTranslation, RunsAsTheBytecodeSays) {
-    ScriptValue result = RunProgram(GetParam().program);
+    FakeInstance self{100001, 0};
+    world.room = {&self};
+    Load({{"zxs_Script_test", GetParam().program}});
+    ScriptValue result = Run(0, self.Handle(), self.Handle());
     if (GetParam().error) EXPECT_TRUE(Errored(GetParam().error)) << console;
     else EXPECT_EQ(Real(result), GetParam().expected) << console;
     ScriptValue_Free(result);
+    world.room.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VMTranslation, ::testing::ValuesIn(kCases), compiler_test::CaseName());
