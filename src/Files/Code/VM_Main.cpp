@@ -175,11 +175,11 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&pushArgument,   &&pushSelf,     &&pushElement,  &&popLocal,     &&popElement,    &&popSelf,      &&conv,
         &&mul,            &&div,          &&rem,          &&mod,          &&add,           &&sub,
         &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&callScript,    &&ret,
-        &&stepLocal,      &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
+        &&stepLocal,      &&stepLocalLoop,  &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
         &&integerConstant, &&localConstant, &&argumentConstant,
         &&arithmeticLocals, &&stepSelf, &&compareSelfBranch, &&selfConstant,
         &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
-    static_assert(VMKind_Count == 39, "a label for every kind");
+    static_assert(VMKind_Count == 40, "a label for every kind");
 // The record's own kind or its fused kind; the record's own kind; the next record.
 #define VM_DISPATCH() goto* kKinds[op->kind]
 #define VM_OWN_KIND() goto* kKinds[op->base]
@@ -356,6 +356,22 @@ stepLocal: {
     node->value.real = value;
     node->value.ownerMark = 0;
     VM_NEXT_FUSED();
+}
+
+stepLocalLoop: {
+    // The step, then the b back to the loop's test, which runs at once.
+    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    if (!node || node->value.kind != VALUE_REAL) VM_OWN_KIND();
+    double value = op->fop == VMOp_Add ? node->value.real + op->fk : node->value.real - op->fk;
+    ArrayAccessError.failed = false;
+    node->value.real = value;
+    node->value.ownerMark = 0;
+    if (!VM_CountBranch(state)) {
+        op = ops + translation->count;
+        VM_DISPATCH();
+    }
+    op = ops + op->fb;
+    goto compareLocalBranch;
 }
 
 compareLocalBranch: {

@@ -261,6 +261,13 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.fk = ConstantOf(*second);
         first.fop = VM_Opcode(third->word);
         first.fusedWords = words;
+        // The step closing a loop: b back to the loop's test of the same local.
+        int32_t after = index + words;
+        if (after < count && ops[after].base == VMKind_B && ops[after].a < count &&
+            ops[ops[after].a].kind == VMKind_CompareLocalBranch && ops[ops[after].a].fa == first.a) {
+            first.kind = VMKind_StepLocalLoop;
+            first.fb = ops[after].a;
+        }
         return;
     }
     // push.v L or argumentN; push K; compare; bt or bf.

@@ -40,6 +40,7 @@ enum VMKind : uint8_t {
     VMKind_Ret,          // ret.v
     // Fused sequences.
     VMKind_StepLocal,          // push.v L; push K; add or sub; pop.v.v L
+    VMKind_StepLocalLoop,      // the same, then b to a compare of L and a constant with bt or bf
     VMKind_CompareLocalBranch, // push.v L; push K; compare; bt or bf
     VMKind_CompareArgumentBranch, // push.v argumentN; push K; compare; bt or bf
     VMKind_ArithmeticConstant, // push K; add, sub, mul, div, rem or mod of a variable item and K
