@@ -230,13 +230,14 @@ inline ScriptValue VM_CopyNumber(ScriptValue value) {
     return value;
 }
 
-// The node of a local of the running call by its slot, found on first use; null while the call
-// has no such local.
-inline SVariableNode* VM_LocalNode(VMRunState* state, int32_t slot, const int32_t* slotIds) {
-    SVariableNode* node = state->slots[slot];
+// The node of a local of the running call by its slot (nodes: the call's slots, VM_Locals.h),
+// found on first use; null while the call has no such local.
+inline SVariableNode* VM_LocalNode(SVariableNode** nodes, const VMRunState* state, int32_t slot,
+                                   const int32_t* slotIds) {
+    SVariableNode* node = nodes[slot];
     if (!node) {
         node = state->locals->Find(slotIds[slot]);
-        state->slots[slot] = node;
+        nodes[slot] = node;
     }
     return node;
 }
@@ -284,7 +285,7 @@ inline bool VM_FastPushElement(uint32_t word, const uint8_t* operand, int32_t sl
     uint8_t* at = top;  // what is left once the index and instance code are taken
     int32_t index;
     if (!VM_LocalElementRef(word, operand, at, initialTop, &index)) return false;
-    SVariableNode* node = VM_LocalNode(state, slot, slotIds);
+    SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
     const ScriptValue* value = node ? VM_OwnedElement(node->value, index) : nullptr;
     if (!value || !VM_PushNumberOf(*value, at)) return false;
     top = at;
@@ -298,7 +299,7 @@ inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slo
     uint8_t* at = top;
     int32_t index;
     if (!VM_LocalElementRef(word, operand, at, initialTop, &index) || index < 0 || at + 16 > initialTop) return false;
-    SVariableNode* node = VM_LocalNode(state, slot, slotIds);
+    SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
     ScriptValue value = VM_Load<ScriptValue>(at);
     if (!node || !VM_IsPlainNumber(value) || node->value.kind != VALUE_ARRAY ||
         !ScriptArray_IsOwner(node->value.arr, &node->value))
@@ -331,7 +332,7 @@ inline bool VM_FastPushSelf(uint32_t word, const uint8_t* operand, VMRunState* s
 // the local: storing a copy and freeing the stack's leaves the same.
 inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds, VMRunState* state, uint8_t*& top,
                             const uint8_t* initialTop) {
-    SVariableNode* node = VM_LocalNode(state, slot, slotIds);
+    SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
     if (!node || !(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return false;
     ScriptValue value;
     value.ownerMark = 0;

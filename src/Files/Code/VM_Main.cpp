@@ -154,22 +154,10 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     VMTranslation* translation = nullptr;
     VMOp* ops = nullptr;
     const int32_t* slotIds = nullptr;
+    SVariableNode** slotNodes = nullptr;
     const VMOp* op;
     const uint8_t* stackLimit;  // below this the stack must grow
     const uint8_t* initialTop;
-    auto load = [&]() __attribute__((always_inline)) {
-        if (state->codeBlock != block) {
-            block = state->codeBlock;
-            translation = VM_TranslationOf(block);
-            ops = translation->ops;
-            slotIds = translation->slotIds;
-        }
-        op = VM_OpAt(translation, state->pc);
-        stackLimit = state->stackBase + VM_STACK_MARGIN;
-        initialTop = state->initialTop;
-    };
-    load();
-
     static void* const kKinds[VMKind_Count] = {
         &&general,        &&end,          &&cut,          &&push8,        &&push4,         &&pushLocal,
         &&pushArgument,   &&pushSelf,     &&pushElement,  &&popLocal,     &&popElement,    &&popSelf,      &&conv,
@@ -180,17 +168,42 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&arithmeticLocals, &&stepSelf, &&compareSelfBranch, &&selfConstant,
         &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
     static_assert(VMKind_Count == 40, "a label for every kind");
+    auto load = [&]() __attribute__((always_inline)) {
+        if (state->codeBlock != block) {
+            block = state->codeBlock;
+            translation = VM_TranslationOf(block);
+            ops = translation->ops;
+            if (!translation->placed) {
+                // The records learn where the loop runs their kinds.
+                for (int32_t i = 0; i <= translation->count; ++i) {
+                    VMOp& record = ops[i];
+                    record.run = kKinds[record.kind];
+                    record.own = kKinds[record.base];
+                    record.next = uint16_t(sizeof(VMOp) * record.words);
+                    record.fusedNext = uint16_t(sizeof(VMOp) * record.fusedWords);
+                }
+                translation->placed = true;
+            }
+            slotIds = translation->slotIds;
+        }
+        op = VM_OpAt(translation, state->pc);
+        slotNodes = state->slots;
+        stackLimit = state->stackBase + VM_STACK_MARGIN;
+        initialTop = state->initialTop;
+    };
+    load();
+
 // The record's own kind or its fused kind; the record's own kind; the next record.
-#define VM_DISPATCH() goto* kKinds[op->kind]
-#define VM_OWN_KIND() goto* kKinds[op->base]
+#define VM_DISPATCH() goto* op->run
+#define VM_OWN_KIND() goto* op->own
 #define VM_NEXT()      \
     do {               \
-        op += op->words; \
+        op = reinterpret_cast<const VMOp*>(reinterpret_cast<const char*>(op) + op->next); \
         VM_DISPATCH(); \
     } while (0)
 #define VM_NEXT_FUSED()     \
     do {                    \
-        op += op->fusedWords; \
+        op = reinterpret_cast<const VMOp*>(reinterpret_cast<const char*>(op) + op->fusedNext); \
         VM_DISPATCH();      \
     } while (0)
 // A branch: to the target record, or to the end when a fatal error stopped the game.
@@ -248,7 +261,7 @@ push4:
 
 pushLocal: {
     if (top < stackLimit) goto general;
-    SVariableNode* node = VM_LocalNode(state, op->a, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
     if (!node || !VM_PushNumberOf(node->value, top)) goto general;
     VM_NEXT();
 }
@@ -349,7 +362,7 @@ ret:
 
 stepLocal: {
     // local += K or local -= K on a local holding a real.
-    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     if (!node || node->value.kind != VALUE_REAL) VM_OWN_KIND();
     double value = op->fop == VMOp_Add ? node->value.real + op->fk : node->value.real - op->fk;
     ArrayAccessError.failed = false;
@@ -360,7 +373,7 @@ stepLocal: {
 
 stepLocalLoop: {
     // The step, then the b back to the loop's test, which runs at once.
-    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     if (!node || node->value.kind != VALUE_REAL) VM_OWN_KIND();
     double value = op->fop == VMOp_Add ? node->value.real + op->fk : node->value.real - op->fk;
     ArrayAccessError.failed = false;
@@ -375,7 +388,7 @@ stepLocalLoop: {
 }
 
 compareLocalBranch: {
-    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     VMNumber left;
     if (!node || !VM_ReadNumber(VMType_Variable, reinterpret_cast<const uint8_t*>(&node->value), &left)) VM_OWN_KIND();
     ArrayAccessError.failed = false;
@@ -417,7 +430,7 @@ integerConstant: {
 localConstant: {
     // A local holding a real and K: a variable item holding the real result.
     if (top < stackLimit) VM_OWN_KIND();
-    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     double value;
     if (!node || node->value.kind != VALUE_REAL ||
         !VM_RealResultOf(op->fop, VMNumber{node->value.real, true, true}, VMNumber{op->fk, false, false}, &value))
@@ -496,8 +509,8 @@ selfConstant: {
 
 arithmeticLocals: {
     if (top < stackLimit) VM_OWN_KIND();
-    SVariableNode* left = VM_LocalNode(state, op->fa, slotIds);
-    SVariableNode* right = VM_LocalNode(state, op->fb, slotIds);
+    SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb, slotIds);
     if (!left || !right || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL) VM_OWN_KIND();
     double value = 0.0;
     VM_RealResultOf(op->fop, VMNumber{left->value.real, true, true}, VMNumber{right->value.real, true, true}, &value);
@@ -510,7 +523,7 @@ arithmeticToLocal: {
     // Two variable items holding reals; the result goes to a local holding a number.
     if (top + 32 > initialTop) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
-    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     double value;
     if (left.kind != VALUE_REAL || right.kind != VALUE_REAL || !node || !VM_IsPlainNumber(node->value) ||
         !VM_RealResultOf(op->fop, VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
@@ -526,7 +539,7 @@ arithmeticToLocal: {
 lendLocal: {
     // A local holding a text lends it to the stack: the append below takes it back.
     if (top < stackLimit) goto general;
-    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     if (!node) goto general;
     if (node->value.kind != VALUE_STRING || !node->value.str) {
         // Numbers are pushed as push.v pushes them.
@@ -546,7 +559,7 @@ lendLocal: {
 appendToLocal: {
     if (top + 32 > initialTop) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
-    SVariableNode* node = VM_LocalNode(state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     bool lent = node && left.kind == VALUE_STRING && node->value.kind == VALUE_STRING && left.str &&
                 left.str == node->value.str;
     if (lent && right.kind == VALUE_STRING) {

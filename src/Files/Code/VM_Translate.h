@@ -60,6 +60,12 @@ enum VMKind : uint8_t {
 };
 
 struct VMOp {
+    // Where the loop runs the record's kind and its own kind (filled by the loop on the
+    // translation's first run), and the records its own instruction and its fused sequence span.
+    const void* run;
+    const void* own;
+    uint16_t next;
+    uint16_t fusedNext;
     uint8_t kind;       // what the loop runs: a fused kind or the instruction's own
     uint8_t base;       // the instruction's own kind, run when a fused kind's check fails
     uint8_t words;      // words of the instruction
@@ -87,6 +93,7 @@ struct VMTranslation {
     uint32_t size;      // bytes of the code
     int32_t slotCount;  // locals the code addresses
     int32_t* slotIds;   // the variable id of each slot
+    bool placed;        // run and own are filled
 };
 
 // Translates the block (once: the translation stays with it).
