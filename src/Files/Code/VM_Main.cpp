@@ -165,9 +165,9 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&callScript,    &&ret,
         &&stepLocal,      &&stepLocalLoop,  &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
         &&integerConstant, &&localConstant, &&argumentConstant,
-        &&arithmeticLocals, &&stepSelf, &&compareSelfBranch, &&selfConstant,
+        &&arithmeticLocals, &&arithmeticArguments, &&stepSelf, &&compareSelfBranch, &&selfConstant,
         &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
-    static_assert(VMKind_Count == 40, "a label for every kind");
+    static_assert(VMKind_Count == 41, "a label for every kind");
     auto load = [&]() __attribute__((always_inline)) {
         if (state->codeBlock != block) {
             block = state->codeBlock;
@@ -447,6 +447,19 @@ argumentConstant: {
     if (argument.kind != VALUE_REAL ||
         !VM_RealResultOf(op->fop, VMNumber{argument.real, true, true}, VMNumber{op->fk, false, false}, &value))
         VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+}
+
+arithmeticArguments: {
+    // argumentN and argumentM (built-in variables of self) holding reals.
+    if (top < stackLimit || !state->self) VM_OWN_KIND();
+    const ScriptValue& left = ScriptArguments[op->fa];
+    const ScriptValue& right = ScriptArguments[op->fb];
+    if (left.kind != VALUE_REAL || right.kind != VALUE_REAL) VM_OWN_KIND();
+    double value = 0.0;
+    VM_RealResultOf(op->fop, VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value);
     ArrayAccessError.failed = false;
     top = VM_PushReal(top, value, true);
     VM_NEXT_FUSED();

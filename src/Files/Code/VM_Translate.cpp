@@ -214,11 +214,12 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
     if (!third) return;
     bool leftFromLocal = first.base == VMKind_PushLocal, leftFromArgument = first.base == VMKind_PushArgument;
     bool leftFromSelf = first.base == VMKind_PushSelf;
-    // push.v L; push.v M; add, sub or mul of two variables.
-    if (leftFromLocal && second->base == VMKind_PushLocal &&
+    // push.v L; push.v M (or both arguments); add, sub or mul of two variables.
+    if (((leftFromLocal && second->base == VMKind_PushLocal) ||
+         (leftFromArgument && second->base == VMKind_PushArgument)) &&
         (third->base == VMKind_Add || third->base == VMKind_Sub || third->base == VMKind_Mul) &&
         VM_FirstType(third->word) == VMType_Variable && VM_SecondType(third->word) == VMType_Variable) {
-        first.kind = VMKind_ArithmeticLocals;
+        first.kind = leftFromLocal ? VMKind_ArithmeticLocals : VMKind_ArithmeticArguments;
         first.fa = first.a;
         first.fb = second->a;
         first.fop = VM_Opcode(third->word);

@@ -48,6 +48,7 @@ enum VMKind : uint8_t {
     VMKind_LocalConstant,      // push.v L; push K; add, sub, mul, div, rem or mod
     VMKind_ArgumentConstant,   // push.v argumentN; push K; add, sub, mul, div, rem or mod
     VMKind_ArithmeticLocals,   // push.v L; push.v M; add, sub or mul
+    VMKind_ArithmeticArguments, // push.v argumentN; push.v argumentM; add, sub or mul
     VMKind_StepSelf,           // push.v V; push K; add or sub; pop.v.v V, V a variable of self
     VMKind_CompareSelfBranch,  // push.v V; push K; compare; bt or bf
     VMKind_SelfConstant,       // push.v V; push K; add, sub, mul, div, rem or mod

@@ -41,7 +41,15 @@ inline int32_t ScriptArguments_SetAside(uint8_t* saved) {
 }
 
 // Releases the slots in use and moves count slots set aside back.
-void ScriptArguments_PutBack(const uint8_t* saved, int32_t count);
+inline void ScriptArguments_PutBack(const uint8_t* saved, int32_t count) {
+    for (int32_t i = 0; i < ScriptArgumentsInUse; ++i) {
+        ScriptValue& slot = ScriptArguments[i];
+        if (slot.Kind() == VALUE_STRING || slot.Kind() == VALUE_ARRAY) ScriptValue_Free(slot);
+        if (i >= count) slot = ScriptValue{};
+    }
+    ScriptValues_Move(ScriptArguments, saved, count);
+    ScriptArgumentsInUse = count;
+}
 
 // Shutdown: releases the 16 slots.
 void Arguments_Free();
