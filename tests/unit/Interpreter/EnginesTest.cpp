@@ -102,6 +102,12 @@ const Program kPrograms[] = {
                    "for (k = 0; k < 3; k += 1) { with (all) { hits += 1; if (hits >= 2) total += hits * 10; } }\n"
                    "with (100001) trace(hits); with (100002) trace(total); trace(id_of - 1); if (total < 60) trace('less');"}},
      "3\n50\n0\nless\n", nullptr, nullptr},
+    {"arguments of changing kinds",
+     {{"scr_main", "var i; for (i = 0; i < 2; i += 1) { trace(scr_add(2, 3)); trace(scr_add('a', 'b')); }\n"
+                   "trace(scr_step(1)); trace(scr_step(5.5)); trace(scr_step(scr_add(1, 1)));"},
+      {"scr_add", "return argument0 + argument1"},
+      {"scr_step", "if (argument0 < 2) return argument0 * 2; return argument0 - 1"}},
+     "5\nab\n5\nab\n2\n4.50\n1\n", nullptr, nullptr},
     {"operands that change kind between passes",
      {{"scr_main", "var a, b, i, r, q;\n"
                    "for (i = 0; i < 4; i += 1) {\n"
