@@ -165,9 +165,9 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&callScript,    &&ret,
         &&stepLocal,      &&stepLocalLoop,  &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
         &&integerConstant, &&localConstant, &&argumentConstant,
-        &&arithmeticLocals, &&arithmeticArguments, &&stepSelf, &&compareSelfBranch, &&selfConstant,
+        &&arithmeticVariables, &&arithmeticLocals, &&arithmeticArguments, &&stepSelf, &&compareSelfBranch, &&selfConstant,
         &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
-    static_assert(VMKind_Count == 41, "a label for every kind");
+    static_assert(VMKind_Count == 42, "a label for every kind");
     auto load = [&]() __attribute__((always_inline)) {
         if (state->codeBlock != block) {
             block = state->codeBlock;
@@ -450,6 +450,18 @@ argumentConstant: {
     ArrayAccessError.failed = false;
     top = VM_PushReal(top, value, true);
     VM_NEXT_FUSED();
+}
+
+arithmeticVariables: {
+    // Two variable items holding reals: the top one becomes the real result.
+    if (top + 32 > initialTop) VM_OWN_KIND();
+    ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
+    double value;
+    if (left.kind != VALUE_REAL || right.kind != VALUE_REAL ||
+        !VM_RealResultOf(op->fop, VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
+        VM_OWN_KIND();
+    top = VM_PushReal(top + 32, value, true);
+    VM_NEXT();
 }
 
 arithmeticArguments: {

@@ -177,6 +177,11 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         int32_t after = at + ops[at].words;
         return after < count ? &ops[after] : nullptr;
     };
+    if (IsArithmetic(first.base) && VM_FirstType(first.word) == VMType_Variable &&
+        VM_SecondType(first.word) == VMType_Variable) {
+        first.kind = VMKind_ArithmeticVariables;
+        first.fop = VM_Opcode(first.word);
+    }
     VMOp* second = next(index);
     if (!second) return;
     int32_t at2 = index + first.words;

@@ -47,6 +47,7 @@ enum VMKind : uint8_t {
     VMKind_IntegerConstant,    // push.i or push.e K; add, sub or mul of an i item and K
     VMKind_LocalConstant,      // push.v L; push K; add, sub, mul, div, rem or mod
     VMKind_ArgumentConstant,   // push.v argumentN; push K; add, sub, mul, div, rem or mod
+    VMKind_ArithmeticVariables, // add, sub, mul, div, rem or mod of two variable items
     VMKind_ArithmeticLocals,   // push.v L; push.v M; add, sub or mul
     VMKind_ArithmeticArguments, // push.v argumentN; push.v argumentM; add, sub or mul
     VMKind_StepSelf,           // push.v V; push K; add or sub; pop.v.v V, V a variable of self
