@@ -98,9 +98,6 @@ uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* st
 // The fatal error of a variable write that failed (indexOnly: the variable's kind of store fails
 // only for a bad index).
 void VM_PopFailed(VMRunState* state, int32_t id, bool indexOnly);
-// Leaves the current script frame (callDepth > 0) with the value, taken from the callee's top
-// item, as its result; returns the new top.
-uint8_t* VM_ReturnWith(ScriptValue value, VMRunState* state);
 // Leaves the current script frame (end of its code, exit, or an error unwinding) and pushes real
 // 0 as its result; returns the new top.
 uint8_t* VM_ReturnFromFrame(uint8_t* top, VMRunState* state);

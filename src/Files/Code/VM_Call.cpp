@@ -5,8 +5,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
-#include "Files/Code/VM_Locals.h"
-#include "Files/Code/VM_Translate.h"
+#include "Files/Code/VM_Frame.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/ScriptArguments.h"
@@ -69,50 +68,7 @@ uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* st
     if (top - state->stackBase < VM_FRAME_SIZE + VM_STACK_MARGIN && !VM_EnsureStack(state, top, VM_FRAME_SIZE))
         return top;
 
-    // The frame ends where the arguments end. The caller's argument slots are saved in the frame,
-    // the arguments become the callee's argument0 ...; where the saved slots would reach the
-    // arguments, the arguments are set aside first.
-    uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
-    uint8_t* saved = at + offsetof(VMCallFrame, arguments);
-    int32_t inUse = ScriptArgumentsInUse;
-    if (inUse + argc <= SCRIPT_ARGUMENT_SLOTS) {
-        ScriptValues_Move(saved, ScriptArguments, inUse);
-        ScriptValues_Move(ScriptArguments, top, argc);
-        for (int32_t i = argc; i < inUse; ++i) ScriptArguments[i] = ScriptValue{};
-        ScriptArgumentsInUse = argc;
-        VM_FRAME_STORE(at, argumentsSaved, inUse);
-    } else {
-        ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
-        ScriptValues_Move(arguments, top, argc);
-        VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_SetAside(saved));
-        ScriptValues_Move(ScriptArguments, arguments, argc);
-        ScriptArgumentsInUse = argc;
-    }
-    VM_FRAME_STORE(at, returnPc, state->pc);
-    VM_FRAME_STORE(at, reserved, state->reserved);
-    VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
-    VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->stackBase + state->stackSize - state->frame));
-    VM_FRAME_STORE(at, self, state->self);
-    VM_FRAME_STORE(at, other, state->other);
-    VM_FRAME_STORE(at, codeBlock, state->codeBlock);
-    VM_FRAME_STORE(at, lineTable, state->lineTable);
-    VM_FRAME_STORE(at, source, state->source);
-    VM_FRAME_STORE(at, name, state->name);
-    VM_FRAME_STORE(at, locals, state->locals);
-
-    state->frame = at;
-    state->pc = 0;
-    state->codeBlock = code->code;
-    state->code = code->code->data;
-    state->codeSize = uint32_t(code->code->size > 0 ? code->code->size : 0);
-    state->lineTable = code->debugInfo;
-    state->source = code->vmSource;
-    state->name = code->name;
-    state->reserved = 0;
-    ScriptArgumentCount = argc;
-    state->locals = VM_AllocLocals(VM_TranslationOf(code->code)->slotCount, &state->slots);
-    state->callDepth += 1;
-    return at;
+    return VM_LayFrame(code, argc, top, state);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* state) {

@@ -7,9 +7,12 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_FastPath.h"
+#include "Files/Code/VM_Frame.h"
 #include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Code/VM_Translate.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
@@ -348,7 +351,14 @@ callScript: {
     if (top + 16 * argc > initialTop) goto general;
     state->pc = VM_OpOffset(translation, op) + 4u * op->words;
     VM_CurrentState = state;
-    top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
+    // The common case here; anything to report or trace, and stack growth, in the handler's.
+    CScript* script = Script_Get(op->a - FUNCTION_SCRIPT_BASE);
+    CCode* code = script ? script->GetCode() : nullptr;
+    if (code && code->code && argc <= SCRIPT_ARGUMENT_SLOTS && !VM_Trace &&
+        top - state->stackBase >= VM_FRAME_SIZE + VM_STACK_MARGIN)
+        top = VM_LayFrame(code, argc, top, state);
+    else
+        top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
     load();
     VM_DISPATCH();
 }
