@@ -242,6 +242,15 @@ inline SVariableNode* VM_LocalNode(SVariableNode** nodes, const VMRunState* stat
     return node;
 }
 
+// local += K or local -= K (opcode add or sub) on a local holding a real; false for any other.
+inline bool VM_StepLocal(SVariableNode* node, uint8_t opcode, double k) {
+    if (!node || node->value.kind != VALUE_REAL) return false;
+    ArrayAccessError.failed = false;
+    node->value.real = opcode == VMOp_Add ? node->value.real + k : node->value.real - k;
+    node->value.ownerMark = 0;
+    return true;
+}
+
 // Pushes a copy of a value that holds a plain number; false for any other value.
 inline bool VM_PushNumberOf(const ScriptValue& value, uint8_t*& top) {
     if (!VM_IsPlainNumber(value)) return false;

@@ -161,15 +161,14 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     const VMOp* op;
     const uint8_t* stackLimit;  // below this the stack must grow
     const uint8_t* initialTop;
+    // Where each kind runs, in the order of VMKind.
     static void* const kKinds[VMKind_Count] = {
-        &&general,        &&end,          &&cut,          &&push8,        &&push4,         &&pushLocal,
-        &&pushArgument,   &&pushSelf,     &&pushElement,  &&popLocal,     &&popElement,    &&popSelf,      &&conv,
-        &&mul,            &&div,          &&rem,          &&mod,          &&add,           &&sub,
-        &&compare,        &&branch,       &&branchTrue,   &&branchFalse,  &&callScript,    &&ret,
-        &&stepLocal,      &&stepLocalLoop,  &&compareLocalBranch, &&compareArgumentBranch, &&arithmeticConstant,
-        &&integerConstant, &&localConstant, &&argumentConstant,
-        &&arithmeticVariables, &&arithmeticLocals, &&arithmeticArguments, &&stepSelf, &&compareSelfBranch, &&selfConstant,
-        &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
+        &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
+        &&popLocal, &&popElement, &&popSelf, &&conv, &&mul, &&div, &&rem, &&mod, &&add, &&sub, &&compare, &&branch,
+        &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, &&stepLocalLoop, &&compareLocalBranch,
+        &&compareArgumentBranch, &&arithmeticConstant, &&integerConstant, &&localConstant, &&argumentConstant,
+        &&arithmeticVariables, &&arithmeticLocals, &&arithmeticArguments, &&stepSelf, &&compareSelfBranch,
+        &&selfConstant, &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
     static_assert(VMKind_Count == 42, "a label for every kind");
     auto load = [&]() __attribute__((always_inline)) {
         if (state->codeBlock != block) {
@@ -199,21 +198,21 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
 // The record's own kind or its fused kind; the record's own kind; the next record.
 #define VM_DISPATCH() goto* op->run
 #define VM_OWN_KIND() goto* op->own
-#define VM_NEXT()      \
-    do {               \
-        op = reinterpret_cast<const VMOp*>(reinterpret_cast<const char*>(op) + op->next); \
-        VM_DISPATCH(); \
+#define VM_NEXT()                           \
+    do {                                    \
+        op = VM_OpAfter(op, op->next);      \
+        VM_DISPATCH();                      \
     } while (0)
-#define VM_NEXT_FUSED()     \
-    do {                    \
-        op = reinterpret_cast<const VMOp*>(reinterpret_cast<const char*>(op) + op->fusedNext); \
-        VM_DISPATCH();      \
+#define VM_NEXT_FUSED()                     \
+    do {                                    \
+        op = VM_OpAfter(op, op->fusedNext); \
+        VM_DISPATCH();                      \
     } while (0)
 // A branch: to the target record, or to the end when a fatal error stopped the game.
-#define VM_BRANCH(target)                                              \
-    do {                                                               \
+#define VM_BRANCH(target)                                                 \
+    do {                                                                  \
         op = VM_CountBranch(state) ? (target) : ops + translation->count; \
-        VM_DISPATCH();                                                 \
+        VM_DISPATCH();                                                    \
     } while (0)
 
     VM_DISPATCH();
@@ -370,25 +369,13 @@ ret:
     load();
     VM_DISPATCH();
 
-stepLocal: {
-    // local += K or local -= K on a local holding a real.
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
-    if (!node || node->value.kind != VALUE_REAL) VM_OWN_KIND();
-    double value = op->fop == VMOp_Add ? node->value.real + op->fk : node->value.real - op->fk;
-    ArrayAccessError.failed = false;
-    node->value.real = value;
-    node->value.ownerMark = 0;
+stepLocal:
+    if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();
     VM_NEXT_FUSED();
-}
 
 stepLocalLoop: {
     // The step, then the b back to the loop's test, which runs at once.
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
-    if (!node || node->value.kind != VALUE_REAL) VM_OWN_KIND();
-    double value = op->fop == VMOp_Add ? node->value.real + op->fk : node->value.real - op->fk;
-    ArrayAccessError.failed = false;
-    node->value.real = value;
-    node->value.ownerMark = 0;
+    if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();
     if (!VM_CountBranch(state)) {
         op = ops + translation->count;
         VM_DISPATCH();

@@ -73,7 +73,7 @@ struct VMOp {
     uint8_t words;      // words of the instruction
     uint8_t fusedWords; // words of the fused sequence
     uint32_t word;
-    int32_t a;          // local slot, argument number, branch target record or callee
+    int32_t a;          // local slot, argument number, variable id of self, branch target record or callee
     int32_t b;          // instance code of a variable
     union {
         double d;
@@ -107,6 +107,10 @@ inline VMTranslation* VM_TranslationOf(VMBuffer* block) {
 // The record of a byte offset of the code (the end record for offsets at or past the end).
 inline VMOp* VM_OpAt(VMTranslation* translation, uint32_t pc) {
     return translation->ops + (pc < translation->size ? pc >> 2 : uint32_t(translation->count));
+}
+// The record a number of bytes (a record's next or fusedNext) after another.
+inline const VMOp* VM_OpAfter(const VMOp* op, uint16_t bytes) {
+    return reinterpret_cast<const VMOp*>(reinterpret_cast<const char*>(op) + bytes);
 }
 // The byte offset of a record.
 inline uint32_t VM_OpOffset(const VMTranslation* translation, const VMOp* op) {
