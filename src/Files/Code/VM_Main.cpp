@@ -161,15 +161,25 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     const VMOp* op;
     const uint8_t* stackLimit;  // below this the stack must grow
     const uint8_t* initialTop;
-    // Where each kind runs, in the order of VMKind.
+    // Where each kind runs, in the order of VMKind; the kinds placed by opcode below have none.
     static void* const kKinds[VMKind_Count] = {
         &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
         &&popLocal, &&popElement, &&popSelf, &&conv, &&mul, &&div, &&rem, &&mod, &&add, &&sub, &&compare, &&branch,
-        &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, &&stepLocalLoop, &&compareLocalBranch,
-        &&compareArgumentBranch, &&arithmeticConstant, &&integerConstant, &&localConstant, &&argumentConstant,
-        &&arithmeticVariables, &&arithmeticLocals, &&arithmeticArguments, &&stepSelf, &&compareSelfBranch,
-        &&selfConstant, &&arithmeticToLocal, &&lendLocal, &&appendToLocal};
+        &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, &&stepLocalLoop, nullptr,
+        &&compareArgumentBranch, nullptr, &&integerConstant, nullptr, &&argumentConstant,
+        nullptr, &&arithmeticLocals, &&arithmeticArguments, &&stepSelf, &&compareSelfBranch,
+        &&selfConstant, nullptr, &&lendLocal, &&appendToLocal};
     static_assert(VMKind_Count == 42, "a label for every kind");
+    // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
+#define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
+#define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
+#define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
+#define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
+    static void* const kArithmeticConstant[6] = VM_ARITHMETIC_LABELS(arithmeticConstant);
+    static void* const kLocalConstant[6] = VM_ARITHMETIC_LABELS(localConstant);
+    static void* const kArithmeticVariables[6] = VM_ARITHMETIC_LABELS(arithmeticVariables);
+    static void* const kArithmeticToLocal[6] = VM_ARITHMETIC_LABELS(arithmeticToLocal);
+    static void* const kCompareLocalBranch[6] = VM_COMPARISON_LABELS(compareLocalBranch);
     auto load = [&]() __attribute__((always_inline)) {
         if (state->codeBlock != block) {
             block = state->codeBlock;
@@ -179,7 +189,15 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                 // The records learn where the loop runs their kinds.
                 for (int32_t i = 0; i <= translation->count; ++i) {
                     VMOp& record = ops[i];
-                    record.run = kKinds[record.kind];
+                    int arithmetic = record.fop - VMOp_Mul, comparison = record.fop - VMOp_Slt;
+                    switch (record.kind) {
+                    case VMKind_ArithmeticConstant: record.run = kArithmeticConstant[arithmetic]; break;
+                    case VMKind_LocalConstant: record.run = kLocalConstant[arithmetic]; break;
+                    case VMKind_ArithmeticVariables: record.run = kArithmeticVariables[arithmetic]; break;
+                    case VMKind_ArithmeticToLocal: record.run = kArithmeticToLocal[arithmetic]; break;
+                    case VMKind_CompareLocalBranch: record.run = kCompareLocalBranch[comparison]; break;
+                    default: record.run = kKinds[record.kind];
+                    }
                     record.own = kKinds[record.base];
                     record.next = uint16_t(sizeof(VMOp) * record.words);
                     record.fusedNext = uint16_t(sizeof(VMOp) * record.fusedWords);
@@ -208,6 +226,27 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         op = VM_OpAfter(op, op->fusedNext); \
         VM_DISPATCH();                      \
     } while (0)
+// One copy of a fused kind's code per arithmetic opcode (mul .. sub) or comparison (slt .. sgt),
+// with the opcode a constant kOpcode in it; placing a record picks the copy for its opcode.
+#define VM_WITH_OPCODE(label, opcode, ...)  \
+    label : {                               \
+        constexpr uint8_t kOpcode = opcode; \
+        __VA_ARGS__                         \
+    }
+#define VM_BY_ARITHMETIC(name, ...)                  \
+    VM_WITH_OPCODE(name##Mul, VMOp_Mul, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Div, VMOp_Div, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Rem, VMOp_Rem, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Mod, VMOp_Mod, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Add, VMOp_Add, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sub, VMOp_Sub, __VA_ARGS__)
+#define VM_BY_COMPARISON(name, ...)                  \
+    VM_WITH_OPCODE(name##Slt, VMOp_Slt, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sle, VMOp_Sle, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Seq, VMOp_Seq, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sne, VMOp_Sne, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sge, VMOp_Sge, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sgt, VMOp_Sgt, __VA_ARGS__)
 // A branch: to the target record, or to the end when a fatal error stopped the game.
 #define VM_BRANCH(target)                                                 \
     do {                                                                  \
@@ -381,17 +420,17 @@ stepLocalLoop: {
         VM_DISPATCH();
     }
     op = ops + op->fb;
-    goto compareLocalBranch;
+    VM_DISPATCH();
 }
 
-compareLocalBranch: {
+VM_BY_COMPARISON(compareLocalBranch, {
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     VMNumber left;
     if (!node || !VM_ReadNumber(VMType_Variable, reinterpret_cast<const uint8_t*>(&node->value), &left)) VM_OWN_KIND();
     ArrayAccessError.failed = false;
-    bool truth = VM_CompareDifference(op->fop, left.value - op->fk, MathEpsilon);
+    bool truth = VM_CompareDifference(kOpcode, left.value - op->fk, MathEpsilon);
     VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
-}
+})
 
 compareArgumentBranch: {
     VMNumber left;
@@ -403,17 +442,17 @@ compareArgumentBranch: {
     VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
 }
 
-arithmeticConstant: {
+VM_BY_ARITHMETIC(arithmeticConstant, {
     // The variable item on top holds a real: it becomes the real result.
     if (top + 16 > initialTop) VM_OWN_KIND();
     ScriptValue item = VM_Load<ScriptValue>(top);
     if (item.kind != VALUE_REAL) VM_OWN_KIND();
     double value;
-    if (!VM_RealResultOf(op->fop, VMNumber{item.real, true, true}, VMNumber{op->fk, false, false}, &value))
+    if (!VM_RealResult<kOpcode>(VMNumber{item.real, true, true}, VMNumber{op->fk, false, false}, &value))
         VM_OWN_KIND();
     VM_PushReal(top + 16, value, true);
     VM_NEXT_FUSED();
-}
+})
 
 integerConstant: {
     // An i item and K: add, sub and mul wrap in 32 bits.
@@ -424,18 +463,18 @@ integerConstant: {
     VM_NEXT_FUSED();
 }
 
-localConstant: {
+VM_BY_ARITHMETIC(localConstant, {
     // A local holding a real and K: a variable item holding the real result.
     if (top < stackLimit) VM_OWN_KIND();
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     double value;
     if (!node || node->value.kind != VALUE_REAL ||
-        !VM_RealResultOf(op->fop, VMNumber{node->value.real, true, true}, VMNumber{op->fk, false, false}, &value))
+        !VM_RealResult<kOpcode>(VMNumber{node->value.real, true, true}, VMNumber{op->fk, false, false}, &value))
         VM_OWN_KIND();
     ArrayAccessError.failed = false;
     top = VM_PushReal(top, value, true);
     VM_NEXT_FUSED();
-}
+})
 
 argumentConstant: {
     if (top < stackLimit || !state->self) VM_OWN_KIND();
@@ -449,17 +488,17 @@ argumentConstant: {
     VM_NEXT_FUSED();
 }
 
-arithmeticVariables: {
+VM_BY_ARITHMETIC(arithmeticVariables, {
     // Two variable items holding reals: the top one becomes the real result.
     if (top + 32 > initialTop) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
     double value;
     if (left.kind != VALUE_REAL || right.kind != VALUE_REAL ||
-        !VM_RealResultOf(op->fop, VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
+        !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
         VM_OWN_KIND();
     top = VM_PushReal(top + 32, value, true);
     VM_NEXT();
-}
+})
 
 arithmeticArguments: {
     // argumentN and argumentM (built-in variables of self) holding reals.
@@ -541,14 +580,14 @@ arithmeticLocals: {
     VM_NEXT_FUSED();
 }
 
-arithmeticToLocal: {
+VM_BY_ARITHMETIC(arithmeticToLocal, {
     // Two variable items holding reals; the result goes to a local holding a number.
     if (top + 32 > initialTop) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     double value;
     if (left.kind != VALUE_REAL || right.kind != VALUE_REAL || !node || !VM_IsPlainNumber(node->value) ||
-        !VM_RealResultOf(op->fop, VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
+        !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
         VM_OWN_KIND();
     ArrayAccessError.failed = false;
     node->value.real = value;
@@ -556,7 +595,7 @@ arithmeticToLocal: {
     node->value.kind = VALUE_REAL;
     top += 32;
     VM_NEXT_FUSED();
-}
+})
 
 lendLocal: {
     // A local holding a text lends it to the stack: the append below takes it back.
@@ -596,7 +635,7 @@ appendToLocal: {
         left.str = String_Duplicate(left.str);
         VM_Store(top + 16, left);
     }
-    goto arithmeticToLocal;
+    goto* kArithmeticToLocal[op->fop - VMOp_Mul];
 }
 
 done:
@@ -605,6 +644,11 @@ done:
 #undef VM_NEXT
 #undef VM_NEXT_FUSED
 #undef VM_BRANCH
+#undef VM_WITH_OPCODE
+#undef VM_BY_ARITHMETIC
+#undef VM_BY_COMPARISON
+#undef VM_ARITHMETIC_LABELS
+#undef VM_COMPARISON_LABELS
 
     if (state->stopped) UnwindFrames(state, top);
     ScriptArgumentCount = savedArgumentCount;

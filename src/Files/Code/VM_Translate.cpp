@@ -136,17 +136,15 @@ void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable
         op.base = op.kind = VMKind_Cut;
         return;
     }
-    switch ((op.word >> 24) & 0x1F) {
+    uint32_t slot = (op.word >> 24) & 0x1F;
+    // conv, arithmetic and comparisons with flag bits in their opcode keep to their handlers.
+    bool plainValueOpcode = VM_Opcode(op.word) == slot;
+    switch (slot) {
     case 0: DecodePush(op, slots); break;
     case 1: DecodePop(op, slots); break;
-    case 3: op.base = VMKind_Conv; break;
-    case 4: op.base = VMKind_Mul; break;
-    case 5: op.base = VMKind_Div; break;
-    case 6: op.base = VMKind_Rem; break;
-    case 7: op.base = VMKind_Mod; break;
-    case 8: op.base = VMKind_Add; break;
-    case 9: op.base = VMKind_Sub; break;
-    case 17: case 18: case 19: case 20: case 21: case 22: op.base = VMKind_Compare; break;
+    case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 17: case 18: case 19: case 20: case 21: case 22:
+        if (plainValueOpcode) op.base = slot == 3 ? VMKind_Conv : slot <= 9 ? uint8_t(VMKind_Mul + (slot - 4)) : VMKind_Compare;
+        break;
     case 23: case 24: case 25: {
         // The branch word's address + 4 * offset, or the end for a target outside the code.
         uint32_t target = pc + uint32_t(4 * VM_BranchOffset(op.word));
