@@ -166,9 +166,9 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
         &&popLocal, &&popElement, &&popSelf, &&conv, &&mul, &&div, &&rem, &&mod, &&add, &&sub, &&compare, &&branch,
         &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, &&stepLocalLoop, nullptr,
-        &&compareArgumentBranch, nullptr, &&integerConstant, nullptr, &&argumentConstant,
-        nullptr, &&arithmeticLocals, &&arithmeticArguments, &&stepSelf, &&compareSelfBranch,
-        &&selfConstant, nullptr, &&lendLocal, &&appendToLocal};
+        nullptr, nullptr, &&integerConstant, nullptr, nullptr,
+        nullptr, nullptr, nullptr, &&stepSelf, nullptr,
+        nullptr, nullptr, &&lendLocal, &&appendToLocal};
     static_assert(VMKind_Count == 42, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
@@ -180,6 +180,12 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kArithmeticVariables[6] = VM_ARITHMETIC_LABELS(arithmeticVariables);
     static void* const kArithmeticToLocal[6] = VM_ARITHMETIC_LABELS(arithmeticToLocal);
     static void* const kCompareLocalBranch[6] = VM_COMPARISON_LABELS(compareLocalBranch);
+    static void* const kCompareArgumentBranch[6] = VM_COMPARISON_LABELS(compareArgumentBranch);
+    static void* const kCompareSelfBranch[6] = VM_COMPARISON_LABELS(compareSelfBranch);
+    static void* const kArgumentConstant[6] = VM_ARITHMETIC_LABELS(argumentConstant);
+    static void* const kSelfConstant[6] = VM_ARITHMETIC_LABELS(selfConstant);
+    static void* const kArithmeticLocals[6] = VM_ARITHMETIC_LABELS(arithmeticLocals);
+    static void* const kArithmeticArguments[6] = VM_ARITHMETIC_LABELS(arithmeticArguments);
     auto load = [&]() __attribute__((always_inline)) {
         if (state->codeBlock != block) {
             block = state->codeBlock;
@@ -196,6 +202,12 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                     case VMKind_ArithmeticVariables: record.run = kArithmeticVariables[arithmetic]; break;
                     case VMKind_ArithmeticToLocal: record.run = kArithmeticToLocal[arithmetic]; break;
                     case VMKind_CompareLocalBranch: record.run = kCompareLocalBranch[comparison]; break;
+                    case VMKind_CompareArgumentBranch: record.run = kCompareArgumentBranch[comparison]; break;
+                    case VMKind_CompareSelfBranch: record.run = kCompareSelfBranch[comparison]; break;
+                    case VMKind_ArgumentConstant: record.run = kArgumentConstant[arithmetic]; break;
+                    case VMKind_SelfConstant: record.run = kSelfConstant[arithmetic]; break;
+                    case VMKind_ArithmeticLocals: record.run = kArithmeticLocals[arithmetic]; break;
+                    case VMKind_ArithmeticArguments: record.run = kArithmeticArguments[arithmetic]; break;
                     default: record.run = kKinds[record.kind];
                     }
                     record.own = kKinds[record.base];
@@ -432,15 +444,15 @@ VM_BY_COMPARISON(compareLocalBranch, {
     VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
 })
 
-compareArgumentBranch: {
+VM_BY_COMPARISON(compareArgumentBranch, {
     VMNumber left;
     if (!state->self ||
         !VM_ReadNumber(VMType_Variable, reinterpret_cast<const uint8_t*>(&ScriptArguments[op->fa]), &left))
         VM_OWN_KIND();
     ArrayAccessError.failed = false;
-    bool truth = VM_CompareDifference(op->fop, left.value - op->fk, MathEpsilon);
+    bool truth = VM_CompareDifference(kOpcode, left.value - op->fk, MathEpsilon);
     VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
-}
+})
 
 VM_BY_ARITHMETIC(arithmeticConstant, {
     // The variable item on top holds a real: it becomes the real result.
@@ -476,17 +488,17 @@ VM_BY_ARITHMETIC(localConstant, {
     VM_NEXT_FUSED();
 })
 
-argumentConstant: {
+VM_BY_ARITHMETIC(argumentConstant, {
     if (top < stackLimit || !state->self) VM_OWN_KIND();
     const ScriptValue& argument = ScriptArguments[op->fa];
     double value;
     if (argument.kind != VALUE_REAL ||
-        !VM_RealResultOf(op->fop, VMNumber{argument.real, true, true}, VMNumber{op->fk, false, false}, &value))
+        !VM_RealResult<kOpcode>(VMNumber{argument.real, true, true}, VMNumber{op->fk, false, false}, &value))
         VM_OWN_KIND();
     ArrayAccessError.failed = false;
     top = VM_PushReal(top, value, true);
     VM_NEXT_FUSED();
-}
+})
 
 VM_BY_ARITHMETIC(arithmeticVariables, {
     // Two variable items holding reals: the top one becomes the real result.
@@ -500,18 +512,18 @@ VM_BY_ARITHMETIC(arithmeticVariables, {
     VM_NEXT();
 })
 
-arithmeticArguments: {
+VM_BY_ARITHMETIC(arithmeticArguments, {
     // argumentN and argumentM (built-in variables of self) holding reals.
     if (top < stackLimit || !state->self) VM_OWN_KIND();
     const ScriptValue& left = ScriptArguments[op->fa];
     const ScriptValue& right = ScriptArguments[op->fb];
     if (left.kind != VALUE_REAL || right.kind != VALUE_REAL) VM_OWN_KIND();
     double value = 0.0;
-    VM_RealResultOf(op->fop, VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value);
+    VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value);
     ArrayAccessError.failed = false;
     top = VM_PushReal(top, value, true);
     VM_NEXT_FUSED();
-}
+})
 
     // The fused forms over a variable of self read it as push.v does; a value that is not a real
     // goes on the stack, and the instructions after the push run one by one.
@@ -549,36 +561,36 @@ stepSelf: {
     VM_NEXT_FUSED();
 }
 
-compareSelfBranch: {
+VM_BY_COMPARISON(compareSelfBranch, {
     VM_READ_SELF();
-    bool truth = VM_CompareDifference(op->fop, selfValue.real - op->fk, MathEpsilon);
+    bool truth = VM_CompareDifference(kOpcode, selfValue.real - op->fk, MathEpsilon);
     VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
-}
+})
 
-selfConstant: {
+VM_BY_ARITHMETIC(selfConstant, {
     VM_READ_SELF();
     double value;
-    if (!VM_RealResultOf(op->fop, VMNumber{selfValue.real, true, true}, VMNumber{op->fk, false, false}, &value)) {
+    if (!VM_RealResult<kOpcode>(VMNumber{selfValue.real, true, true}, VMNumber{op->fk, false, false}, &value)) {
         top -= sizeof(ScriptValue);
         VM_Store(top, selfValue);
         VM_NEXT();
     }
     top = VM_PushReal(top, value, true);
     VM_NEXT_FUSED();
-}
+})
 #undef VM_READ_SELF
 
-arithmeticLocals: {
+VM_BY_ARITHMETIC(arithmeticLocals, {
     if (top < stackLimit) VM_OWN_KIND();
     SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb, slotIds);
     if (!left || !right || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL) VM_OWN_KIND();
     double value = 0.0;
-    VM_RealResultOf(op->fop, VMNumber{left->value.real, true, true}, VMNumber{right->value.real, true, true}, &value);
+    VM_RealResult<kOpcode>(VMNumber{left->value.real, true, true}, VMNumber{right->value.real, true, true}, &value);
     ArrayAccessError.failed = false;
     top = VM_PushReal(top, value, true);
     VM_NEXT_FUSED();
-}
+})
 
 VM_BY_ARITHMETIC(arithmeticToLocal, {
     // Two variable items holding reals; the result goes to a local holding a number.
