@@ -87,6 +87,9 @@ void VMError(VMRunState* state, const char* format, ...) __attribute__((format(p
 
 // The fatal error of a variable read that failed (the array-index failure record says which).
 void VM_PushFailed(VMRunState* state, int32_t instance, int32_t id, int32_t index);
+// After a variable read into a pushed item: a failed read is reported as VM_PushFailed does, and
+// a read that reported a fatal error itself stops the run.
+void VM_FinishRead(VMRunState* state, bool ok, int32_t instance, int32_t id, int32_t index);
 
 // Appends the right text to the left one, which the caller gives up (either may be null): a
 // managed block grows where it lies. Returns the joined text.

@@ -16,10 +16,11 @@
 #include "Files/Variable/Variable_Global.h"
 #include "Win32/ZorvexM.h"
 
-// Counts a branch: every 4,096 the window messages are pumped. False when a fatal error
-// stopped the game (in this run or a nested one): the run is stopped, so no loop keeps going.
+// Counts a branch: every 4,096 the window messages are pumped. False when a fatal error or a
+// close request stopped the game (in this run or a nested one): the run is stopped, so no loop
+// keeps going.
 inline bool VM_CountBranch(VMRunState* state) {
-    if ((++VM_BranchCount & 0xFFF) == 0) PumpMessages();
+    if ((++VM_BranchCount & 0xFFF) == 0) Code_PumpMessagesDuringRun();
     if (!Code_RunStopped) return true;
     state->stopped = true;
     state->pc = state->codeSize;
@@ -320,8 +321,8 @@ inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slo
 }
 
 // push.v of a plain variable of the running self (-1, or -6 for a variable not declared with
-// globalvar): the world reads it into the new item. A failed read is reported here, which stops
-// the run; true either way.
+// globalvar): the world reads it into the new item. A failed read, or one that reported a fatal
+// error, stops the run here; true either way.
 inline bool VM_FastPushSelf(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top) {
     int32_t id, instance;
     if (!VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) || (instance != -1 && instance != -6) ||
@@ -332,7 +333,7 @@ inline bool VM_FastPushSelf(uint32_t word, const uint8_t* operand, VMRunState* s
     bool ok = VM_World.getVariable(state->self, id, ARRAY_NO_INDEX, slot);
     top -= sizeof(ScriptValue);
     VM_Store(top, slot);
-    if (!ok) VM_PushFailed(state, instance, id, ARRAY_NO_INDEX);
+    VM_FinishRead(state, ok, instance, id, ARRAY_NO_INDEX);
     return true;
 }
 

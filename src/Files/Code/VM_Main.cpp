@@ -536,11 +536,11 @@ VM_BY_ARITHMETIC(arithmeticArguments, {
         selfValue = ScriptValue{};                                                                \
         ArrayAccessError.failed = false;                                                          \
         bool read = VM_World.getVariable(state->self, op->a, ARRAY_NO_INDEX, selfValue);          \
-        if (!read || selfValue.kind != VALUE_REAL) {                                              \
+        if (!read || Code_RunStopped || selfValue.kind != VALUE_REAL) {                           \
             top -= sizeof(ScriptValue);                                                           \
             VM_Store(top, selfValue);                                                             \
-            if (read) VM_NEXT();                                                                  \
-            VM_PushFailed(state, op->b, op->a, ARRAY_NO_INDEX);                                   \
+            if (read && !Code_RunStopped) VM_NEXT();                                              \
+            VM_FinishRead(state, read, op->b, op->a, ARRAY_NO_INDEX);                             \
             load();                                                                               \
             VM_DISPATCH();                                                                        \
         }                                                                                         \

@@ -175,6 +175,8 @@ protected:
     // for the virtual machine to run as compiled at load), loads it and runs scr_main for the
     // first instance with the second as other; gives what it printed.
     std::string RunOn(const Program& program, bool vm, bool sourceText = false) {
+        // Each engine starts as a fresh game: a fatal error of the other one stopped only that.
+        Code_RunStopped = Code_ErrorsOff = false;
         LoadCompiled(program.scripts, vm, sourceText || !vm);
         g_log.clear();
         ScriptValue result{};
