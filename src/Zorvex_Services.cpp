@@ -47,7 +47,6 @@ void InitParticleFunctions() {}
 void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitGamepadFunctions() {}
-void InitBufferFunctions() {}
 void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
 void InitShaderFunctions() {}
