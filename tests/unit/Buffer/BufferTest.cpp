@@ -172,6 +172,7 @@ TEST(Buffer, TextsAndTheNullText) {
     EXPECT_STREQ(text, "héllo");
     MemoryManager::Free(empty);
     MemoryManager::Free(text);
+    buffer.Seek(2, 0);
     EXPECT_EQ(buffer.ReadString(), nullptr);  // past the end
     // No NUL before the end: read as past the end, never beyond the data.
     Buffer_Standard unterminated(3, BUFFER_FIXED, 1);
