@@ -88,3 +88,4 @@ BENCHMARK_CAPTURE(BM_Script, loops, "loops")->Name("Script/loops")->Unit(benchma
 BENCHMARK_CAPTURE(BM_Script, strings, "strings")->Name("Script/strings")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Script, arrays, "arrays")->Name("Script/arrays")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Script, calls, "calls")->Name("Script/calls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Script, buffers, "buffers")->Name("Script/buffers")->Unit(benchmark::kMillisecond);
