@@ -1,5 +1,7 @@
 // The buffer_* built-ins as game code calls them: registration, handles, argument reports, files
 // compared with bytes packed by Python's struct module and digests from md5sum and sha1sum.
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,6 +212,41 @@ TEST_F(BufferBuiltins, GroupsRunInCallOrderAndReportWhetherEveryFileWasDone) {
     EXPECT_TRUE(Reported(Console([&] { EXPECT_EQ(Real("buffer_save_async", {Num(50), Str("x"), Num(0), Num(1)}), -1); }),
                          "Illegal Buffer Index"));
     EXPECT_EQ(Http_PendingHead, nullptr);
+}
+
+TEST_F(BufferBuiltins, HostileNumbersNeverReachOutsideTheBlock) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double numbers[] = {nan, -inf, inf, -1e300, 1e300, -1, 0, 3, 4294967296.0, 2147483647.0, -2147483648.0};
+    double buffers[] = {RealOf("buffer_create", {4, 0, 4}), RealOf("buffer_create", {4, 1, 2}),
+                        RealOf("buffer_create", {5, 2, 8}), RealOf("buffer_create", {4, 3, 1}),
+                        RealOf("buffer_create", {4, 5, 1})};
+    double other = RealOf("buffer_create", {3, 2, 1});
+    for (double b : buffers) {
+        for (double n : numbers) {
+            for (double type : {1.0, 9.0, 11.0, 12.0, n}) {
+                RealOf("buffer_poke", {b, n, type, n});
+                RealOf("buffer_peek", {b, n, type});
+                RealOf("buffer_fill", {b, n, type, n, n});
+                RealOf("buffer_fill", {b, 0, type, 7, n});
+                RealOf("buffer_write", {b, type, n});
+                Call("buffer_read", {Num(b), Num(type)});
+                RealOf("buffer_sizeof", {type});
+            }
+            RealOf("buffer_seek", {b, 1, n});
+            RealOf("buffer_seek", {b, n, n});
+            RealOf("buffer_copy", {b, n, n, other, n});
+            RealOf("buffer_copy", {other, n, 5, b, n});
+            Call("buffer_md5", {Num(b), Num(n), Num(std::isinf(n) || std::abs(n) > 1e6 ? 9 : n)});
+            Call("buffer_sha1", {Num(b), Num(n), Num(-1)});
+            Call("buffer_base64_encode", {Num(b), Num(n), Num(n)});
+            Call("buffer_base64_decode_ext", {Num(b), Str("QUJDRA=="), Num(n)});
+            Call("buffer_save_ext", {Num(b), Str("hostile.bin"), Num(n), Num(n)});
+            Call("buffer_load_ext", {Num(b), Str("hostile.bin"), Num(n)});
+            RealOf("buffer_get_size", {b});
+        }
+    }
+    for (double n : numbers) RealOf("buffer_resize", {other, std::abs(n) > 1e6 ? -n : n});
+    EXPECT_EQ(RealOf("buffer_get_size", {other}), 0);
 }
 
 TEST_F(BufferBuiltins, GroupMisuseIsAFatalError) {
