@@ -2,8 +2,8 @@
 // reports the first problem without stopping the game, leaving its preset result.
 #include "Files/Function/Function_Buffer.h"
 
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "Files/Buffer/Buffer.h"
 #include "Files/Buffer/Buffer_Async.h"
@@ -24,8 +24,8 @@ bool IsNumber(const ScriptValue& value) {
 }
 
 // kinds holds one letter per argument: 'n' a number, 's' a string, '*' anything.
-bool CheckArgs(int32_t argc, const ScriptValue* args, const char* kinds, const char* prefix = "") {
-    if (argc != int32_t(std::strlen(kinds))) {
+bool CheckArgs(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "") {
+    if (argc != int32_t(kinds.size())) {
         Report(prefix, "Illegal argument count");
         return false;
     }
@@ -48,7 +48,7 @@ IBuffer* BufferArg(const ScriptValue& arg, const char* prefix = "") {
 }
 
 // The buffer of the first argument once the arguments check out.
-IBuffer* Checked(int32_t argc, const ScriptValue* args, const char* kinds, const char* prefix = "") {
+IBuffer* Checked(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "") {
     return CheckArgs(argc, args, kinds, prefix) ? BufferArg(args[0], prefix) : nullptr;
 }
 
