@@ -64,11 +64,7 @@ void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
 void TimeLine_Free() {}
-void Sound_Free() {}
 
-// ---- Legacy sound list ----
-bool Sound_Prepare() { return true; }
-int32_t Sound_SampleCount() { return 0; }
 void Profiler_Free() {}
 
 // ---- Gamepads ----

@@ -73,13 +73,7 @@ void Script_Shutdown();
 void Library_FreeInitCode();
 void File_CloseAll();
 void TimeLine_Free();
-void Sound_Free();
 
-// ---- The legacy sound list ----
-// Loads the sounds marked for preloading into the device layer.
-bool Sound_Prepare();
-// The samples the legacy list holds (each gets four sources of its own).
-int32_t Sound_SampleCount();
 void Profiler_Free();
 void VM_Free();
 

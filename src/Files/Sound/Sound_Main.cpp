@@ -2,6 +2,7 @@
 
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
+#include "Files/Sound/Sound_Slots.h"
 #include "Zorvex.h"
 #include "Zorvex_Services.h"
 
@@ -16,6 +17,7 @@ void Sound_StartUp() {}
 
 bool Sound_InitSystem() {
     bool ready = SoundHardware::Init(kAudioDefaultSources + kSourcesPerSample * Sound_SampleCount());
+    Sound_FreeSlots();
     Audio_Init();
     return ready;
 }
@@ -29,6 +31,8 @@ bool Sound_PrepareAll() {
 
 void Sound_Tick() {
     if (Switches.noAudio) return;
+    Sound_TickSlots();
+    SoundHardware::Tick();
     Audio_Tick();
 }
 
