@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -347,6 +348,14 @@ bool Real(JsonFile& json, json_object* object, const char* key, float* value) {
     return true;
 }
 
+bool ProjectSound::Music() const {
+    size_t dot = source.rfind('.');
+    if (dot == std::string::npos || source.find('/', dot) != std::string::npos) return false;
+    std::string extension = source.substr(dot);
+    for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+    return extension == ".mp3" || extension == ".mid" || extension == ".midi";
+}
+
 bool ReadSound(const std::string& folder, const std::string& name, ProjectSound* sound, std::string* error) {
     static const struct {
         const char* name;
@@ -362,7 +371,7 @@ bool ReadSound(const std::string& folder, const std::string& name, ProjectSound*
         !Real(json, root, "pan", &sound->pan) || !json.Bool(root, "preload", &sound->preload, "") ||
         !json.Int(root, "effects", &sound->effects, ""))
         return false;
-    if (sound->source.empty()) return json.Fail("file must name a WAV, AU or Ogg file");
+    if (sound->source.empty()) return json.Fail("file must name a WAV, AU, Ogg, MP3 or MIDI file");
     if (json_object_object_get_ex(root, "kind", &kind)) {
         if (json_object_is_type(kind, json_type_int)) {
             sound->kind = int32_t(json_object_get_int(kind));
