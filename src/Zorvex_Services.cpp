@@ -63,7 +63,6 @@ void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
-void TimeLine_Free() {}
 
 void Profiler_Free() {}
 
@@ -117,6 +116,9 @@ bool Extension_CallInitFunctions() { return true; }
 bool Extension_CallFinalFunctions() { return true; }
 bool GR_Window_Get_Visible() { return true; }
 void GameLoad_FromFile(const char*) {}
+void GameSave_ToFile(const char*) {}
+void GameSave_ToBuffer(int32_t) {}
+void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
 void Network_Update() {}
@@ -127,8 +129,5 @@ void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
 void Http_ReapThreads() {}
 bool Joystick_Read(int, SJoystickState*) { return false; }
-int GR_Transition_Get_Steps() { return 0; }
-void GR_Transition_Set_Steps(int) {}
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
-

@@ -72,7 +72,6 @@ void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
 void File_CloseAll();
-void TimeLine_Free();
 
 void Profiler_Free();
 void VM_Free();
@@ -134,6 +133,11 @@ bool Extension_CallFinalFunctions();
 bool GR_Window_Get_Visible();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
+// game_save writes the saved game to the file; game_save_buffer into the buffer;
+// game_load_buffer queues the load of a saved game held in the buffer.
+void GameSave_ToFile(const char* name);
+void GameSave_ToBuffer(int32_t buffer);
+void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
 void Platform_Update();
 void Network_Update();
@@ -152,8 +156,6 @@ struct SJoystickState {
 bool Joystick_Read(int joystick, SJoystickState* state);
 
 // ---- What the global built-in variables read of other subsystems ----
-int GR_Transition_Get_Steps();
-void GR_Transition_Set_Steps(int steps);
 // The measured frame rate of the debug overlay's frame timing.
 float DebugOverlay_GetFPSReal();
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).

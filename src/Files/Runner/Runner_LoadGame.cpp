@@ -17,6 +17,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ void ReadPaths(const GameChunk& chunk) { Path_Load(chunk.payload, chunk.size); }
 
 void ReadFonts(const GameChunk& chunk) { Font_Load(chunk.payload, chunk.size); }
 
+void ReadTimeLines(const GameChunk& chunk) { TimeLine_Load(chunk.payload, chunk.size); }
+
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
 void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, chunk.size); }
@@ -103,7 +106,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("FONT"), ChunkAction::Read, ReadFonts},
-    {ChunkTag("TMLN"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("TMLN"), ChunkAction::Read, ReadTimeLines},
     {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
     {ChunkTag("ROOM"), ChunkAction::Read, ReadRooms},
     {ChunkTag("TPAG"), ChunkAction::Read, ReadTexturePageEntries},
@@ -137,6 +140,7 @@ bool LoadGameData() {
     Background_Init();
     Path_DeleteAll();
     Font_Init();
+    TimeLine_Init();
     Sound_Clear();
 
     if (!image.ContainerSizeMatches()) {
@@ -171,6 +175,7 @@ void FreeGameData() {
     MemoryManager::Free(file.image.Base());
     file.image.Clear();
     Path_DeleteAll();
+    TimeLine_FreeData();
     DebugInfo_Free();
     GameHeader_Free();
     Option_Reset();
