@@ -4,6 +4,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Base/LittleEndian.h"
+#include "Files/IO/LoadSave.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Sound/Sound_Slots.h"
 #include "Files/Support/Support_Stream.h"
@@ -52,7 +53,8 @@ bool CSound::LoadFromChunk(const uint8_t* entry) {
 
 bool CSound::LoadFromFile(const char* file, int32_t newKind, bool newPreload) {
     Clear();
-    if (!file || !File_Exists(file)) return false;
+    // The file is looked for where the stream reads it from.
+    if (!file || !LoadSave_FileExists(file)) return false;
     type = File_ExtractExt(file);
     fileName = File_ExtractName(file);
     fileData = new CStream();

@@ -79,6 +79,9 @@ uint32_t Open(const std::vector<std::string>& words) {
 }
 
 uint32_t AliasCommand(const std::vector<std::string>& words, char* reply, uint32_t capacity) {
+    static const char* const kVerbs[] = {"set", "play", "status", "seek", "stop", "close", "setaudio"};
+    if (std::find(std::begin(kVerbs), std::end(kVerbs), words[0]) == std::end(kVerbs))
+        return MEDIA_ERROR_UNKNOWN_COMMAND;
     auto found = g_aliases.find(words[1]);
     if (found == g_aliases.end()) return MEDIA_ERROR_BAD_ALIAS;
     Mp3Player& player = *found->second;

@@ -7,6 +7,7 @@
 #include "Files/Sound/SoundHardware.h"
 #include "unit/Function/FunctionFixture.h"
 #include "unit/Sound/AudioFixture.h"
+#include "Win32/SaveFolders.h"
 #include "Zorvex_Services.h"
 
 namespace {
@@ -19,11 +20,14 @@ public:
         ASSERT_TRUE(SoundHardware::Init(256));
         Sound_FreeSlots();
         Sound_Clear();
-        ASSERT_EQ(Sound_Add((AudioFiles::Folder() / "tone.wav").c_str(), 0, false), 0);
+        // Files are added from the game's folder.
+        SetGamePath((AudioFiles::Folder() / "data.win").c_str());
+        ASSERT_EQ(Sound_Add("tone.wav", 0, false), 0);
     }
     void TearDown() override {
         Sound_FreeSlots();
         Sound_Clear();
+        SetGamePath(nullptr);
         SoundHardware::Quit();
         AudioEngineOn = false;
         BuiltinTest::TearDown();

@@ -12,6 +12,7 @@
 #include "Files/Sound/Sound_Slots.h"
 #include "Platform/MemoryManager.h"
 #include "unit/Sound/AudioFixture.h"
+#include "Win32/SaveFolders.h"
 
 namespace {
 
@@ -94,11 +95,12 @@ TEST_F(LegacySoundTest, TheListComesFromTheGameFile) {
 
 TEST_F(LegacySoundTest, SoundsAddedFromFilesReplacedAndDeleted) {
     LoadLegacyGame({}, {});
-    EXPECT_EQ(Sound_Add((AudioFiles::Folder() / "missing.wav").c_str(), 0, true), -1);
+    SetGamePath((AudioFiles::Folder() / "data.win").c_str());
+    EXPECT_EQ(Sound_Add("missing.wav", 0, true), -1);
     EXPECT_EQ(Sound_Count(), 1);  // the entry stays, described by nothing
     ASSERT_NE(Sound_Get(0), nullptr);
     EXPECT_EQ(Sound_Get(0)->kind, -1);
-    std::string tone = (AudioFiles::Folder() / "tone.wav").string();
+    std::string tone = "tone.wav";
     int32_t index = Sound_Add(tone.c_str(), 0, true);
     ASSERT_EQ(index, 1);
     EXPECT_STREQ(Sound_Get(1)->type, ".wav");
@@ -111,6 +113,7 @@ TEST_F(LegacySoundTest, SoundsAddedFromFilesReplacedAndDeleted) {
     EXPECT_TRUE(Sound_Delete(0));
     EXPECT_FALSE(Sound_Delete(0));
     EXPECT_EQ(Sound_Find(tone.c_str()), 1);
+    SetGamePath(nullptr);
 }
 
 TEST_F(LegacySoundTest, AFifthPlayCutsOffTheFirstAndTheMasterVolumeScales) {
@@ -139,8 +142,11 @@ TEST_F(LegacySoundTest, FadesRunInFramesOfTheRoomSpeed) {
     ASSERT_NE(sample, nullptr);
     Sound_SetVolume(slot, 0.0f, 1000);
     EXPECT_EQ(sample->fadeFrames, 62);  // 1000 ms in frames of 1000 div 60 = 16 ms
-    for (int i = 0; i < 62; ++i) Sound_TickSlots();
-    EXPECT_FLOAT_EQ(sample->volume, 0.0f);
+    for (int i = 0; i < 61; ++i) Sound_TickSlots();
+    EXPECT_NEAR(sample->volume, 1.0f / 62, 1e-5);
+    Sound_TickSlots();
+    EXPECT_NEAR(sample->volume, 0.0f, 1e-5);
+    EXPECT_EQ(sample->fadeFrames, 0);
     Sound_SetVolume(slot, 0.5f, 1);  // a change always takes one frame
     EXPECT_EQ(sample->fadeFrames, 1);
     Sound_TickSlots();

@@ -96,18 +96,22 @@ TEST_F(MediaMusicTest, CommandsOutsideTheSetFailWithAText) {
 }
 
 TEST_F(MediaMusicTest, MusicFilesTakeAliasesInTurnAndMidiPlaysTheMp3) {
-    int32_t first = MCI_AliasNumber();
-    EXPECT_EQ(first, 0);
+    EXPECT_EQ(MCI_AliasNumber(), 0);
     SoundHardware::PlayMP3(Theme().c_str(), true);
     EXPECT_EQ(MCI_AliasNumber(), 1);
     EXPECT_TRUE(SoundHardware::PlayingMP3());
     EXPECT_EQ(Mode("MediaFile1"), "playing");
-    // A MIDI name plays the MP3 of its stem; the old music is stopped and closed first.
+    // A MIDI name plays the MP3 of its stem; the old music is stopped and closed first, so the
+    // numbers start again.
     std::string midi = (AudioFiles::Folder() / "theme.midi").string();
     SoundHardware::PlayMIDI(midi.c_str(), false);
-    EXPECT_EQ(MCI_AliasNumber(), 2);
-    EXPECT_EQ(Send("status MediaFile1 mode"), MEDIA_ERROR_BAD_ALIAS);
+    EXPECT_EQ(MCI_AliasNumber(), 1);
     EXPECT_TRUE(SoundHardware::PlayingMP3());
+    // Music that ended by itself is not closed: the next file takes the next number.
+    EXPECT_TRUE(WaitForMode("MediaFile1", "stopped"));
+    SoundHardware::PlayMP3(Theme().c_str(), false);
+    EXPECT_EQ(MCI_AliasNumber(), 2);
+    EXPECT_EQ(Mode("MediaFile1"), "stopped");
     SoundHardware::StopMusic();
     EXPECT_EQ(MCI_AliasNumber(), 0);
     EXPECT_FALSE(SoundHardware::PlayingMP3());
