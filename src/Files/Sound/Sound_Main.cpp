@@ -37,6 +37,8 @@ void Sound_Tick() {
 }
 
 bool Sound_Quit() {
+    // The samples go while the device that holds their buffers is still open.
+    Sound_FreeSlots();
     SoundHardware::Quit();
     return true;
 }
