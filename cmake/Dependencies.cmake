@@ -15,9 +15,11 @@ find_package(Freetype REQUIRED)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(FREEALUT REQUIRED IMPORTED_TARGET freealut)
 pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec ogg)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 
 add_library(zorvex_deps INTERFACE)
 target_link_libraries(zorvex_deps INTERFACE
   Threads::Threads SDL2::SDL2 OpenGL::OpenGL OpenGL::EGL OpenAL::OpenAL box2d::box2d
   CURL::libcurl json-c::json-c libzip::zip PNG::PNG JPEG::JPEG GIF::GIF Freetype::Freetype
-  ZLIB::ZLIB PkgConfig::FREEALUT PkgConfig::TREMOR ${CMAKE_DL_LIBS})
+  ZLIB::ZLIB PkgConfig::FREEALUT PkgConfig::TREMOR PkgConfig::MPG123
+  ${CMAKE_DL_LIBS})

@@ -56,11 +56,7 @@ void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
-void Sound_Free() {}
 
-// ---- Legacy sound list ----
-bool Sound_Prepare() { return true; }
-int32_t Sound_SampleCount() { return 0; }
 
 // ---- Gamepads ----
 void Gamepad_Enumerate() {}
@@ -106,15 +102,3 @@ void ScriptCallQueue_Process() {}
 void Http_ReapThreads() {}
 void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }
-
-
-bool Sound_Exists(int32_t) { return false; }
-const char* Sound_GetName(int32_t) { return "<undefined>"; }
-int32_t Sound_GetKind(int32_t) { return -1; }
-bool Sound_GetPreload(int32_t) { return false; }
-void Sound_Discard(int32_t) {}
-void Sound_Restore(int32_t) {}
-int32_t Sound_Add(const char*, int32_t, bool) { return -1; }
-bool Sound_Replace(int32_t, const char*, int32_t, bool) { return false; }
-bool Sound_Delete(int32_t) { return false; }
-int32_t Sound_Find(const char*) { return -1; }

@@ -70,13 +70,7 @@ void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
 void File_CloseAll();
-void Sound_Free();
 
-// ---- The legacy sound list ----
-// Loads the sounds marked for preloading into the device layer.
-bool Sound_Prepare();
-// The samples the legacy list holds (each gets four sources of its own).
-int32_t Sound_SampleCount();
 void VM_Free();
 
 // ---- What the window procedure asks of the gamepads ----
@@ -141,21 +135,6 @@ void IAP_ProcessEvents();
 void Push_ProcessEvents();
 void ScriptCallQueue_Process();
 void Http_ReapThreads();
-
-// ---- The legacy sound list, as the resource built-ins ask ----
-// Until the sounds are read the list is empty: nothing exists, nothing is found or added.
-bool Sound_Exists(int32_t index);
-const char* Sound_GetName(int32_t index);
-int32_t Sound_GetKind(int32_t index);
-bool Sound_GetPreload(int32_t index);
-// Releases the sound's hardware buffer / loads it again.
-void Sound_Discard(int32_t index);
-void Sound_Restore(int32_t index);
-// The new index, or -1 when the file cannot be read.
-int32_t Sound_Add(const char* fileName, int32_t kind, bool preload);
-bool Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool preload);
-bool Sound_Delete(int32_t index);
-int32_t Sound_Find(const char* name);
 
 // ---- What the global built-in variables read of other subsystems ----
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Files/Sound/Audio_Internal.h"
+#include "Host/Media/MediaControl.h"
 #include "unit/Sound/AudioFixture.h"
 #include "Win32/SaveFolders.h"
 
@@ -84,6 +85,31 @@ TEST_F(AudioCaptureTest, AToneKeepsItsLengthAndItsLevelFollowsTheGain) {
     PlayFor(0.9);
     std::map<std::string, double> half = Measure();
     EXPECT_NEAR(half["Length (seconds)"], 0.5, 0.03);
+    EXPECT_NEAR(half["RMS     amplitude"] / level, 0.5, 0.03);
+}
+
+// MP3 music through the media-control strings: its length, and its level at volume 500.
+TEST_F(AudioCaptureTest, MusicKeepsItsLengthAndVolume500HalvesItsLevel) {
+    auto playTheme = [](int level) {
+        std::string theme = (AudioFiles::Folder() / "theme.mp3").string();
+        char reply[16];
+        ASSERT_EQ(Media_SendString(("open \"" + theme + "\" type mpegvideo alias Theme").c_str(), reply, 16), 0u);
+        ASSERT_EQ(Media_SendString(("setaudio Theme volume to " + std::to_string(level)).c_str(), reply, 16), 0u);
+        ASSERT_EQ(Media_SendString("play Theme", reply, 16), 0u);
+        PlayFor(1.6);
+    };
+    playTheme(1000);
+    std::map<std::string, double> full = Measure();
+    EXPECT_NEAR(full["Length (seconds)"], 1.0, 0.06);
+    EXPECT_NEAR(full["Rough   frequency"], 440, 20);
+    double level = full["RMS     amplitude"];
+    EXPECT_GT(level, 0.1);
+
+    TearDown();
+    SetUp();
+    playTheme(500);
+    std::map<std::string, double> half = Measure();
+    EXPECT_NEAR(half["Length (seconds)"], 1.0, 0.06);
     EXPECT_NEAR(half["RMS     amplitude"] / level, 0.5, 0.03);
 }
 

@@ -449,7 +449,7 @@ bool Packer::WriteSounds(GameFileWriter& writer, std::vector<std::vector<uint8_t
         spec.preload = sound.preload;
         std::ifstream in(m_project.folder + "/" + sound.source, std::ios::binary);
         if (!in) return Fail(sound.file + ": file " + sound.source + " cannot be read");
-        if (!sound.Streamed()) {
+        if (!sound.OwnFile()) {
             spec.audioIndex = int32_t(embedded->size());
             embedded->emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }

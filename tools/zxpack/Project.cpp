@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -363,7 +364,7 @@ bool ReadSound(const std::string& folder, const std::string& name, ProjectSound*
         !Real(json, root, "pan", &sound->pan) || !json.Bool(root, "preload", &sound->preload, "") ||
         !json.Int(root, "effects", &sound->effects, ""))
         return false;
-    if (sound->source.empty()) return json.Fail("file must name a WAV, AU or Ogg file");
+    if (sound->source.empty()) return json.Fail("file must name a WAV, AU, Ogg, MP3 or MIDI file");
     if (json_object_object_get_ex(root, "kind", &kind)) {
         if (json_object_is_type(kind, json_type_int)) {
             sound->kind = int32_t(json_object_get_int(kind));
@@ -684,4 +685,12 @@ int32_t Project_BackgroundIndex(const Project& project, const std::string& name)
     for (size_t i = 0; i < project.backgrounds.size(); ++i)
         if (project.backgrounds[i].name == name) return int32_t(i);
     return -1;
+}
+
+bool ProjectSound::Music() const {
+    size_t dot = source.rfind('.');
+    if (dot == std::string::npos || source.find('/', dot) != std::string::npos) return false;
+    std::string extension = source.substr(dot);
+    for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+    return extension == ".mp3" || extension == ".mid" || extension == ".midi";
 }

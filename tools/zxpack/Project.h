@@ -117,6 +117,11 @@ struct ProjectSound {
 
     // Streamed sounds play from their own file (kinds 1 to 99 and 100).
     bool Streamed() const { return (kind > 0 && kind < 100) || kind == 100; }
+    // Music files (".mp3", and ".mid" or ".midi", which play the ".mp3" of their stem) are
+    // played by the legacy engine from their own files too.
+    bool Music() const;
+    // Copied beside the game file instead of embedded.
+    bool OwnFile() const { return Streamed() || Music(); }
 };
 
 struct ProjectPathPoint {

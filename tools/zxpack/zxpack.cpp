@@ -49,10 +49,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zxpack: %s cannot be written\n", output.c_str());
         return 1;
     }
-    // Streamed sounds play from their own files beside the game file.
+    // Streamed sounds and music play from their own files beside the game file.
     std::filesystem::path folderOut = std::filesystem::path(output).parent_path();
     for (const ProjectSound& sound : project.sounds) {
-        if (!sound.Streamed()) continue;
+        if (!sound.OwnFile()) continue;
         std::error_code failed;
         std::filesystem::copy_file(std::filesystem::path(folder) / sound.source, folderOut / Pack_SoundFileName(sound),
                                    std::filesystem::copy_options::overwrite_existing, failed);

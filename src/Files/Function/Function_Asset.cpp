@@ -12,6 +12,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Timeline/TimeLine_Main.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Zorvex_Services.h"
 
 namespace {

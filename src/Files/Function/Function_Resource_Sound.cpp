@@ -7,7 +7,8 @@
 #include "Files/Function/Function_Value.h"
 #include "Files/Option/Option.h"
 #include "Files/Sound/Audio_Main.h"
-#include "Zorvex_Services.h"
+#include "Files/Sound/Sound_Class.h"
+#include "Files/Sound/Sound_Main.h"
 
 namespace {
 
@@ -23,25 +24,27 @@ void F_SoundExists(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
 
 void F_SoundGetName(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
     ScriptValue_Free(r);
-    ScriptValue_SetString(r, String_Duplicate(Sound_GetName(Value_Rounded(a[0]))));
+    ScriptValue_SetString(r, Sound_GetName(Value_Rounded(a[0])));
 }
 
 void F_SoundGetKind(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
-    int32_t index = Value_Rounded(a[0]);
-    ScriptValue_SetReal(r, Sound_Exists(index) ? Sound_GetKind(index) : -1);
+    CSound* sound = Sound_Get(Value_Rounded(a[0]));
+    ScriptValue_SetReal(r, sound ? sound->kind : -1);
 }
 
 void F_SoundGetPreload(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
-    int32_t index = Value_Rounded(a[0]);
-    ScriptValue_SetReal(r, Sound_Exists(index) ? (Sound_GetPreload(index) ? 1 : 0) : -1);
+    CSound* sound = Sound_Get(Value_Rounded(a[0]));
+    ScriptValue_SetReal(r, sound ? (sound->preload ? 1 : 0) : -1);
 }
 
 void F_SoundDiscard(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    if (!AudioEngine()) Sound_Discard(Value_Rounded(a[0]));
+    CSound* sound = AudioEngine() ? nullptr : Sound_Get(Value_Rounded(a[0]));
+    if (sound) sound->ReleaseHandle();
 }
 
 void F_SoundRestore(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    if (!AudioEngine()) Sound_Restore(Value_Rounded(a[0]));
+    CSound* sound = AudioEngine() ? nullptr : Sound_Get(Value_Rounded(a[0]));
+    if (sound) sound->LoadIntoHardware();
 }
 
 void F_SoundAdd(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {

@@ -1,11 +1,12 @@
-// The sound group of built-ins: the audio engine's audio_* family and the deprecated music
-// built-ins, registered by InitSoundFunctions in their order.
+// The sound group of built-ins: the legacy and CD families first, then the audio engine's audio_*
+// family and the deprecated music built-ins, registered by InitSoundFunctions in their order.
 #include <cstdint>
 
 #include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Function/Function_Value.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Zorvex_Services.h"
@@ -170,6 +171,7 @@ void F_GetListenerCount(ScriptValue& r, CInstance*, CInstance*, int32_t, Args) {
 }  // namespace
 
 void InitSoundFunctions() {
+    RegisterLegacySoundFunctions();
     static const struct {
         const char* name;
         BuiltinFunction function;

@@ -25,6 +25,8 @@ void* LoadSave_ReadBundleFile(const char* path, int* size);
 void* LoadSave_ReadSaveFile(const char* path, int* size);
 bool LoadSave_BundleFileExists(const char* path);
 bool LoadSave_SaveFileExists(const char* path);
+// In the save area or the game's folder: where a stream's file is read from.
+bool LoadSave_FileExists(const char* path);
 // Writes the whole file into the save area, creating its folders first. The old file is
 // replaced only once the new one is complete; false when anything failed.
 bool LoadSave_WriteSaveFile(const char* path, const void* data, int size);

@@ -71,6 +71,8 @@ bool LoadSave_BundleFileExists(const char* path) { return CanRead(LoadSave_Resol
 
 bool LoadSave_SaveFileExists(const char* path) { return CanRead(LoadSave_ResolveSavePath(path)); }
 
+bool LoadSave_FileExists(const char* path) { return LoadSave_SaveFileExists(path) || LoadSave_BundleFileExists(path); }
+
 bool LoadSave_WriteSaveFile(const char* path, const void* data, int size) {
     std::string resolved = LoadSave_ResolveSavePath(path);
     if (resolved.empty() || size < 0) return false;

@@ -15,6 +15,7 @@
 #include "Files/Runner/Runner_Textures.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Timeline/TimeLine_Main.h"
 
@@ -80,15 +81,15 @@ void KeepAside(const GameChunk& chunk) {
     unread[unread.Count() - 1] = chunk;
 }
 
-// Sounds go to the engine the options chose; the legacy engine's readers are not here yet.
+// Sounds go to the engine the options chose.
 void ReadSounds(const GameChunk& chunk) {
     if (AudioEngineOn) Audio_Load(chunk.payload, chunk.size);
-    else KeepAside(chunk);
+    else Sound_Init(chunk.payload, chunk.size);
 }
 
 void ReadAudioFiles(const GameChunk& chunk) {
     if (AudioEngineOn) Audio_WAVs(chunk.payload, chunk.size);
-    else KeepAside(chunk);
+    else Wave_Init(chunk.payload, chunk.size);
 }
 
 const ChunkKind kChunkKinds[] = {
@@ -140,6 +141,7 @@ bool LoadGameData() {
     Path_DeleteAll();
     Font_Init();
     TimeLine_Init();
+    Sound_Clear();
 
     if (!image.ContainerSizeMatches()) {
         image.Damage(4, "the container's size word does not match the file size");

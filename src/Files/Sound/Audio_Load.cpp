@@ -7,6 +7,7 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Sound/Audio_Internal.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Sound_Main.h"
 
 namespace {
 
@@ -20,17 +21,13 @@ void SetKind(SAudioAsset& sound, int32_t kind) {
     sound.decompressOnLoad = kind == 103;
 }
 
-const uint8_t* TableOf(const uint8_t* payload, uint32_t size, uint32_t tag, int* count, const char* what) {
-    return g_GameFile.image.Table(GameChunk{tag, 0, size, const_cast<uint8_t*>(payload)}, count, what);
-}
-
 }  // namespace
 
 bool Audio_Load(const uint8_t* payload, uint32_t size) {
     DebugConsole->Output("Audio_Load()\n");
     GameImage& image = g_GameFile.image;
     int count;
-    const uint8_t* entries = TableOf(payload, size, ChunkTag("SOND"), &count, "the sound table runs past its chunk");
+    const uint8_t* entries = Sound_ChunkTable(payload, size, ChunkTag("SOND"), &count, "the sound table runs past its chunk");
     Audio.sounds.clear();
     Audio.names.clear();
     if (!entries) return false;
@@ -60,24 +57,12 @@ bool Audio_Load(const uint8_t* payload, uint32_t size) {
 
 bool Audio_WAVs(const uint8_t* payload, uint32_t size) {
     DebugConsole->Output("Audio_WAVs()\n");
-    GameImage& image = g_GameFile.image;
     int count;
-    const uint8_t* entries = TableOf(payload, size, ChunkTag("AUDO"), &count, "the audio table runs past its chunk");
+    const uint8_t* entries = Sound_ChunkTable(payload, size, ChunkTag("AUDO"), &count, "the audio table runs past its chunk");
     if (!entries) return false;
     for (auto& sound : Audio.sounds) {
         if (!sound) continue;
-        sound->audoEntry = nullptr;
-        sound->audoSize = 0;
-        if (sound->audoIndex < 0 || sound->audoIndex >= count) continue;
-        uint32_t offset = ReadU32(entries + 4 * sound->audoIndex);
-        if (offset == 0) continue;
-        uint32_t length;
-        if (!image.Word(offset, &length, "an audio entry lies outside the file")) return false;
-        // The word was inside the image, so offset + 4 is too.
-        const uint8_t* bytes = image.At(offset + 4, length, "an audio entry's bytes run past the file");
-        if (!bytes) return false;
-        sound->audoEntry = bytes;
-        sound->audoSize = length;
+        if (!Sound_AudioEntry(entries, count, sound->audoIndex, &sound->audoEntry, &sound->audoSize)) return false;
     }
     return true;
 }

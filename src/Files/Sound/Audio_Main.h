@@ -41,6 +41,8 @@ void Audio_ResumeAll();
 bool Audio_IsPlaying(int32_t id);
 bool Audio_IsPaused(int32_t id);
 int32_t Audio_GetType(int32_t sound);
+// A change over milliseconds in frames of the current room (30 a second without a room), at least one.
+int32_t Audio_FadeFrames(int32_t milliseconds);
 void Audio_SetGain(int32_t id, float gain, int32_t milliseconds);
 float Audio_GetGain(int32_t id);
 void Audio_SetPitch(int32_t id, float pitch);

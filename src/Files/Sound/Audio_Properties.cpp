@@ -18,14 +18,13 @@ constexpr float kHighestPitch = 256.0f;
 SAudioVoice* VoiceOf(int32_t id) { return id >= kAudioVoiceIdBase ? Audio_FindVoice(id) : nullptr; }
 SAudioAsset* SoundOf(int32_t id) { return id < kAudioVoiceIdBase ? Audio_GetSound(id) : nullptr; }
 
-// A fade of milliseconds in frames of the current room (30 a second without a room).
-int32_t FadeFrames(int32_t milliseconds) {
+}  // namespace
+
+int32_t Audio_FadeFrames(int32_t milliseconds) {
     int32_t speed = Run_Room ? std::max(1, Run_Room->speed) : 30;
     int32_t frameTime = std::max(1, 1000 / speed);
     return std::max(1, milliseconds / frameTime);
 }
-
-}  // namespace
 
 bool Audio_Exists(int32_t id) {
     if (Audio_Silenced()) return false;
@@ -48,7 +47,7 @@ void Audio_SetGain(int32_t id, float gain, int32_t milliseconds) {
             voice->gainFadeFrames = 0;
             Audio_ApplyVoiceGain(voice);
         } else {
-            int32_t frames = FadeFrames(milliseconds);
+            int32_t frames = Audio_FadeFrames(milliseconds);
             voice->gainFadeStep = (gain - voice->gain) / float(frames);
             voice->gainFadeFrames = frames;
         }
@@ -63,7 +62,7 @@ void Audio_SetGain(int32_t id, float gain, int32_t milliseconds) {
         for (auto& voice : Audio.voices)
             if (voice->soundIndex == id) Audio_ApplyVoiceGain(voice.get());
     } else {
-        int32_t frames = FadeFrames(milliseconds);
+        int32_t frames = Audio_FadeFrames(milliseconds);
         sound->gainFadeStep = (gain - sound->gain) / float(frames);
         sound->gainFadeFrames = frames;
     }

@@ -41,6 +41,7 @@ bool SoundHardware::Init(int32_t sources) {
 void SoundHardware::Quit() {
     if (Switches.noAudio || !g_context) return;
     Audio_Shutdown();
+    QuitMusic();
     if (g_alut) alutExit();
     g_alut = false;
     alcMakeContextCurrent(nullptr);

@@ -3,6 +3,7 @@
 
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
+#include "Files/Sound/Sound_Slots.h"
 #include "Zorvex.h"
 #include "Zorvex_Services.h"
 
@@ -17,6 +18,7 @@ void Sound_StartUp() {}
 
 bool Sound_InitSystem() {
     bool ready = SoundHardware::Init(kAudioDefaultSources + kSourcesPerSample * Sound_SampleCount());
+    Sound_FreeSlots();
     Audio_Init();
     return ready;
 }
@@ -31,10 +33,14 @@ bool Sound_PrepareAll() {
 void Sound_Tick() {
     ProfileScope profile(PROF_SoundTick);
     if (Switches.noAudio) return;
+    Sound_TickSlots();
+    SoundHardware::Tick();
     Audio_Tick();
 }
 
 bool Sound_Quit() {
+    // The samples go while the device that holds their buffers is still open.
+    Sound_FreeSlots();
     SoundHardware::Quit();
     return true;
 }

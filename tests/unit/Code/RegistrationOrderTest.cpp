@@ -24,7 +24,7 @@ const std::vector<GroupBounds> kGroups = {
     {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
-    {"audio_listener_position", "audio_get_listener_count"},  // Sound.. (the audio family so far)
+    {"sound_play", "audio_get_listener_count"},  // Sound..
     {"buffer_create", "buffer_set_surface"},  // Buffers.. (the vertex builder not yet)
     {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
 };

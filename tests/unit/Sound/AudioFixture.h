@@ -52,6 +52,8 @@ private:
             "oggenc -Q -o " + f + "/short.ogg " + f + "/short.wav",
             "oggenc -Q -o " + f + "/stereo.ogg " + f + "/stereo.wav",
             "oggenc -Q -o " + f + "/six.ogg " + f + "/six.wav",
+            "sox -n -r 44100 -c 1 -b 16 " + f + "/music.wav synth 1 sine 440",
+            "lame --quiet " + f + "/music.wav " + f + "/theme.mp3",
         };
         for (const std::string& command : commands)
             if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
