@@ -41,7 +41,6 @@ void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
-void InitGamepadFunctions() {}
 void InitBufferFunctions() {}
 void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
@@ -73,11 +72,8 @@ void Profiler_Free() {}
 
 // ---- Gamepads ----
 void Joystick_Detect() {}
-void Gamepad_Enumerate() {}
 
 // ---- Input step ----
-void Gamepad_PollAll() {}
-void Gamepad_FreeDevices() {}
 void IO_HitTestVirtualKeys() {}
 void IO_ReadFrame() {}
 void IO_WriteFrame() {}

@@ -83,13 +83,10 @@ int32_t Sound_SampleCount();
 void Profiler_Free();
 void VM_Free();
 
-// ---- What the window procedure asks of the gamepads ----
+// ---- What the window procedure asks of the joysticks ----
 void Joystick_Detect();
-void Gamepad_Enumerate();
 
 // ---- What the input step asks of gamepads, virtual keys and recording ----
-void Gamepad_PollAll();
-void Gamepad_FreeDevices();
 void IO_HitTestVirtualKeys();
 void IO_ReadFrame();
 void IO_WriteFrame();
