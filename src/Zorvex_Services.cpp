@@ -71,11 +71,7 @@ void Profiler_Free() {}
 
 // ---- Input step ----
 void IO_HitTestVirtualKeys() {}
-void IO_ReadFrame() {}
-void IO_WriteFrame() {}
-void IO_OpenRecording() {}
 void IO_CreateVirtualKeys() {}
-void IO_CloseRecording() {}
 void IO_FreeVirtualKeys() {}
 
 // ---- External calls: no library can be loaded yet, so no function can be defined ----
