@@ -42,7 +42,11 @@ void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
+<<<<<<< HEAD
 void InitBufferFunctions() {}
+=======
+void InitGamepadFunctions() {}
+>>>>>>> main
 void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
 void InitShaderFunctions() {}
