@@ -42,11 +42,6 @@ void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
-<<<<<<< HEAD
-void InitBufferFunctions() {}
-=======
-void InitGamepadFunctions() {}
->>>>>>> main
 void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
 void InitShaderFunctions() {}
