@@ -39,7 +39,6 @@ void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
-void InitGamepadFunctions() {}
 void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
 void InitShaderFunctions() {}
@@ -58,18 +57,9 @@ void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
 
 
-// ---- Gamepads ----
-void Gamepad_Enumerate() {}
-
 // ---- Input step ----
-void Gamepad_PollAll() {}
-void Gamepad_FreeDevices() {}
 void IO_HitTestVirtualKeys() {}
-void IO_ReadFrame() {}
-void IO_WriteFrame() {}
-void IO_OpenRecording() {}
 void IO_CreateVirtualKeys() {}
-void IO_CloseRecording() {}
 void IO_FreeVirtualKeys() {}
 
 // ---- External calls: no library can be loaded yet, so no function can be defined ----

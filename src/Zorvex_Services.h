@@ -73,20 +73,10 @@ void File_CloseAll();
 
 void VM_Free();
 
-// ---- What the window procedure asks of the gamepads ----
-void Gamepad_Enumerate();
-
-// ---- What the input step asks of gamepads, virtual keys and recording ----
-void Gamepad_PollAll();
-void Gamepad_FreeDevices();
+// ---- What the input step asks of virtual keys ----
 void IO_HitTestVirtualKeys();
-void IO_ReadFrame();
-void IO_WriteFrame();
-// Opens the "-record" or "-playback" file and creates the virtual-key table (IO_Init).
-void IO_OpenRecording();
+// Creates the virtual-key table (IO_Init); frees it (IO_Shutdown).
 void IO_CreateVirtualKeys();
-// Closes the recording and frees the virtual-key table (IO_Shutdown).
-void IO_CloseRecording();
 void IO_FreeVirtualKeys();
 
 // ---- What the event built-ins ask of the world ----

@@ -4,6 +4,7 @@
 
 #include "Files/Base/VCL.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/IO_Joystick.h"
 #include "Files/Option/Option.h"

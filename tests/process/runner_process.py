@@ -21,7 +21,8 @@ PHASES = [
     "Get Header Information",
     "InitZXLFunctions",
     "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS.."
-    "Sound..Physics..Gamepad..Buffers..Networking..Shaders..Vornak..Fini",
+    "Sound..Physics..Gamepad..GAMEPAD: 4 axis values (last) at 0x",  # each pad device made
+    "Buffers..Networking..Shaders..Vornak..Fini",
     "Create Window",
     "Init Graphics",
     "GR_D3D_Init()",

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Files/Base/UTF8.h"
+#include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Joystick.h"
 #include "Host/Window/HostWindow.h"
 #include "Zorvex.h"

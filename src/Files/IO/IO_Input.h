@@ -54,6 +54,8 @@ struct SInputStep {
     int32_t deviceY[kMouseDevices];
 };
 extern SInputStep InputStep;
+// Bytes of one recorded step.
+constexpr int kInputFrameSize = 3034;
 // Characters in keyboard_string; one counter for the raw and the step copy.
 extern uint32_t KeyboardStringLength;
 
@@ -71,6 +73,13 @@ void IO_OnWheelDown(int keyState, int x, int y, bool* handled);
 // Per step.
 void IO_UpdateStep();
 void IO_PollWindow();
+
+// Input recording and playback: the "-record" or "-playback" file is opened by IO_Init and
+// closed by IO_Shutdown; each step writes or reads one frame of the step state.
+void IO_OpenRecording();
+void IO_CloseRecording();
+void IO_WriteFrame();
+void IO_ReadFrame();
 
 // Start-up ("IO Init") and the game-side shutdown.
 void IO_Init();
