@@ -29,6 +29,8 @@ namespace {
 
 char g_token[kCommandLineTokenSize];
 char* g_requestedGame;
+bool g_loading;
+bool g_quitSeen;
 char* g_returnGame;
 
 // Appends text to the command-line buffer, keeping at most 8,191 characters.
@@ -140,10 +142,24 @@ void PumpMessages() {
     while (HostWindow::PeekMessage(&message)) {
         if (message.message == HostWindow::WM_QUIT) {
             RunFlag = 0;
+            g_quitSeen = true;
             return;
         }
         HostWindow::DispatchMessage(message);
     }
+}
+
+void Loading_Begin() {
+    g_loading = true;
+    g_quitSeen = false;
+}
+
+void Loading_End() { g_loading = false; }
+
+bool CloseRequested() {
+    if (!g_loading) return false;
+    PumpMessages();
+    return g_quitSeen;
 }
 
 void PostQuit() { HostWindow::PostMessage(MainWindow_Handle(), HostWindow::WM_QUIT, 0, 0); }

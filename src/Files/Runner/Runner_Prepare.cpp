@@ -6,6 +6,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner.h"
 #include "Files/Script/Script_Main.h"
+#include "Win32/ZorvexM.h"
 #include "Zorvex_Services.h"
 
 namespace {
@@ -29,6 +30,7 @@ constexpr SPrepareStep kSteps[] = {
 
 bool PrepareGame() {
     for (const SPrepareStep& step : kSteps) {
+        if (CloseRequested()) return false;
         DebugConsole->Output("%s", step.label);
         if (step.prepare()) continue;
         if (step.failure) ShowMessageBox(step.failure);

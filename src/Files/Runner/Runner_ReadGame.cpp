@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,7 +41,7 @@ bool RunnerLoadGame() {
         // There is no open-file dialog to ask for a game: the same as cancelling it.
         DebugConsole->Output("No game file given\n");
         ShowMessageBox("Unable to find game!!");
-        std::exit(1);
+        return false;
     }
     // The game's folder is the working folder that reads are resolved against.
     LoadSave_SetWorkingDirectory(GetGameDirectory());
@@ -80,12 +79,12 @@ bool RunnerLoadGame() {
     if (!image) {
         DebugConsole->Output("FAILED to load File %s\n", path.c_str());
         ShowMessageBox("Unable to find game!!");
-        std::exit(1);
+        return false;
     }
     DebugConsole->Output("Loaded File %s(%d)\n", path.c_str(), size);
     file.memoryFigure = uint32_t(size) + 128;
     file.image.Set(image, uint32_t(size), "Game file");
     if (size >= 4 && (std::memcmp(image, "FORM", 4) == 0 || std::memcmp(image, "MROF", 4) == 0))
         DebugConsole->Output("IFF wad found\n");
-    return false;
+    return true;
 }

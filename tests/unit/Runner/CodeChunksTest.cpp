@@ -1,5 +1,6 @@
 #include "Files/Base/LittleEndian.h"
 #include "Files/Code/Code_Bytecode.h"
+#include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Load.h"
@@ -220,9 +221,14 @@ const ChainDamage kChainDamages[] = {
 INSTANTIATE_TEST_SUITE_P(Table, DamagedChain, ::testing::ValuesIn(kChainDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameFileTest, UnknownFunctionNameEndsTheProcess) {
+// The loader reports the name and fails; the start-up, not the loader, ends the process.
+TEST_F(GameFileTest, UnknownFunctionNameFailsTheLoad) {
+    Code_ShowErrors = false;
     std::vector<uint8_t> bytes = MakeCodeGame({{"a", Asm("call.i no_such_function_here 0")}});
-    EXPECT_EXIT(Load(bytes), ::testing::ExitedWithCode(1), "");
+    std::string console;
+    EXPECT_FALSE(Load(bytes, &console));
+    EXPECT_NE(console.find("Unable to find function no_such_function_here"), std::string::npos) << console;
+    EXPECT_NE(console.find("a name does not resolve"), std::string::npos) << console;
 }
 
 }  // namespace
