@@ -15,6 +15,7 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Runner.h"
 #include "Files/Variable/Variable_Global.h"
+#include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/ZorvexM.h"
 #include "Zorvex.h"
@@ -47,6 +48,9 @@ void Begin() {
 
 void End() {
     ShutdownRunner();
+    // The restart loop drops what the ended run left in the message queue.
+    HostWindow::Message message;
+    while (HostWindow::PeekMessage(&message)) {}
     RunGlobals_Free();
     CommandLine_Free();
     ClearErrors();

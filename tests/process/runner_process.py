@@ -4,6 +4,8 @@
   no-game   EXE MAKER    no game file: the message, a non-zero exit
   startup   EXE MAKER    start-up phases in order, a few empty frames, closed by a termination
                          request (the window's close path), a clean exit
+  refused   EXE MAKER    a game whose bytecode is refused: the code and offset named, no room
+                         started, a non-zero exit
 MAKER writes a small game file.
 """
 import os
@@ -114,9 +116,24 @@ def startup(exe, maker):
             fail("the -debugoutput log does not hold the phases", "\n".join(logged))
 
 
+def refused(exe, maker):
+    with tempfile.TemporaryDirectory() as folder:
+        game = os.path.join(folder, "data.win")
+        subprocess.run([maker, game, "forged"], check=True)
+        result = subprocess.run([exe, "-game", game], cwd=folder, env=environment(),
+                                capture_output=True, text=True, timeout=60)
+    output = result.stdout + result.stderr
+    if result.returncode == 0:
+        fail("exit status 0 with refused code", output)
+    if "Code room_code (entry 0) is refused at offset 8: the block ends with i on top" not in output:
+        fail("no message naming the refused code and its offset", output)
+    if "Run_Start" in output:
+        fail("the game started", output)
+
+
 def main():
     mode, exe, maker = sys.argv[1:4]
-    {"no-game": no_game, "startup": startup}[mode](exe, maker)
+    {"no-game": no_game, "startup": startup, "refused": refused}[mode](exe, maker)
     print("ok")
 
 

@@ -278,13 +278,36 @@ private:
 
     bool Pop(const VMInstruction& in, Flow* flow) {
         int order = VM_FirstType(in.word), type = VM_SecondType(in.word);
-        if (order == VMType_Empty) return Fail(in.pc, "pop.e rearranges the stack, which no code of ours does");
+        if (order == VMType_Empty) return Rearrange(in);
         // Other orders and the float and typeless values stop the run there.
         if ((order != VMType_Int && order != VMType_Variable) || !IsItemType(type) || type == VMType_Float)
             return Stops(flow);
         uint32_t ref = ReadU32(in.operand);
         if (order == VMType_Int) return Take(in.pc, Item(type), "pop's value") && TakeReference(in.pc, ref);
         return TakeReference(in.pc, ref) && Take(in.pc, Item(type), "pop's value");
+    }
+
+    // pop.e moves the top item beneath the items that fill the next 4 * low byte bytes. Only
+    // whole items move, and nothing is dropped from the stack.
+    bool Rearrange(const VMInstruction& in) {
+        int type = VM_SecondType(in.word);
+        int below = 4 * int8_t(in.word & 0xFF), drop = int8_t((in.word >> 8) & 0xFF);
+        if (!IsItemType(type)) return Fail(in.pc, "pop.e moves an item without a type");
+        if (drop != 0) return Fail(in.pc, "pop.e drops items from the stack");
+        if (!Take(in.pc, Item(type), "pop.e")) return false;
+        size_t first = m_stack.size();
+        int moved = 0;
+        for (; moved < below; moved += ItemBytes(m_stack[--first]))
+            if (first == 0 || m_stack[first - 1] == kWithRecord)
+                return Fail(in.pc, "pop.e moves an item below what the stack holds");
+        if (moved != below) return Fail(in.pc, "pop.e splits an item");
+        m_stack.insert(m_stack.begin() + std::ptrdiff_t(first), Item(type));
+        return true;
+    }
+
+    static int ItemBytes(Item item) {
+        static constexpr int kBytes[] = {8, 4, 4, 8, 4, 16, 4};
+        return kBytes[item];
     }
 
     bool Dup(const VMInstruction& in) {

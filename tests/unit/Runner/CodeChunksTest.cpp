@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Names.h"
 #include "unit/Runner/GameFileFixture.h"
 
@@ -173,6 +174,8 @@ TEST_F(GameFileTest, VariableChainStepsBackwardWithANegativeDistance) {
 TEST_F(GameFileTest, VariableRecordWithoutReferencesOnlyCreatesTheVariable) {
     std::vector<uint8_t> bytes = MakeCodeGame({{"a", Asm("push.v self.never_read_before")}});
     WriteU32(bytes.data() + FirstVariable(bytes).record + 4, 0);
+    // The operand left as it was names variable 0, which must exist for the code to load.
+    if (!Variable_GetBuiltIn(0)) Variable_AddBuiltIn("x", nullptr, nullptr);
     ASSERT_EQ(Variable_FindUser("never_read_before"), -1);
     ASSERT_TRUE(Load(bytes));
     EXPECT_GE(Variable_FindUser("never_read_before"), 100000);

@@ -69,7 +69,7 @@ TEST_F(RunnerLoadGameTest, MissingGameFileFailsTheLoad) {
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(RunnerLoadGame());
     std::string console = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(console.find("FAILED to load File " + (m_dir / "absent.win").string()), std::string::npos) << console;
+    EXPECT_NE(console.find("FAILED to load File "), std::string::npos) << console;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // runs, with the code entry and the offset named; code of our compiler passes.
 #include <gtest/gtest.h>
 
-#include "Files/Code/Code_Verify.h"
 #include "Files/Script/Script_Class.h"
 #include "unit/Compiler/CompilerFixture.h"
 #include "unit/VM/VMFixture.h"
@@ -55,21 +54,16 @@ const Forged kForged[] = {
     {"array-index check without an index", "break 65535", 0, "finds no index"},
     {"unknown opcode", ".word 0x01000000", 0, "unknown instruction 0x01000000"},
     {"operand cut by the end", ".word 0xC0000000\n.word 0", 0, "runs past the end of the block"},
-    {"rearranging pop", ".word 0x410F0000", 0, "pop.e rearranges the stack"},
+    {"exchange that splits an item", "push.d 1\npush.i 2\n.word 0x412F0001", 20, "pop.e splits an item"},
+    {"exchange below the stack", "push.i 2\n.word 0x412F0001", 8, "below what the stack holds"},
+    {"exchange that drops items", "push.i 1\npush.i 2\n.word 0x412F0101", 16, "pop.e drops items"},
 };
 
 class VerifierTest : public VMTest, public ::testing::WithParamInterface<Forged> {};
 
 TEST_P(VerifierTest, RefusesTheBlockBeforeItRuns) {
     const Forged& forged = GetParam();
-    std::vector<std::pair<std::string, Assembly>> entries = {{"forged", Asm(forged.code)}};
-    std::vector<uint8_t> bytes = MakeGame({}, [&](GameFileWriter& w) {
-        w.WriteCode(entries);
-        w.WriteVariables();
-        w.WriteFunctions();
-    });
-    std::string console;
-    EXPECT_FALSE(GameFileTest::Load(bytes, &console));
+    EXPECT_FALSE(TryLoad({{"forged", forged.code}}));
     std::string expected = "Code forged (entry 0) is refused at offset " + std::to_string(forged.offset) + ": ";
     EXPECT_NE(console.find(expected), std::string::npos) << console;
     EXPECT_NE(console.find(forged.reason), std::string::npos) << console;
