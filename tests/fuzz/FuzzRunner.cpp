@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Files/Base/Timing.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Run/Run_Frame.h"
@@ -56,6 +57,16 @@ void End() {
     ClearErrors();
 }
 
+// The frame waits pass on a clock of the fuzzer's own, which moves only while the runner waits:
+// a run spends its time on the game, not asleep.
+int64_t g_clock;
+int64_t FuzzClock() { return g_clock; }
+void FuzzSleep(int64_t ms) { g_clock += ms * 1000; }
+void FuzzPump() {
+    g_clock += 1000;
+    PumpMessages();
+}
+
 }  // namespace
 
 // Nobody answers a message box in a fuzz run, and asking the desktop for one starts a process
@@ -81,6 +92,11 @@ void FuzzRunner_Init() {
     timer_create(CLOCK_MONOTONIC, &event, &g_watchdog);
     // The runner's traces would drown the fuzzer's own output.
     std::freopen("/dev/null", "w", stdout);
+    TimingHost host = Timing_DefaultHost();
+    host.now = FuzzClock;
+    host.sleepMs = FuzzSleep;
+    host.pumpMessages = FuzzPump;
+    Timing_SetHost(host);
 }
 
 const std::string& FuzzRunner_WriteGame(const uint8_t* data, size_t size) {
