@@ -14,13 +14,9 @@
 #include "Files/Variable/ScriptValue.h"
 
 #include "Files/Graphics_API/Graphics_API.h"
-#include "Host/Window/HostWindow.h"
-#include "Win32/MainWindow.h"
-#include "Win32/ZorvexM.h"
 
 // ---- Pre-initialisation ----
 void Particle_Init() {}
-void Sound_StartUp() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
@@ -44,8 +40,6 @@ void InitActionFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
-void InitDSFunctions() {}
-void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitGamepadFunctions() {}
 void InitBufferFunctions() {}
@@ -58,7 +52,6 @@ void InitPushFunctions() {}
 void InitVornakFunctions() {}
 
 // ---- StopGame ----
-void Sound_Quit() {}
 void Profiler_DumpIfEnabled() {}
 
 // ---- Finalisers ----
@@ -72,24 +65,13 @@ void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
 void TimeLine_Free() {}
 void Sound_Free() {}
+
+// ---- Legacy sound list ----
+bool Sound_Prepare() { return true; }
+int32_t Sound_SampleCount() { return 0; }
 void Profiler_Free() {}
 
-// ---- Window and gamepads ----
-int GR_Window_Get_Width() {
-    int width, height;
-    HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
-    return width;
-}
-int GR_Window_Get_Height() {
-    int width, height;
-    HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
-    return height;
-}
-void GR_Window_Set_Caption(const char* caption, bool force) {
-    if (!force && RunFlag == 0) return;
-    HostWindow::SetCaption(caption);
-    HostWindow::SetWindowText(MainWindow_Handle(), caption);
-}
+// ---- Gamepads ----
 void Joystick_Detect() {}
 void Gamepad_Enumerate() {}
 
@@ -130,7 +112,6 @@ void DebugOverlay_Draw() {}
 void DebugOverlay_LogFPS() {}
 
 // ---- Around the frame and the step ----
-void Sound_Tick() {}
 void Debugger_Poll() {}
 void IO_DrawVirtualKeys() {}
 void IO_DeleteAllVirtualKeys() {}

@@ -10,7 +10,6 @@ class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void Particle_Init();
-void Sound_StartUp();
 void HighScore_Init();
 void ActiveLists_Reset();
 
@@ -40,7 +39,6 @@ void InitInteractionFunctions();
 void Init3DFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
-void InitDSFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
@@ -55,7 +53,6 @@ void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- StopGame ----
-void Sound_Quit();
 void Profiler_DumpIfEnabled();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
@@ -77,13 +74,16 @@ void Library_FreeInitCode();
 void File_CloseAll();
 void TimeLine_Free();
 void Sound_Free();
+
+// ---- The legacy sound list ----
+// Loads the sounds marked for preloading into the device layer.
+bool Sound_Prepare();
+// The samples the legacy list holds (each gets four sources of its own).
+int32_t Sound_SampleCount();
 void Profiler_Free();
 void VM_Free();
 
-// ---- What the window procedure asks of the graphics layer and the gamepads ----
-int GR_Window_Get_Width();
-int GR_Window_Get_Height();
-void GR_Window_Set_Caption(const char* caption, bool force);
+// ---- What the window procedure asks of the gamepads ----
 void Joystick_Detect();
 void Gamepad_Enumerate();
 
@@ -127,6 +127,7 @@ void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, 
 void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
 
 // ---- What the frame and the step ask of the subsystems around the world ----
+// Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
 void IO_DrawVirtualKeys();

@@ -14,6 +14,7 @@
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Support/DS_Handles.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/MainWindow.h"
@@ -22,15 +23,12 @@
 
 char CommandLineBuffer[kCommandLineBufferSize];
 SCommandLineArgs CommandLineArgs;
-uint8_t RunFlag;
 uint8_t RestartFlag;
 
 namespace {
 
 char g_token[kCommandLineTokenSize];
 char* g_requestedGame;
-bool g_loading;
-bool g_quitSeen;
 char* g_returnGame;
 
 // Appends text to the command-line buffer, keeping at most 8,191 characters.
@@ -144,33 +142,6 @@ void PrepareRestart() {
     FreeRestartRequest();
 }
 
-void PumpMessages() {
-    HostWindow::Message message;
-    while (HostWindow::PeekMessage(&message)) {
-        if (message.message == HostWindow::WM_QUIT) {
-            RunFlag = 0;
-            g_quitSeen = true;
-            return;
-        }
-        HostWindow::DispatchMessage(message);
-    }
-}
-
-void Loading_Begin() {
-    g_loading = true;
-    g_quitSeen = false;
-}
-
-void Loading_End() { g_loading = false; }
-
-bool CloseRequested() {
-    if (!g_loading) return false;
-    PumpMessages();
-    return g_quitSeen;
-}
-
-void PostQuit() { HostWindow::PostMessage(MainWindow_Handle(), HostWindow::WM_QUIT, 0, 0); }
-
 int ZorvexMain(int argc, char** argv) {
     CommandLine_FromArgs(argc, argv);
     MoveAtFiles();
@@ -194,6 +165,7 @@ int ZorvexMain(int argc, char** argv) {
         PrepareRestart();
         RunGlobals_Free();
     } while (RestartFlag);
+    DS_FreeAll();
     // A fatal run-time error ended the game: the process says so.
     int status = Runner_Started() && !Code_RunStopped ? 0 : 1;
     CommandLine_Free();

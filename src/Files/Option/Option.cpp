@@ -5,11 +5,13 @@
 #include <iterator>
 
 #include "Files/Base/LittleEndian.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
 #include "Zorvex.h"
 
 GameOptions g_GameOptions;
+bool AudioEngineOn;
 
 const OptionValueWord kOptionValueWords[] = {
     {4, 5, &GameOptions::value4},       {5, 8, &GameOptions::windowColour},
@@ -83,8 +85,10 @@ bool LoadConstants(const uint8_t* payload, uint32_t size, int first) {
 void Option_Reset() {
     GameOptions& options = g_GameOptions;
     options.flags = kDefaultFlags | (options.flags & kOptionVersion5);
+    AudioEngineOn = false;
     options.value4 = 100;
     options.windowColour = 0xFFFFFF;
+    GR_Window_Set_Colour(options.windowColour);
     options.colourDepth = options.resolution = options.frequency = 0;
     options.value9 = options.value10 = 0;
     options.value14 = 255;
@@ -115,10 +119,12 @@ bool Option_Load(const uint8_t* payload, uint32_t size) {
     if (Switches.inAWindow) flags &= ~kOptionFullScreen;
     if (g_GameHeader.formatVersion <= 4) flags = (flags & ~kOptionVersion5) | keep;
     options.flags = flags;
+    AudioEngineOn = (flags & kOptionAudioEngine) != 0;
     for (const OptionValueWord& entry : kOptionValueWords)
         options.*entry.value = ReadI32(payload + 4 * (newLayout ? entry.newWord : entry.oldWord));
     options.value14 = options.value14 != 0;
-    // The window colour is applied by the graphics layer when it reads the options.
+    // This game's colour replaces any colour an earlier game of the restart loop set.
+    GR_Window_Set_Colour(options.windowColour);
     return LoadConstants(payload, size, newLayout ? kOptionsNewConstantsWord : kOptionsOldConstantsWord);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
-#include "Zorvex.h"
+#include "Files/Function/Function_Groups.h"
 
 namespace {
 
@@ -23,6 +23,8 @@ const std::vector<GroupBounds> kGroups = {
     {"sprite_name", "path_shift"},  // Resource.. (sprites, backgrounds, fonts, scripts and paths so far)
     {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
     {"event_inherited", "date_get_timezone"},  // Misc..
+    {"ds_set_precision", "ds_grid_sort"},  // DS..
+    {"audio_listener_position", "audio_get_listener_count"},  // Sound.. (the audio family so far)
     {"win8_livetile_tile_notification", "win8_livetile_notification_end"},  // Vornak..
 };
 
