@@ -89,6 +89,7 @@ TEST_F(SpriteLoadTest, HugeSizesAndOriginsStayWithinBounds) {
     flat.masks.assign(64, {});
     SpriteSpec far = Sprite("far", 2000000000, 0);
     far.originX = far.originY = INT32_MIN;
+    far.masks.assign(1, {});  // a sprite with masks has a radius
     std::vector<uint8_t> bytes = MakeImages({flat, far});
     // The writer packs the masks of one row; the height word then claims 2^31 - 1 rows.
     uint32_t at = 8;
