@@ -22,7 +22,6 @@ void HighScore_Init() {}
 // ---- Game file and start-up phases ----
 void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
-void ErrorDialog_Init() {}
 
 // ---- Debugger link and platform hooks ----
 bool DebugServer_Exists() { return false; }
@@ -30,9 +29,11 @@ bool DebugServer_Listen() { return false; }
 void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
-void Platform_PowerSaveEnable(bool) {}
 void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
+bool Debugger_IsConnected() { return false; }
+void Debugger_StartKeepAlive() {}
+void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
@@ -49,7 +50,6 @@ void InitShaderFunctions() {}
 void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
-void InitVornakFunctions() {}
 
 // ---- StopGame ----
 void Profiler_DumpIfEnabled() {}
@@ -63,7 +63,6 @@ void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
-void TimeLine_Free() {}
 void Sound_Free() {}
 
 // ---- Legacy sound list ----
@@ -72,7 +71,6 @@ int32_t Sound_SampleCount() { return 0; }
 void Profiler_Free() {}
 
 // ---- Gamepads ----
-void Joystick_Detect() {}
 void Gamepad_Enumerate() {}
 
 // ---- Input step ----
@@ -90,15 +88,6 @@ void IO_FreeVirtualKeys() {}
 int32_t External_Define(const char*, const char*, int32_t, int32_t, const int32_t*, bool) { return -1; }
 void External_Call(int32_t, int32_t, ScriptValue*, ScriptValue& result) { ScriptValue_SetReal(result, 0.0); }
 void External_Free(const char*) {}
-
-// ---- Window built-ins: the result stays real 0 ----
-void F_WindowHandle(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_WindowDevice(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_SetProgramPriority(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_SetApplicationTitle(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_ClipboardHasText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_ClipboardSetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
 
 // ---- Debug overlay ----
 void DebugOverlay_Init() {}
@@ -121,6 +110,9 @@ bool Extension_CallInitFunctions() { return true; }
 bool Extension_CallFinalFunctions() { return true; }
 bool GR_Window_Get_Visible() { return true; }
 void GameLoad_FromFile(const char*) {}
+void GameSave_ToFile(const char*) {}
+void GameSave_ToBuffer(int32_t) {}
+void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
 void Network_Update() {}
@@ -130,9 +122,17 @@ void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
 void Http_ReapThreads() {}
-bool Joystick_Read(int, SJoystickState*) { return false; }
-int GR_Transition_Get_Steps() { return 0; }
-void GR_Transition_Set_Steps(int) {}
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
 
+
+bool Sound_Exists(int32_t) { return false; }
+const char* Sound_GetName(int32_t) { return "<undefined>"; }
+int32_t Sound_GetKind(int32_t) { return -1; }
+bool Sound_GetPreload(int32_t) { return false; }
+void Sound_Discard(int32_t) {}
+void Sound_Restore(int32_t) {}
+int32_t Sound_Add(const char*, int32_t, bool) { return -1; }
+bool Sound_Replace(int32_t, const char*, int32_t, bool) { return false; }
+bool Sound_Delete(int32_t) { return false; }
+int32_t Sound_Find(const char*) { return -1; }

@@ -17,7 +17,6 @@ void ActiveLists_Reset();
 void Particle_CreateTextures();
 void Debug_InitRemoteInterface();
 void VM_Init();
-void ErrorDialog_Init();
 
 // ---- Debugger link and platform hooks ----
 bool DebugServer_Exists();
@@ -25,9 +24,12 @@ bool DebugServer_Listen();
 void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
-void Platform_PowerSaveEnable(bool enable);
 void Physics_InstallAssertHandler();
 void Platform_SignalPause();
+bool Debugger_IsConnected();
+// Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
+void Debugger_StartKeepAlive();
+void Debugger_StopKeepAlive();
 
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
 void HighScore_Load();
@@ -72,7 +74,6 @@ void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
 void File_CloseAll();
-void TimeLine_Free();
 void Sound_Free();
 
 // ---- The legacy sound list ----
@@ -84,7 +85,6 @@ void Profiler_Free();
 void VM_Free();
 
 // ---- What the window procedure asks of the gamepads ----
-void Joystick_Detect();
 void Gamepad_Enumerate();
 
 // ---- What the input step asks of gamepads, virtual keys and recording ----
@@ -117,15 +117,6 @@ int32_t External_Define(const char* library, const char* name, int32_t conventio
 void External_Call(int32_t index, int32_t argCount, ScriptValue* args, ScriptValue& result);
 void External_Free(const char* library);
 
-// ---- The window built-ins that the misc group registers ----
-void F_WindowHandle(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_WindowDevice(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_SetProgramPriority(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_SetApplicationTitle(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_ClipboardHasText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
@@ -140,6 +131,11 @@ bool Extension_CallFinalFunctions();
 bool GR_Window_Get_Visible();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
+// game_save writes the saved game to the file; game_save_buffer into the buffer;
+// game_load_buffer queues the load of a saved game held in the buffer.
+void GameSave_ToFile(const char* name);
+void GameSave_ToBuffer(int32_t buffer);
+void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
 void Platform_Update();
 void Network_Update();
@@ -150,16 +146,23 @@ void IAP_ProcessEvents();
 void Push_ProcessEvents();
 void ScriptCallQueue_Process();
 void Http_ReapThreads();
-// One joystick's position (0 to 65,535 on both axes) and held buttons (bit b - 1 for button b);
-// false when the joystick cannot be read.
-struct SJoystickState {
-    uint32_t x, y, buttons;
-};
-bool Joystick_Read(int joystick, SJoystickState* state);
+
+// ---- The legacy sound list, as the resource built-ins ask ----
+// Until the sounds are read the list is empty: nothing exists, nothing is found or added.
+bool Sound_Exists(int32_t index);
+const char* Sound_GetName(int32_t index);
+int32_t Sound_GetKind(int32_t index);
+bool Sound_GetPreload(int32_t index);
+// Releases the sound's hardware buffer / loads it again.
+void Sound_Discard(int32_t index);
+void Sound_Restore(int32_t index);
+// The new index, or -1 when the file cannot be read.
+int32_t Sound_Add(const char* fileName, int32_t kind, bool preload);
+bool Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool preload);
+bool Sound_Delete(int32_t index);
+int32_t Sound_Find(const char* name);
 
 // ---- What the global built-in variables read of other subsystems ----
-int GR_Transition_Get_Steps();
-void GR_Transition_Set_Steps(int steps);
 // The measured frame rate of the debug overlay's frame timing.
 float DebugOverlay_GetFPSReal();
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).

@@ -1,4 +1,5 @@
 // The message pump, the run flag it clears, and the close requests that stop the loading.
+#include "Host/Dialogs/HostDialogs.h"
 #include "Host/Window/HostWindow.h"
 #include "Win32/MainWindow.h"
 #include "Win32/ZorvexM.h"
@@ -12,7 +13,9 @@ bool g_quitSeen;
 
 }  // namespace
 
+// The open modeless dialog is served first (its answer is posted to its request).
 void PumpMessages() {
+    HostDialogs::Pump();
     HostWindow::Message message;
     while (HostWindow::PeekMessage(&message)) {
         if (message.message == HostWindow::WM_QUIT) {
