@@ -185,17 +185,19 @@ bool PreInitRunner() {
     return true;
 }
 
-void StartRunner() {
-    g_started = false;
-    RunnerLoadGame();
+namespace {
+
+// The start-up phases from reading the game file to the first room; false where one fails.
+bool LoadGame() {
+    if (!RunnerLoadGame()) return false;
     DebugConsole->Output("Get Resolution\n");
-    if (!ScanGameData(g_GameFile.image.Base(), g_GameFile.image.Size())) return;
+    if (!ScanGameData(g_GameFile.image.Base(), g_GameFile.image.Size())) return false;
     DebugConsole->Output("Create Window\n");
     SHeaderWindow header = GameHeader_Window();
     if (!CreateMainWindow(header.width, header.height))
         DebugConsole->Output("The game window could not be created\n");
     DebugConsole->Output("Init Graphics\n");
-    if (!InitGraphics()) return;
+    if (!InitGraphics()) return false;
     DebugConsole->Output("IO Init\n");
     IO_Init();
     DebugConsole->Output("Process Messages\n");
@@ -217,7 +219,16 @@ void StartRunner() {
     DebugConsole->Output("Create Error Form\n");
     ErrorDialog_Init();
     DebugConsole->Output("Do The Work\n");
-    g_started = LoadAndPrepareGame();
+    return LoadAndPrepareGame();
+}
+
+}  // namespace
+
+void StartRunner() {
+    g_started = false;
+    Loading_Begin();
+    g_started = LoadGame();
+    Loading_End();
 }
 
 bool Runner_Started() { return g_started; }
@@ -231,6 +242,7 @@ bool LoadAndPrepareGame() {
     Variable_InitGlobals();
     DebugConsole->Output("PrepareGame()\n");
     if (!PrepareGame()) return false;
+    if (CloseRequested()) return false;
     DebugConsole->Output("Run_Start\n");
     MainLoop_Begin();
     return true;

@@ -67,6 +67,13 @@ void MakeGamePathAbsolute() {
     if (!error) SetGamePath(absolute.lexically_normal().c_str());
 }
 
+// What is left in the queue when a run has shut down (its window's last messages, the quit it
+// posted) belongs to that run; the next run's loading would take the quit for a close request.
+void DropMessages() {
+    HostWindow::Message message;
+    while (HostWindow::PeekMessage(&message)) {}
+}
+
 void FreeRestartRequest() {
     MemoryManager::Free(g_requestedGame);
     MemoryManager::Free(g_returnGame);
@@ -156,6 +163,7 @@ int ZorvexMain(int argc, char** argv) {
         StopGame();
         PostQuit();
         ShutdownRunner();
+        DropMessages();
         PrepareRestart();
         RunGlobals_Free();
     } while (RestartFlag);

@@ -42,6 +42,12 @@ void PrepareRestart();
 
 // Drains the window's message queue; every loop that waits or runs long calls it.
 void PumpMessages();
+// The start-up's loading of a game lies between these two. While it lasts, CloseRequested pumps
+// the window messages and tells whether a close request (the window's close button, SIGTERM or
+// SIGINT) has come since it began: loading stops there. Outside it, it is always false.
+void Loading_Begin();
+void Loading_End();
+bool CloseRequested();
 // Posts WM_QUIT to the main window: the frame loop ends at the next pump.
 void PostQuit();
 

@@ -1,17 +1,33 @@
-// Writes a small game file (general header and options) for the whole-process tests.
+// Writes a small game file (general header, options and one empty room) for the whole-process
+// tests; with "forged", the room's creation code is bytecode that leaves a plain word as its
+// result.
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "GameWriter/ChunkLayouts.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_game FILE\n");
+    bool forged = argc == 3 && std::strcmp(argv[2], "forged") == 0;
+    if (argc != 2 && !forged) {
+        std::fprintf(stderr, "usage: make_game FILE [forged]\n");
         return 2;
     }
     GameFileWriter writer;
-    WriteGeneralHeader(writer, HeaderSpec{});
+    HeaderSpec header;
+    header.roomOrder = {0};
+    WriteGeneralHeader(writer, header);
     WriteOptions(writer, OptionsSpec{});
+    RoomSpec room;
+    if (forged) room.codeIndex = 0;
+    WriteRooms(writer, {room}, !forged);
+    if (forged) {
+        Assembly code;
+        std::string error;
+        if (!Assemble("push.i 1\n", &code, &error)) return 1;
+        writer.WriteCode({{"room_code", code}});
+    }
     std::vector<uint8_t> bytes = writer.Finish();
     FILE* file = std::fopen(argv[1], "wb");
     if (!file) return 1;

@@ -6,6 +6,8 @@
                          request (the window's close path), a clean exit
   stuck     EXE ZXPACK   a game caught in an endless loop of its create event still ends on
                          Ctrl+C and on a termination request, on both engines
+  refused   EXE MAKER    a game whose bytecode is refused: the code and offset named, no room
+                         started, a non-zero exit
 MAKER writes a small game file; ZXPACK packs the project in the folder "stuck" beside this file.
 """
 import os
@@ -147,9 +149,24 @@ def stuck(exe, zxpack):
                     fail(f"{engine}: the looping game did not end on {sig.name}", process.communicate()[0])
 
 
+def refused(exe, maker):
+    with tempfile.TemporaryDirectory() as folder:
+        game = os.path.join(folder, "data.win")
+        subprocess.run([maker, game, "forged"], check=True)
+        result = subprocess.run([exe, "-game", game], cwd=folder, env=environment(),
+                                capture_output=True, text=True, timeout=60)
+    output = result.stdout + result.stderr
+    if result.returncode == 0:
+        fail("exit status 0 with refused code", output)
+    if "Code room_code (entry 0) is refused at offset 8: the block ends with i on top" not in output:
+        fail("no message naming the refused code and its offset", output)
+    if "Run_Start" in output:
+        fail("the game started", output)
+
+
 def main():
     mode, exe, tool = sys.argv[1:4]
-    {"no-game": no_game, "startup": startup, "stuck": stuck}[mode](exe, tool)
+    {"no-game": no_game, "startup": startup, "stuck": stuck, "refused": refused}[mode](exe, tool)
     print("ok")
 
 

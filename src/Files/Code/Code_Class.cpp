@@ -1,6 +1,7 @@
 #include "Files/Code/Code_Class.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "Files/Base/Common.h"
@@ -10,6 +11,7 @@
 #include "Files/Code/Code_Generate.h"
 #include "Files/Code/Code_Interpret.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Verify.h"
 #include "Files/Code/VM.h"
 #include "Files/Runner/DebugInfo.h"
 #include "Files/Runner/GameFile.h"
@@ -93,7 +95,18 @@ bool CCode::Compile(const char* compileName) {
     ownsVmSource = true;
     text.kind = kind;
     if (!Code_GenerateCode(text, tree, &generatedCode, &generatedDebug, nullptr)) return false;
-    if (generatedCode && generatedCode->Size() > 0) code = new VMBuffer(generatedCode->Size(), generatedCode->Data());
+    if (generatedCode && generatedCode->Size() > 0) {
+        // The generator's code meets the rules of every block the machine runs.
+        CodeVerifyFailure failure;
+        if (!Code_Verify(generatedCode->Data(), uint32_t(generatedCode->Size()), &failure)) {
+            char message[256];
+            std::snprintf(message, sizeof message, "Internal Error: generated code refused at offset %u: %s",
+                          failure.offset, failure.reason);
+            Code_FormatCompileError(text, 0, message);
+            return false;
+        }
+        code = new VMBuffer(generatedCode->Size(), generatedCode->Data());
+    }
     if (generatedDebug && generatedDebug->Size() > 0)
         debugInfo = new VMBuffer(generatedDebug->Size(), generatedDebug->Data());
     return true;

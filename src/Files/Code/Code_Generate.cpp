@@ -368,7 +368,7 @@ void CodeGen::Statement(const SyntaxNode& node) {
         }
         break;
     case NODE_CONTINUE: Continue(); break;
-    case NODE_EXIT: Emit(0x9E020000u); break;
+    case NODE_EXIT: Exit(); break;
     case NODE_RETURN:
         Value(node.children[0]);
         Convert(VMType_Variable);
@@ -469,6 +469,13 @@ void CodeGen::Continue() {
     Branch(VMOp_B, m_continue);
 }
 
+void CodeGen::Exit() {
+    // The stack is left empty, so that code run on its own gives no result but its caller's.
+    for (size_t i = m_enclosing.size(); i-- > 0;)
+        Emit(m_enclosing[i] == CODEGEN_WITH_RECORD ? 0xBCF00000u : Word(VMOp_Popz, m_enclosing[i]));
+    Emit(0x9E020000u);
+}
+
 void CodeGen::While(const SyntaxNode& node) {
     CodeGenLabel* end = NewLabel("End");
     CodeGenLabel* repeat = NewLabel("Repeat");
@@ -521,7 +528,9 @@ void CodeGen::Repeat(const SyntaxNode& node) {
     {
         LoopScope scope(m_break, m_continue, m_switchValues, end, next);
         Place(repeat);
+        m_enclosing.push_back(VMType_Int);
         Statement(node.children[1]);
+        m_enclosing.pop_back();
         Place(next);
         Emit(Word(VMOp_Push, VMType_Int));
         Emit(1);
@@ -545,7 +554,9 @@ void CodeGen::With(const SyntaxNode& node) {
         LoopScope scope(m_break, m_continue, m_switchValues, end, popEnv);
         Branch(VMOp_PushEnv, popEnv);
         Place(start);
+        m_enclosing.push_back(CODEGEN_WITH_RECORD);
         Statement(node.children[1]);
+        m_enclosing.pop_back();
         Place(popEnv);
         Branch(VMOp_PopEnv, start);
     }
@@ -585,6 +596,7 @@ void CodeGen::Switch(const SyntaxNode& node) {
     CodeGenLabel* outerBreak = m_break;
     m_break = end;
     m_switchValues.push_back(type);
+    m_enclosing.push_back(type);
     int32_t firstUnplaced = 1;
     for (int32_t i = 1; i < node.childCount; ++i) {
         if (clauses[size_t(i)]) continue;
@@ -596,6 +608,7 @@ void CodeGen::Switch(const SyntaxNode& node) {
     for (; firstUnplaced < node.childCount; ++firstUnplaced)
         if (clauses[size_t(firstUnplaced)]) Place(clauses[size_t(firstUnplaced)]);
     m_switchValues.pop_back();
+    m_enclosing.pop_back();
     m_break = outerBreak;
     Place(end);
     Emit(Word(VMOp_Popz, PopType()));

@@ -47,6 +47,9 @@ constexpr int32_t CODEGEN_TYPE_STACK = 1024;
 
 struct CodeGenLabel;
 
+// An entry of the enclosing statements' stack items: the record of a with-block.
+constexpr int CODEGEN_WITH_RECORD = -1;
+
 class CodeGen {
 public:
     explicit CodeGen(const CodeText& code);
@@ -91,6 +94,7 @@ private:
     void With(const SyntaxNode& node);
     void Switch(const SyntaxNode& node);
     void Continue();
+    void Exit();
 
     CodeGenLabel* NewLabel(const char* name);
     void Branch(uint8_t opcode, CodeGenLabel* label);
@@ -109,6 +113,9 @@ private:
     // Types of the switch values on the stack since the continue label was set: a continue
     // discards them before it jumps.
     std::vector<int> m_switchValues;
+    // What the enclosing statements keep on the stack, outermost first: the type of a switch
+    // value or repeat count, or CODEGEN_WITH_RECORD for a with-block. exit discards them.
+    std::vector<int> m_enclosing;
     std::vector<CodeGenLabel*> m_labels;
     std::vector<CodeReference> m_references;
 };

@@ -94,6 +94,11 @@ const char* Code_GetString(int32_t index) {
     return offset ? reinterpret_cast<const char*>(g_GameFile.image.Base() + offset + 4) : nullptr;
 }
 
+bool Code_StringExists(int32_t index) {
+    if (index >= CODE_RUNTIME_STRING_BASE) return size_t(index - CODE_RUNTIME_STRING_BASE) < g_runtimeStrings.size();
+    return index >= 0 && index < g_GameFile.stringCount;
+}
+
 bool Code_GetEntry(int32_t index, const char** name, uint8_t** code, uint32_t* length) {
     if (index < 0 || index >= g_GameFile.codeCount) return false;
     uint8_t* entry = g_GameFile.image.Base() + ReadU32(g_GameFile.codeEntries + 4 * index);

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "Files/Base/LittleEndian.h"
@@ -18,7 +17,7 @@ struct ChainKind {
     bool variables;
 };
 
-// The id a name binds to; a name that does not resolve is a fatal error that ends the process.
+// The id a name binds to; a name that does not resolve is reported as a fatal error and gives -1.
 int32_t Resolve(const ChainKind& kind, const char* name) {
     int32_t id = -1;
     if (kind.variables) id = Variable_GetId(name);
@@ -29,7 +28,7 @@ int32_t Resolve(const ChainKind& kind, const char* name) {
                                                     : "Error on load\nUnable to find function %s\n",
                   name);
     Code_LogError(text, true);
-    std::exit(1);
+    return -1;
 }
 
 // Checks that a reference is a referencing instruction inside the code that no chain met before.

@@ -31,7 +31,7 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* stat
     Function_Call(index, result, state->self, state->other, argc, args);
     FreeArguments(args, argc);
     if (args != inlineArgs) MemoryManager::Free(args);
-    top += sizeof(ScriptValue) * size_t(argc) - sizeof(ScriptValue);
+    top += int32_t(sizeof(ScriptValue)) * (argc - 1);
     VM_Store(top, result);
     // A fatal error inside the built-in (or a run it started) stops this run too.
     if (Code_RunStopped) {

@@ -5,6 +5,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Base/LittleEndian.h"
+#include "Files/Base/VCL.h"
 #include "Files/Code/Code_Class.h"
 #include "Files/Code/Code_CompileError.h"
 #include "Files/Code/Code_Error.h"
@@ -84,7 +85,27 @@ bool Room_LoadOrder() {
     return true;
 }
 
+namespace {
+
+// The game starts in the first room of the order: an order that is empty or names a room the
+// file does not have cannot be played.
+bool RoomOrderIsSound() {
+    const char* fault = g_order.Count() == 0 ? "The game has no rooms to play." : nullptr;
+    char text[128];
+    for (int i = 0; !fault && i < g_order.Count(); ++i) {
+        if (g_rooms.Get(g_order[i])) continue;
+        std::snprintf(text, sizeof text, "The room order names room %d, which does not exist.", int(g_order[i]));
+        fault = text;
+    }
+    if (!fault) return true;
+    ShowMessageBox(fault);
+    return false;
+}
+
+}  // namespace
+
 bool Room_Prepare() {
+    if (!RoomOrderIsSound()) return false;
     if (g_GameFile.hasCode) return true;
     bool result = true;
     for (int32_t index = 0; index < g_rooms.Count(); ++index) {

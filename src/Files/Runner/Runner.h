@@ -8,8 +8,8 @@
 // chosen path (UTF-8, whole), false when the player picked nothing.
 bool AskForGameFile(std::string* path);
 
-// Reads options.ini and the whole game file (start-up, before the phases). A game that cannot
-// be read ends the process. Always false, as its caller ignores it.
+// Reads options.ini and the whole game file (start-up, before the phases). False, with the
+// message shown, when no game is given or it cannot be read: the start-up ends there.
 bool RunnerLoadGame();
 
 // The pre-scan of phase "Get Resolution": string table, code table, general header (and the

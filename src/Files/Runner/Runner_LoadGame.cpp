@@ -1,6 +1,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Verify.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -18,6 +19,7 @@
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Timeline/TimeLine_Main.h"
+#include "Win32/ZorvexM.h"
 
 namespace {
 
@@ -165,9 +167,16 @@ bool LoadGameData() {
             KeepAside(chunk);
         }
         if (image.Damaged()) break;
+        if (CloseRequested()) {
+            DebugConsole->Output("Loading stopped by a close request\n");
+            result = false;
+            break;
+        }
     }
     image.SetChunk(0);
-    return result && !image.Damaged();
+    if (!result || image.Damaged()) return false;
+    // Every block of bytecode is checked before any of it runs.
+    return !file.hasCode || Code_VerifyEntries();
 }
 
 void FreeGameData() {

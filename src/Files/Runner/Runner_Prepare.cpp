@@ -8,6 +8,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Timeline/TimeLine_Main.h"
+#include "Win32/ZorvexM.h"
 #include "Zorvex_Services.h"
 
 namespace {
@@ -32,6 +33,7 @@ constexpr SPrepareStep kSteps[] = {
 
 bool PrepareGame() {
     for (const SPrepareStep& step : kSteps) {
+        if (CloseRequested()) return false;
         DebugConsole->Output("%s", step.label);
         if (step.prepare()) continue;
         if (step.failure) ShowMessageBox(step.failure);

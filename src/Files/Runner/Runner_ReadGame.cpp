@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -48,7 +47,7 @@ bool RunnerLoadGame() {
         if (!AskForGameFile(&chosen)) {
             DebugConsole->Output("No game file given\n");
             ShowMessageBox("Unable to find game!!");
-            std::exit(1);
+            return false;
         }
         SetGamePath(chosen.c_str());
         given = GetGamePath();
@@ -89,12 +88,12 @@ bool RunnerLoadGame() {
     if (!image) {
         DebugConsole->Output("FAILED to load File %s\n", path.c_str());
         ShowMessageBox("Unable to find game!!");
-        std::exit(1);
+        return false;
     }
     DebugConsole->Output("Loaded File %s(%d)\n", path.c_str(), size);
     file.memoryFigure = uint32_t(size) + 128;
     file.image.Set(image, uint32_t(size), "Game file");
     if (size >= 4 && (std::memcmp(image, "FORM", 4) == 0 || std::memcmp(image, "MROF", 4) == 0))
         DebugConsole->Output("IFF wad found\n");
-    return false;
+    return true;
 }

@@ -1,6 +1,7 @@
 // The sprite record: defaults, the "SPRT" entry with its masks, frames and bounding radius.
 #include "Files/Sprite/Sprite_Class.h"
 
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 
@@ -37,11 +38,14 @@ void CSprite::Clear() {
 }
 
 int32_t CSprite::ComputeBoundingRadius() const {
-    auto corner = [](int32_t dx, int32_t dy) {
+    // Origins and sizes come from the file: the distances are taken in 64 bits and a radius
+    // beyond the 32-bit range is held at its largest value.
+    auto corner = [](int64_t dx, int64_t dy) {
         float squared = float(dx) * float(dx) + float(dy) * float(dy);
-        return int32_t(std::ceil(std::sqrt(squared)));
+        double radius = std::ceil(std::sqrt(squared));
+        return radius < double(INT32_MAX) ? int32_t(radius) : INT32_MAX;
     };
-    int32_t ox = originX, oy = originY, w = width, h = height;
+    int64_t ox = originX, oy = originY, w = width, h = height;
     int32_t radius = corner(ox, oy);
     for (int32_t r : {corner(w - ox, oy), corner(ox, h - oy), corner(w - ox, h - oy)})
         if (r > radius) radius = r;
@@ -112,14 +116,20 @@ bool CSprite::ReadMasks(GameImage& image, uint32_t at, uint32_t count) {
         image.Damage(at, "a sprite's masks run past the file");
         return false;
     }
-    masksPerFrame = int64_t(count) == frameCount;
     const size_t bytes = size_t(width) * size_t(height);
+    if (bytes > size_t(INT32_MAX)) {
+        image.Damage(at, "a sprite's masks are too large");
+        return false;
+    }
+    masksPerFrame = int64_t(count) == frameCount;
     masks = static_cast<SSpriteMask*>(MEM_ALLOC(sizeof(SSpriteMask) * count, true));
     maskCount = int32_t(count);
     const uint8_t* source = image.Base() + at;
     for (uint32_t m = 0; m < count; ++m) {
         uint8_t* mask = static_cast<uint8_t*>(MEM_ALLOC(bytes ? bytes : 1, true));
         masks[m] = {uint32_t(bytes), mask};
+        // A mask without pixels has no rows to read, however tall the sprite says it is.
+        if (bytes == 0) continue;
         for (int32_t y = 0; y < height; ++y, source += rowBytes)
             for (int32_t x = 0; x < width; ++x) mask[size_t(y) * size_t(width) + size_t(x)] = (source[x >> 3] >> (7 - (x & 7))) & 1;
     }

@@ -62,6 +62,33 @@ SSampler MakeSampler(const CSprite* sprite, const SSpritePlacement& at, int mode
     return {sprite, sprite->GetMask(at.frame), &at, mode, 1.0f / at.xscale, 1.0f / at.yscale, Rotation(at.angle)};
 }
 
+// The room pixels a placed frame can cover: the box around its four corners, a pixel wider on
+// every side. Bounding boxes come from the file and the game and may be far larger than the frame.
+struct SArea {
+    int64_t left, top, right, bottom;
+};
+
+SArea FrameArea(const CSprite* sprite, const SSpritePlacement& at) {
+    const SRotation r = Rotation(at.angle);
+    double low[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    double high[2] = {-low[0], -low[1]};
+    for (int corner = 0; corner < 4; ++corner) {
+        const double u = (double((corner & 1) ? sprite->width : 0) - sprite->originX) * at.xscale;
+        const double v = (double((corner & 2) ? sprite->height : 0) - sprite->originY) * at.yscale;
+        const double d[2] = {u * r.c - v * r.s, u * r.s + v * r.c};
+        for (int axis = 0; axis < 2; ++axis) {
+            low[axis] = std::min(low[axis], d[axis]);
+            high[axis] = std::max(high[axis], d[axis]);
+        }
+    }
+    // Outside the 32-bit range nothing counts; NaN leaves the whole range.
+    auto whole = [](double v, double fallback) {
+        return v >= -4294967296.0 && v <= 4294967296.0 ? int64_t(std::floor(v)) : int64_t(fallback);
+    };
+    return {at.x + whole(low[0], -4294967296.0) - 1, at.y + whole(low[1], -4294967296.0) - 1,
+            at.x + whole(high[0], 4294967296.0) + 1, at.y + whole(high[1], 4294967296.0) + 1};
+}
+
 // The square of one axis of the ellipse test; a radius of 0 holds only its centre line.
 double EllipseTerm(int32_t v, int32_t centre, int32_t radius) {
     if (radius == 0) return v == centre ? 0.0 : std::numeric_limits<double>::infinity();
@@ -83,8 +110,11 @@ bool PreciseCollision(const CSprite* a, const SSpritePlacement& atA, const CSpri
     else
         mode = 2;
     const SSampler sa = MakeSampler(a, atA, mode), sb = MakeSampler(b, atB, mode);
-    const int32_t left = std::max(atA.left, atB.left), right = std::min(atA.right, atB.right);
-    const int32_t top = std::max(atA.top, atB.top), bottom = std::min(atA.bottom, atB.bottom);
+    const SArea fa = FrameArea(a, atA), fb = FrameArea(b, atB);
+    const int64_t left = std::max({int64_t(atA.left), int64_t(atB.left), fa.left, fb.left});
+    const int64_t right = std::min({int64_t(atA.right), int64_t(atB.right), fa.right, fb.right});
+    const int64_t top = std::max({int64_t(atA.top), int64_t(atB.top), fa.top, fb.top});
+    const int64_t bottom = std::min({int64_t(atA.bottom), int64_t(atB.bottom), fa.bottom, fb.bottom});
     for (int64_t x = left; x <= right; ++x)
         for (int64_t y = top; y <= bottom; ++y)
             if (sa.Counts(int32_t(x), int32_t(y)) && sb.Counts(int32_t(x), int32_t(y))) return true;

@@ -185,8 +185,9 @@ void CSprite::CopyFrom(const CSprite& other) {
     for (int32_t i = 0; i < other.bitmapCount; ++i) copies.push_back(new CBitmap32(*other.bitmaps[i]));
     if (other.bitmapCount == 0 && other.frames) {
         // A game-file sprite: its frames come back from the pages.
-        frames = static_cast<const TPE**>(MEM_ALLOC(sizeof(TPE*) * size_t(other.frameCount), false));
-        std::memcpy(frames, other.frames, sizeof(TPE*) * size_t(other.frameCount));
+        // A sprite without frames keeps one empty slot, as the loader gives it.
+        frames = static_cast<const TPE**>(MEM_ALLOC(sizeof(TPE*) * size_t(std::max(other.frameCount, 1)), true));
+        std::copy(other.frames, other.frames + other.frameCount, frames);
         frameCount = other.frameCount;
         kind = other.kind;
         originX = other.originX, originY = other.originY;

@@ -38,6 +38,11 @@ int32_t Variable_FindUser(const char* name) {
     return -1;
 }
 
+bool Variable_Exists(int32_t id) {
+    if (id < VARIABLE_USER_BASE) return Variable_GetBuiltIn(id) != nullptr;
+    return id - VARIABLE_USER_BASE < g_userCount;
+}
+
 const char* Variable_GetName(int32_t id) {
     if (id < VARIABLE_USER_BASE) return Variable_GetBuiltInName(id);
     if (id - VARIABLE_USER_BASE >= g_userCount) return "<unknown variable>";

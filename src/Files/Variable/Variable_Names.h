@@ -13,5 +13,7 @@ int32_t Variable_GetId(const char* name);
 int32_t Variable_AddUser(const char* name);
 // The user id of a name, or -1; built-in names are not searched.
 int32_t Variable_FindUser(const char* name);
+// True when the id names a built-in variable or a user name handed out.
+bool Variable_Exists(int32_t id);
 // The name of an id: "<unknown built-in variable>" or "<unknown variable>" outside the tables.
 const char* Variable_GetName(int32_t id);

@@ -128,3 +128,25 @@ TEST_F(CollisionTest, TheMaskSpriteGivesTheShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boxes read from a file may span the whole room range: the exact test looks only where the two
+// frames lie, unscaled, scaled and rotated, and gives the answer the frames give.
+TEST_F(CollisionTest, ExactTestsLookOnlyWhereTheFramesLie) {
+    CSprite* ring = MakeSprite(8, 8, 0, 0, true, Ring);
+    Add(ring);
+    struct Case {
+        int32_t bx;
+        float scale, angle;
+        bool hit;
+    };
+    for (Case c : {Case{104, 1, 0, true}, Case{2000000, 1, 0, false}, Case{112, 2, 0, true},
+                   Case{2000000, 2, 0, false}, Case{104, 1, 45, true}, Case{2000000, 1, 45, false}}) {
+        SSpritePlacement a{0, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 100, 100, c.scale, c.scale, c.angle};
+        SSpritePlacement b{0, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, c.bx, 100, c.scale, c.scale, c.angle};
+        EXPECT_EQ(PreciseCollision(ring, a, ring, b), c.hit) << c.bx << " scale " << c.scale << " angle " << c.angle;
+    }
+}
+
+}  // namespace

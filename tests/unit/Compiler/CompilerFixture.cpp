@@ -8,6 +8,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Code/Code_Verify.h"
 #include "Files/Code/Code_Token.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -185,6 +186,8 @@ std::string Listing(const std::string& source, int kind) {
         VMWriteBuffer* debug = nullptr;
         if (!Code_GenerateCode(code, root, &bytecode, &debug, nullptr))
             text = std::string("error: ") + (Code_ErrorText ? Code_ErrorText : "");
+        else if (CodeVerifyFailure failure; bytecode && !Code_Verify(bytecode->Data(), uint32_t(bytecode->Size()), &failure))
+            text = "refused at " + std::to_string(failure.offset) + ": " + failure.reason;
         else if (bytecode) {
             const VMListingNames names{ListFunction, ListVariable, ListString};
             std::string listing = VM_Disassemble(bytecode->Data(), uint32_t(bytecode->Size()), names);

@@ -131,7 +131,9 @@ TEST_F(EventDispatchTest, CreationCodesOfRoomsCompileUnderTheirNames) {
     record.id = 100001;
     record.source = "x = ";
     room.instances = {record};
-    ASSERT_TRUE(Load(MakeWorld({Object("o")}, {room})));
+    HeaderSpec header;
+    header.roomOrder = {0};
+    ASSERT_TRUE(Load(MakeWorld({Object("o")}, {room}, header)));
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(Room_Prepare());
     std::string console = ::testing::internal::GetCapturedStdout();

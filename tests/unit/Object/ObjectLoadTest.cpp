@@ -252,6 +252,7 @@ TEST_F(WorldTest, CompiledGamesTakeEventAndCreationCodeFromTheCodeChunk) {
     ASSERT_TRUE(Assemble("exit.i\n", &exit, &error)) << error;
     HeaderSpec v5;
     v5.version = 5;
+    v5.roomOrder = {0};
     EventSpec step = Event(3, 0, nullptr);
     step.codeIndex = 1;
     RoomSpec room;

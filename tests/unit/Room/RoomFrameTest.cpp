@@ -44,6 +44,12 @@ protected:
 
     // Packs tests/data/RoomFrames/NAME and starts the runner on it.
     void Start(const std::string& name) {
+        Begin(name);
+        StartRunner();
+        ASSERT_TRUE(Runner_Started());
+    }
+    // Packs the project and runs the start-up up to the loading of the game.
+    void Begin(const std::string& name) {
         std::string project = std::string(ZORVEX_TEST_DATA) + "/RoomFrames/" + name;
         std::string game = (m_root / "data.win").string();
         std::string pack = std::string(ZORVEX_PACKER) + " " + project + " -o " + game + " > /dev/null 2>&1";
@@ -51,8 +57,6 @@ protected:
         ParseCommandLine(("-noerrors -game " + game).c_str());
         ASSERT_TRUE(PreInitRunner());
         m_running = true;
-        StartRunner();
-        ASSERT_TRUE(Runner_Started());
     }
     void Frames(int count) {
         for (int i = 0; i < count && RunFlag == 1; ++i) {
@@ -88,6 +92,19 @@ private:
     bool m_hadData = false;
     bool m_running = false;
 };
+
+// A close request while the game loads (the window's close button, SIGTERM and SIGINT all come
+// as a quit message) stops the loading: the game does not start.
+TEST_F(RoomFrameTest, ACloseRequestWhileLoadingStopsTheStart) {
+    Begin("views");
+    HostWindow::PostQuitMessage();
+    ::testing::internal::CaptureStdout();
+    StartRunner();
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(Runner_Started());
+    EXPECT_NE(printed.find("Loading stopped by a close request"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Run_Start"), std::string::npos);
+}
 
 // Two views side by side, the second following the player; a background layer, tiles in front
 // of and behind instances (an instance before a tile of equal depth), instances drawn by their

@@ -98,6 +98,22 @@ TEST_F(RoomTest, RoomsLoadTheirSettingsLayersViewsAndRecords) {
     EXPECT_EQ(Room_Data(2)->record->instanceCount, 0);
 }
 
+// The game starts in the first room of the order: an empty order, or one naming a room the
+// file lacks, fails the preparation instead of running a loop without a room.
+TEST_F(RoomTest, RoomOrderMustNameExistingRooms) {
+    RoomSpec gone;
+    gone.present = false;
+    const std::pair<std::vector<uint32_t>, bool> orders[] = {{{}, false}, {{2}, false}, {{1}, false}, {{0, 5}, false},
+                                                            {{0}, true}};
+    for (const auto& [order, sound] : orders) {
+        HeaderSpec header;
+        header.roomOrder = order;
+        ASSERT_TRUE(Load(MakeWorld(Objects(), {Room("only"), gone}, header)));
+        EXPECT_EQ(Room_Prepare(), sound) << order.size();
+        TearDown();
+    }
+}
+
 TEST_F(RoomTest, EnteringARoomMakesItsInstancesAndTiles) {
     RoomSpec room = Room("r", {At(1, 2, 0, 100001), At(3, 4, -1, 100002), At(5, 6, 1, 100003), At(7, 8, 1, 100004)});
     room.instances[0].colour = 0x80123456u;

@@ -1,9 +1,11 @@
 #include "Files/Base/LittleEndian.h"
 #include "Files/Code/Code_Bytecode.h"
+#include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Listing.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Names.h"
 #include "unit/Runner/GameFileFixture.h"
 
@@ -172,6 +174,8 @@ TEST_F(GameFileTest, VariableChainStepsBackwardWithANegativeDistance) {
 TEST_F(GameFileTest, VariableRecordWithoutReferencesOnlyCreatesTheVariable) {
     std::vector<uint8_t> bytes = MakeCodeGame({{"a", Asm("push.v self.never_read_before")}});
     WriteU32(bytes.data() + FirstVariable(bytes).record + 4, 0);
+    // The operand left as it was names variable 0, which must exist for the code to load.
+    if (!Variable_GetBuiltIn(0)) Variable_AddBuiltIn("x", nullptr, nullptr);
     ASSERT_EQ(Variable_FindUser("never_read_before"), -1);
     ASSERT_TRUE(Load(bytes));
     EXPECT_GE(Variable_FindUser("never_read_before"), 100000);
@@ -220,9 +224,14 @@ const ChainDamage kChainDamages[] = {
 INSTANTIATE_TEST_SUITE_P(Table, DamagedChain, ::testing::ValuesIn(kChainDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameFileTest, UnknownFunctionNameEndsTheProcess) {
+// The loader reports the name and fails; the start-up, not the loader, ends the process.
+TEST_F(GameFileTest, UnknownFunctionNameFailsTheLoad) {
+    Code_ShowErrors = false;
     std::vector<uint8_t> bytes = MakeCodeGame({{"a", Asm("call.i no_such_function_here 0")}});
-    EXPECT_EXIT(Load(bytes), ::testing::ExitedWithCode(1), "");
+    std::string console;
+    EXPECT_FALSE(Load(bytes, &console));
+    EXPECT_NE(console.find("Unable to find function no_such_function_here"), std::string::npos) << console;
+    EXPECT_NE(console.find("a name does not resolve"), std::string::npos) << console;
 }
 
 }  // namespace

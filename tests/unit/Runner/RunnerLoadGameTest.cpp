@@ -42,7 +42,7 @@ TEST_F(RunnerLoadGameTest, ReadsOptionsIniDebugFileAndGameFile) {
     SetGamePath((m_dir / "data.win").c_str());
 
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(RunnerLoadGame());
+    EXPECT_TRUE(RunnerLoadGame());
     bool scanned = ScanGameData(g_GameFile.image.Base(), g_GameFile.image.Size());
     std::string console = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(scanned) << console;
@@ -63,9 +63,13 @@ TEST_F(RunnerLoadGameTest, ReadsOptionsIniDebugFileAndGameFile) {
     EXPECT_STREQ(g_GameHeader.gameName, "TestGame");
 }
 
-TEST_F(RunnerLoadGameTest, MissingGameFileEndsTheProcess) {
+// The loader returns to the start-up, which stops there; the process is not ended from inside.
+TEST_F(RunnerLoadGameTest, MissingGameFileFailsTheLoad) {
     SetGamePath((m_dir / "absent.win").c_str());
-    EXPECT_EXIT(RunnerLoadGame(), ::testing::ExitedWithCode(1), "Unable to find game!!");
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(RunnerLoadGame());
+    std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(console.find("FAILED to load File "), std::string::npos) << console;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ ScriptValue Number(double v) {
 
 TEST_F(VMTest, ScriptListExecutionAndBuiltins) {
     EnsureTestBuiltin("test_argcount", ArgCount, 0);
-    Load({{"zxs_Script_count", "call.i test_argcount 0\nret.v"}, {"zxs_Script_fail", "push.i 1\npush.i 0\nrem.i.i"}},
+    Load({{"zxs_Script_count", "call.i test_argcount 0\nret.v"}, {"zxs_Script_fail", "push.i 1\npush.i 0\nrem.i.i\nconv.i.v"}},
          {{"scr_count", 0}, {"", -1}, {"scr_fail", 1}});
     EXPECT_EQ(Script_Find("scr_fail"), 2);
     EXPECT_TRUE(Script_Exists(0));

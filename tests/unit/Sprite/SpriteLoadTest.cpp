@@ -1,6 +1,8 @@
 // Sprites and backgrounds read from game files made by the writer.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <functional>
 
 #include "Files/Base/LittleEndian.h"
@@ -78,6 +80,29 @@ TEST_F(SpriteLoadTest, BoundingRadiusIsTheFarthestCornerRoundedUp) {
     EXPECT_EQ(Sprite_Get(0)->boundingRadius, 23);  // sqrt(512) = 22.6
     EXPECT_EQ(Sprite_Get(1)->boundingRadius, 5);
     EXPECT_EQ(Sprite_Get(2)->boundingRadius, 0);
+}
+
+// A sprite 0 pixels wide and 2^31 - 1 tall with 64 masks holds 64 empty masks, read at once; a
+// radius from sizes and origins near the 32-bit limits is held at the largest value.
+TEST_F(SpriteLoadTest, HugeSizesAndOriginsStayWithinBounds) {
+    SpriteSpec flat = Sprite("flat", 0, 1, std::vector<int32_t>(64, -1));
+    flat.masks.assign(64, {});
+    SpriteSpec far = Sprite("far", 2000000000, 0);
+    far.originX = far.originY = INT32_MIN;
+    far.masks.assign(1, {});  // a sprite with masks has a radius
+    std::vector<uint8_t> bytes = MakeImages({flat, far});
+    // The writer packs the masks of one row; the height word then claims 2^31 - 1 rows.
+    uint32_t at = 8;
+    while (std::memcmp(bytes.data() + at, "SPRT", 4) != 0) at += 8 + ReadU32(bytes.data() + at + 4);
+    uint32_t entry = ReadU32(bytes.data() + at + 12);
+    WriteU32(bytes.data() + entry + 8, 0x7FFFFFFF);
+    ASSERT_TRUE(Load(bytes));
+    const CSprite* s = Sprite_Get(0);
+    EXPECT_EQ(s->height, 0x7FFFFFFF);
+    ASSERT_EQ(s->maskCount, 64);
+    EXPECT_EQ(s->masks[63].size, 0u);
+    EXPECT_EQ(s->boundingRadius, INT32_MAX);
+    EXPECT_EQ(Sprite_Get(1)->boundingRadius, INT32_MAX);
 }
 
 TEST_F(SpriteLoadTest, MasksUnpackRowByRowWithTheLeftmostPixelInTheTopBit) {

@@ -53,7 +53,7 @@ const ValueCase kCases[] = {
     {"push.d -8\npush.d 1\nshr.d.d\nconv.d.v", -4},
     // neg and not in place.
     {"push.d 2\nneg.d.d\nconv.d.v", -2},
-    {"push.b true\nneg.b.b\nconv.i.v", -1},
+    {"push.b true\nneg.b.b\nconv.b.v", 1},
     {"push.i 5\nnot.i.i\nconv.i.v", -6},
     {"push.b false\nnot.b.b\nconv.b.v", 1},
     {"push.d 5\nconv.d.v\nneg.v.v", -5},
@@ -62,7 +62,7 @@ const ValueCase kCases[] = {
     {"push.b true\npush.i 1\nsub.i.b\nconv.i.v", 0, nullptr, "DoSub:: Execution Error"},
     {"push.f 1.5\npush.f 1.5\nmul.f.f\nconv.d.v", 0, nullptr, "DoMul :: Execution Error"},
     {"push.s \"a\"\npush.s \"b\"\nsub.s.s\nconv.d.v", 0, nullptr, "DoSub :: Execution Engine - Cannot operate on string type"},
-    {"push.s \"a\"\nconv.s.v\npush.i 1\nshl.i.v\nconv.d.v", 0, nullptr, "DoShl :: Execution Engine - Cannot operate on string type"},
+    {"push.s \"a\"\nconv.s.v\npush.i 1\nshl.i.v", 0, nullptr, "DoShl :: Execution Engine - Cannot operate on string type"},
     {"push.s \"a\"\nneg.s.s\nconv.s.v", 0, nullptr, "DoNeg :: Execution Engine - Cannot operate on string type"},
     {"push.s \"a\"\nconv.s.v\nnot.v.v", 0, nullptr, "DoNot :: Execution Engine - Cannot operate on string type"},
     // Comparisons push a boolean.
@@ -86,7 +86,7 @@ const ValueCase kCases[] = {
     {"push.l 12345678901\nconv.l.s\nconv.s.v", 0, "12345678901"},
     {"push.b true\nconv.b.s\nconv.s.v", 0, "true"},
     {"push.i 3\nconv.i.i\nconv.i.v", 0, nullptr, "DoConv :: Execution Error"},
-    {"push.d 3\nconv.d.v\nconv.v.d\nconv.d.d", 0, nullptr, "DoConv :: Execution Error"},
+    {"push.d 3\nconv.d.v\nconv.v.d\nconv.d.d\nconv.d.v", 0, nullptr, "DoConv :: Execution Error"},
     // Numbers held by variables, with plain items, as game code computes them.
     {"push.d 7.5\nconv.d.v\npush.i 2\nmod.i.v", 1.5},
     {"push.d 1e17\nconv.d.v\npush.d 3\nmod.d.v", 1},
@@ -138,7 +138,7 @@ TEST_F(VMTest, NegativeZeroAndTheFatalErrorHeader) {
     EXPECT_TRUE(std::signbit(Real(result)));
     TearDown();
     SetUp();
-    RunProgram("push.i 1\npush.i 0\ndiv.i.i");
+    RunProgram("push.i 1\npush.i 0\ndiv.i.i\nconv.i.v");
     EXPECT_NE(console.find("FATAL ERROR in\naction number 1\nof Step Event\nfor object obj_player:\n\n\nDoDiv :: Divide by zero"),
               std::string::npos)
         << console;

@@ -10,7 +10,7 @@ namespace {
 TEST_F(VMTest, AnErrorInsideScriptsShowsTheCallStack) {
     Load({{"zxs_Object_obj_player_Step_0", "call.i scr_a 0\nret.v"},
           {"zxs_Script_scr_a", "push.d 1\nconv.d.v\ncall.i scr_b 1\nret.v"},
-          {"zxs_Script_scr_b", "push.i 1\npush.i 0\ndiv.i.i\nret.v"}},
+          {"zxs_Script_scr_b", "push.i 1\npush.i 0\ndiv.i.i\nconv.i.v\nret.v"}},
          {{"scr_a", 1}, {"scr_b", 2}});
     world.eventAction = 2;
     Run(0);

@@ -128,9 +128,10 @@ public:
         return code;
     }
 
-    // Loads the programs as CODE entries 0, 1, ... and the scripts over them.
-    void Load(const std::vector<std::pair<std::string, std::string>>& programs,
-              const std::vector<ScriptSpec>& scripts = {}) {
+    // Loads the programs as CODE entries 0, 1, ... and the scripts over them; false when the
+    // loader refuses them (its words are in console).
+    bool TryLoad(const std::vector<std::pair<std::string, std::string>>& programs,
+                 const std::vector<ScriptSpec>& scripts = {}) {
         std::vector<std::pair<std::string, Assembly>> entries;
         for (const auto& [name, text] : programs) entries.push_back({name, Asm(text)});
         std::vector<uint8_t> bytes = MakeGame({}, [&](GameFileWriter& w) {
@@ -139,10 +140,11 @@ public:
             w.WriteVariables();
             w.WriteFunctions();
         });
-        ASSERT_TRUE(GameFileTest::Load(bytes));
-        if (!scripts.empty()) {
-            ASSERT_TRUE(Script_Prepare());
-        }
+        return GameFileTest::Load(bytes, &console) && (scripts.empty() || Script_Prepare());
+    }
+    void Load(const std::vector<std::pair<std::string, std::string>>& programs,
+              const std::vector<ScriptSpec>& scripts = {}) {
+        ASSERT_TRUE(TryLoad(programs, scripts)) << console;
     }
 
     // Packs the scripts (name, source) with our packer, as bytecode for the virtual machine or as

@@ -166,8 +166,8 @@ TEST_F(VMCallTest, VariableErrorsNameTheVariable) {
         {"push.d 1\nconv.d.v\npush.e 0\npop.v.v self.arr[]\npush.e 5\npush.v self.arr[]",
          "Push :: Execution Error - Variable Index [0,5] out of range [1,1] - -1.arr("},
         {"push.d 1\nconv.d.v\npush.e -1\npop.v.v self.arr[]", "Pop :: Execution Error - Variable index out of range arr"},
-        {"push.e 32000\nbreak 65535", "Array index must be < 32000"},
-        {"push.e -1\nbreak 65535", "Array index must be +'ve"},
+        {"push.e 32000\nbreak 65535\npopz.i", "Array index must be < 32000"},
+        {"push.e -1\nbreak 65535\npopz.i", "Array index must be +'ve"},
         {"push.e -5\npushenv end\nend: popenv end", "Cannot use global in with statement"},
         {"push.e -7\npushenv end\nend: popenv end", "Cannot use local in with statement"},
         {".word 0xDA050000\n.word 0", "DoCall :: Execution Engine type error"},
@@ -234,10 +234,11 @@ TEST_F(VMCallTest, ScriptsWithZeroToSixteenArguments) {
         EXPECT_EQ(ScriptArgumentCount, 7);
         TearDown();
     }
+    // A script takes at most 16 arguments: a call with 17 is refused when the code is loaded.
     SetUp();
-    Load({{"main", CallWithArguments(17)}, {"zxs_Script_scr_sum", "call.i test_argsum 0\nret.v"}}, {{"scr_sum", 1}});
-    Run();
-    EXPECT_TRUE(Errored("called with 17 arguments (at most 16)")) << console;
+    EXPECT_FALSE(TryLoad({{"main", CallWithArguments(17)}, {"zxs_Script_scr_sum", "call.i test_argsum 0\nret.v"}},
+                         {{"scr_sum", 1}}));
+    EXPECT_TRUE(Errored("a script is called with 17 arguments (at most 16)")) << console;
 }
 
 const char* kFactorial = R"(
@@ -264,7 +265,7 @@ TEST_F(VMCallTest, RecursionGrowsTheStackAndDeepRecursionStopsOnlyThatRun) {
           {"deep", "push.d 150\nconv.d.v\ncall.i fact 1\nret.v"},
           {"too_deep", "push.d 5000\nconv.d.v\ncall.i fact 1\nret.v"},
           {"ends", "push.d 3\nconv.d.v\ncall.i fact_end 1\nret.v"},
-          {"zxs_Script_fact_end", "push.i 1\nexit.i"}},
+          {"zxs_Script_fact_end", "push.i 1\nconv.i.v\nexit.i"}},
          {{"fact", 1}, {"fact_end", 5}});
     EXPECT_EQ(Real(Run(0)), 3628800.0);
     double expected = 1;
@@ -342,6 +343,7 @@ TEST_F(VMCallTest, WithBlocksRunTheirInstancesInTheReverseOrderRule) {
         push.i 3
         pushenv end
         push.v self.id
+        popz.v
         popenv exit
         b after
     end:

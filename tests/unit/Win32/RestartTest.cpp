@@ -54,8 +54,11 @@ TEST(Restart, APlayerRunRequestRunsEveryPhaseAgainAndLeavesNothingBehind) {
     fs::path first = folder / "first.win", second = folder / "second game.win";
     for (const fs::path& game : {first, second}) {
         GameFileWriter writer;
-        WriteGeneralHeader(writer, HeaderSpec{});
+        HeaderSpec header;
+        header.roomOrder = {0};
+        WriteGeneralHeader(writer, header);
         WriteOptions(writer, OptionsSpec{});
+        WriteRooms(writer, {RoomSpec{}}, true);
         std::vector<uint8_t> bytes = writer.Finish();
         std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
