@@ -18,8 +18,8 @@ struct STextureTable {
 };
 STextureTable g_table;
 
-// The size of the device texture behind a record: the image of an encoded texture lies at the
-// top left of a larger power-of-two texture, so the record's own size is not enough.
+// The size of the device texture behind a record: an image made from pixels lies at the top
+// left of a larger power-of-two texture, so the record's own size is not enough.
 void DeviceSize(SD3DTexture* record, int* width, int* height) {
     *width = record->Width();
     *height = record->Height();

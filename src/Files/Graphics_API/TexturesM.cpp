@@ -50,29 +50,24 @@ bool SizeFits(int width, int height) {
     return width >= 1 && height >= 1 && width <= kMaxTextureSize && height <= kMaxTextureSize;
 }
 
-// Gives the record a device texture holding width x height pixels at its top left; the record
-// keeps no texture when the device refuses either step.
-SD3DTexture* AttachUploaded(SD3DTexture* record, HostGraphics::Texture* texture, int width, int height,
+// Gives the record a device texture of width x height made with its pixels; the record keeps no
+// texture when the device refuses it.
+SD3DTexture* AttachUploaded(SD3DTexture* record, int width, int height, HostGraphics::Format format,
                             const void* pixels) {
+    HostGraphics::Texture* texture = HostGraphics::CreateTexture(width, height, format, pixels);
     if (!texture) return record;
-    if (!HostGraphics::UploadTexture(texture, 0, 0, width, height, pixels, width * 4)) {
-        HostGraphics::Release(texture);
-        return record;
-    }
     record->texture = texture;
     record->targetSurface = HostGraphics::TextureSurface(texture);
     record->flags = 0x10;
     return record;
 }
 
-// A record for a decoded image: its own size in the packed word, the pixels at the top left of
-// a power-of-two texture, no pixel copy.
+// A record for a decoded image: a texture of the image's own size made with its pixels, no pixel
+// copy.
 SD3DTexture* RecordFromImage(const uint32_t* pixels, int width, int height, int format) {
     SD3DTexture* record = NewRecord(format, SizeFits(width, height) ? PackSize(width, height, 1) : 0);
     if (!pixels || !SizeFits(width, height)) return record;
-    return AttachUploaded(record, HostGraphics::CreateTexture(PowerOfTwo(width), PowerOfTwo(height),
-                                                              HostGraphics::Format::A8R8G8B8),
-                          width, height, pixels);
+    return AttachUploaded(record, width, height, HostGraphics::Format::A8R8G8B8, pixels);
 }
 
 // The first level of a DDS image in one of the block-compressed or 32-bit formats.
@@ -98,8 +93,7 @@ SD3DTexture* RecordFromDds(const uint8_t* data, size_t size, int format, SImageI
     if (!SizeFits(width, height) || size - 128 < bytes) return nullptr;
     *info = {uint32_t(width), uint32_t(height), 32, 1, uint32_t(format), 3, 4};
     SD3DTexture* record = NewRecord(format, PackSize(width, height, 1));
-    return AttachUploaded(record, HostGraphics::CreateTexture(width, height, deviceFormat), width, height,
-                          data + 128);
+    return AttachUploaded(record, width, height, deviceFormat, data + 128);
 }
 
 SD3DTexture* RecordFromRaw(const uint8_t* data, size_t size, SImageInfo* info) {
