@@ -82,6 +82,12 @@ int GR_Texture_Create_From_Encoded(const void* data, size_t size) {
     return Fill(record, int(info.width), int(info.height));
 }
 
+int GR_Texture_Create_From_Decoded_PNG(const uint32_t* pixels, int width, int height) {
+    SImageInfo info{};
+    SD3DTexture* record = GraphicsAPI_CreateTextureFromDecodedPNG(pixels, width, height, &info, kTexFormatA8R8G8B8);
+    return Fill(record, int(info.width), int(info.height));
+}
+
 int GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap) {
     if (!bitmap) return -1;
     int width = bitmap->GetWidth(), height = bitmap->GetHeight();

@@ -63,11 +63,14 @@ SD3DTexture* AttachUploaded(SD3DTexture* record, int width, int height, HostGrap
 }
 
 // A record for a decoded image: a texture of the image's own size made with its pixels, no pixel
-// copy.
-SD3DTexture* RecordFromImage(const uint32_t* pixels, int width, int height, int format) {
+// copy. With a texture, info describes the image and the file format it came from.
+SD3DTexture* RecordFromImage(const uint32_t* pixels, int width, int height, int format, uint32_t fileFormat,
+                             SImageInfo* info) {
     SD3DTexture* record = NewRecord(format, SizeFits(width, height) ? PackSize(width, height, 1) : 0);
     if (!pixels || !SizeFits(width, height)) return record;
-    return AttachUploaded(record, width, height, HostGraphics::Format::A8R8G8B8, pixels);
+    AttachUploaded(record, width, height, HostGraphics::Format::A8R8G8B8, pixels);
+    if (record->texture) *info = {uint32_t(width), uint32_t(height), 32, 1, uint32_t(format), 3, fileFormat};
+    return record;
 }
 
 // The first level of a DDS image in one of the block-compressed or 32-bit formats.
@@ -201,26 +204,29 @@ SD3DTexture* GraphicsAPI_CreateTextureFromMemory(const void* data, size_t size, 
     if (size >= 4 && std::memcmp(bytes, "RAW ", 4) == 0) return RecordFromRaw(bytes, size, info);
     if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0) return RecordFromDds(bytes, size, format, info);
     int width = 0, height = 0;
-    uint32_t fileFormat = 3;
-    SD3DTexture* record;
     if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0) {
         const uint32_t* pixels = PNG_Decode(bytes, size, &width, &height, true);
-        record = RecordFromImage(pixels, width, height, format);
+        SD3DTexture* record = GraphicsAPI_CreateTextureFromDecodedPNG(pixels, width, height, info, format);
         PNG_FreeReader();
-    } else {
-        uint32_t* pixels = nullptr;
-        if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
-            pixels = JPEG_Decode(bytes, size, &width, &height);
-            fileFormat = 1;
-        } else if (size >= 6 && std::memcmp(bytes, "GIF8", 4) == 0) {
-            pixels = GIF_Decode(bytes, size, &width, &height);
-            fileFormat = 8;
-        }
-        record = RecordFromImage(pixels, width, height, format);
-        MemoryManager::Free(pixels);
+        return record;
     }
-    if (record->texture) *info = {uint32_t(width), uint32_t(height), 32, 1, uint32_t(format), 3, fileFormat};
+    uint32_t* pixels = nullptr;
+    uint32_t fileFormat = 3;
+    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+        pixels = JPEG_Decode(bytes, size, &width, &height);
+        fileFormat = 1;
+    } else if (size >= 6 && std::memcmp(bytes, "GIF8", 4) == 0) {
+        pixels = GIF_Decode(bytes, size, &width, &height);
+        fileFormat = 8;
+    }
+    SD3DTexture* record = RecordFromImage(pixels, width, height, format, fileFormat, info);
+    MemoryManager::Free(pixels);
     return record;
+}
+
+SD3DTexture* GraphicsAPI_CreateTextureFromDecodedPNG(const uint32_t* pixels, int width, int height, SImageInfo* info,
+                                                     int format) {
+    return RecordFromImage(pixels, width, height, format, 3, info);
 }
 
 bool GraphicsAPI_FillTexture(SD3DTexture* record, int level, int width, int height, const void* pixels) {
