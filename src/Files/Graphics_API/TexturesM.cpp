@@ -160,17 +160,15 @@ SD3DTexture* GraphicsAPI_CreateTexture(int width, int height, int levels, uint32
     int deviceHeight = target ? height : PowerOfTwo(height);
     HostGraphics::Format deviceFormat = GraphicsAPI_DeviceFormat(format);
     HostGraphics::Texture* texture = HostGraphics::CreateTexture(deviceWidth, deviceHeight, deviceFormat);
-    HostGraphics::Surface* surface = nullptr;
     HostGraphics::Surface* depth = nullptr;
     bool made = texture != nullptr;
+    // A render target draws straight into its texture, which then needs no copy to be drawn.
     if (made && target) {
-        surface = HostGraphics::CreateRenderTarget(deviceWidth, deviceHeight, deviceFormat, 0);
         depth = HostGraphics::CreateDepthStencil(deviceWidth, deviceHeight,
                                                  g_GraphicsDevice.present.depthFormat, 0);
-        made = surface && depth;
+        made = depth != nullptr;
     }
     if (!made) {
-        HostGraphics::Release(surface);
         HostGraphics::Release(depth);
         HostGraphics::Release(texture);
         DebugConsole->Output("CreateTexture failed - %08x\n", kFailureCode);
@@ -178,7 +176,7 @@ SD3DTexture* GraphicsAPI_CreateTexture(int width, int height, int levels, uint32
     }
     SD3DTexture* record = NewRecord(format, PackSize(deviceWidth, deviceHeight, levels));
     record->texture = texture;
-    record->targetSurface = target ? surface : HostGraphics::TextureSurface(texture);
+    record->targetSurface = HostGraphics::TextureSurface(texture);
     record->depthSurface = depth;
     record->pixelBlock = MEM_ALLOC(size_t(deviceWidth) * size_t(deviceHeight) * 4 + 16, true);
     record->pixels = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(record->pixelBlock) + 15) & ~uintptr_t(15));

@@ -195,6 +195,7 @@ void ReleaseDevice() {
     Gl::DeviceState& d = State();
     if (!d.context) return;
     for (int stage = 0; stage < Gl::kStages; ++stage) SetTexture(stage, nullptr);
+    if (d.feedbackCopy) Release(d.feedbackCopy), d.feedbackCopy = nullptr;
     if (d.declaration) Release(d.declaration), d.declaration = nullptr;
     if (d.stream) Release(d.stream), d.stream = nullptr;
     DropBackBuffer();

@@ -82,6 +82,8 @@ struct DeviceState {
     bool lightOn[kLights] = {};
     Material material;
 
+    Texture* feedbackCopy = nullptr;  // what a texture drawn into itself is sampled from
+
     GLuint vertexArray = 0;
     uint32_t fvf = 0;
     VertexDeclaration* declaration = nullptr;

@@ -354,6 +354,31 @@ void LayoutFromDeclaration(const VertexDeclaration& declaration, Attribute out[k
     }
 }
 
+// A draw that samples a texture it is drawing into reads a copy of what the texture held
+// before the draw; the copy is bound in its place until the draw ends. Null when no copy is
+// needed (or none could be made).
+Texture* BindFeedbackCopy() {
+    Gl::DeviceState& d = State();
+    Texture* texture = d.textures[0];
+    if (!texture || !texture->surface) return nullptr;
+    bool target = false;
+    for (Surface* s : d.targets) target = target || s == texture->surface;
+    if (!target) return nullptr;
+    Texture*& copy = d.feedbackCopy;
+    if (copy && (copy->width != texture->width || copy->height != texture->height || copy->format != texture->format))
+        Release(copy), copy = nullptr;
+    if (!copy) copy = CreateTexture(texture->width, texture->height, texture->format);
+    if (!copy) return nullptr;
+    Surface* from = TextureSurface(texture);
+    Surface* to = TextureSurface(copy);
+    bool copied = StretchRect(from, nullptr, to, nullptr, false);
+    Release(from);
+    Release(to);
+    if (!copied) return nullptr;
+    glBindTexture(GL_TEXTURE_2D, copy->name);
+    return texture;
+}
+
 }  // namespace
 
 void DrawPrimitive(int type, int startVertex, int primitiveCount) {
@@ -376,7 +401,9 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
         LayoutFromDeclaration(*d.declaration, layout);
     else
         LayoutFromFvf(d.fvf, layout);
-    if (!layout[kPosition].present || !Gl::BindTargets()) return;
+    if (!layout[kPosition].present) return;
+    Texture* sampledTarget = BindFeedbackCopy();
+    if (!Gl::BindTargets()) return;
     Gl::ApplyRenderStates();
     if (!Gl::UseFixedFunctionProgram()) return;
     glBindVertexArray(d.vertexArray);
@@ -394,6 +421,7 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
                               reinterpret_cast<const void*>(d.streamOffset + a.offset));
     }
     glDrawArrays(mode, startVertex, GLsizei(vertices));
+    if (sampledTarget) glBindTexture(GL_TEXTURE_2D, sampledTarget->name);
 }
 
 }  // namespace HostGraphics
