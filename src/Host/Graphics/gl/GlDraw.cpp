@@ -190,6 +190,14 @@ void ApplyRenderStates() {
     d.statesDirty = false;
 }
 
+void NoteDepthStencilWrites() {
+    DeviceState& d = State();
+    const uint32_t* rs = d.renderStates;
+    if (!d.depth) return;
+    if (rs[kZEnable] && rs[kZWrite]) d.depth->clearedDepth = __builtin_nanf("");
+    if (rs[kStencilEnable]) d.depth->clearedStencil = -1;
+}
+
 }  // namespace Gl
 
 using Gl::State;
@@ -406,6 +414,7 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
     if (!Gl::BindTargets()) return;
     Gl::ApplyRenderStates();
     if (!Gl::UseFixedFunctionProgram()) return;
+    Gl::NoteDepthStencilWrites();
     glBindVertexArray(d.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, d.stream->name);
     static constexpr float kDefaults[kSlots][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
