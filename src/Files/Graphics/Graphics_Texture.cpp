@@ -82,9 +82,11 @@ int GR_Texture_Create_From_Encoded(const void* data, size_t size) {
     return Fill(record, int(info.width), int(info.height));
 }
 
-int GR_Texture_Create_From_Decoded_PNG(const uint32_t* pixels, int width, int height) {
+int GR_Texture_Create_From_Decoded_PNG(const uint32_t* pixels, int width, int height,
+                                       HostGraphics::Texture* madeAhead) {
     SImageInfo info{};
-    SD3DTexture* record = GraphicsAPI_CreateTextureFromDecodedPNG(pixels, width, height, &info, kTexFormatA8R8G8B8);
+    SD3DTexture* record =
+        GraphicsAPI_CreateTextureFromDecodedPNG(pixels, width, height, &info, kTexFormatA8R8G8B8, madeAhead);
     return Fill(record, int(info.width), int(info.height));
 }
 

@@ -18,6 +18,8 @@ constexpr int kMostWorkers = 8;
 struct SDecoded {
     uint32_t* pixels = nullptr;
     int width = -1, height = -1;
+    bool sized = false;      // the size is known
+    bool announced = false;  // the size was passed on
     bool done = false;
 };
 
@@ -28,9 +30,27 @@ struct SBatch {
     std::vector<SDecoded> decoded;
     std::mutex lock;
     std::condition_variable changed;
-    int next = 0;     // the next image a worker takes
-    int handed = 0;   // images handed over so far
+    int next = 0;    // the next image a worker takes
+    int handed = 0;  // images handed over so far
 };
+
+struct SSizeNotice {
+    SBatch* batch;
+    int index;
+};
+
+void NoteSize(int width, int height, void* context) {
+    auto* notice = static_cast<SSizeNotice*>(context);
+    SBatch* batch = notice->batch;
+    {
+        std::lock_guard guard(batch->lock);
+        SDecoded& d = batch->decoded[size_t(notice->index)];
+        d.width = width;
+        d.height = height;
+        d.sized = true;
+    }
+    batch->changed.notify_all();
+}
 
 // Takes the next image while any is left; false when none is.
 bool DecodeNext(SBatch* batch) {
@@ -43,13 +63,17 @@ bool DecodeNext(SBatch* batch) {
         if (batch->next >= batch->count) return false;
         index = batch->next++;
     }
-    SDecoded result;
     const SEncodedImage& image = batch->images[index];
-    result.pixels = PNG_DecodeOwned(image.data, image.size, &result.width, &result.height);
-    result.done = true;
+    SSizeNotice notice{batch, index};
+    int width, height;
+    uint32_t* pixels = PNG_DecodeOwned(image.data, image.size, &width, &height, NoteSize, &notice);
     {
         std::lock_guard guard(batch->lock);
-        batch->decoded[size_t(index)] = result;
+        SDecoded& d = batch->decoded[size_t(index)];
+        d.pixels = pixels;
+        d.width = width;
+        d.height = height;
+        d.done = true;
     }
     batch->changed.notify_all();
     return true;
@@ -60,11 +84,16 @@ void Work(CThread* thread) {
     while (DecodeNext(batch)) {}
 }
 
+// An image whose size is known and not yet passed on, or -1.
+int Unannounced(const SBatch& batch) {
+    for (int i = batch.handed; i < batch.next; ++i)
+        if (batch.decoded[size_t(i)].sized && !batch.decoded[size_t(i)].announced) return i;
+    return -1;
+}
+
 }  // namespace
 
-void PNG_DecodeInOrder(const SEncodedImage* images, int count,
-                       void (*use)(int index, const uint32_t* pixels, int width, int height, void* context),
-                       void* context) {
+void PNG_DecodeInOrder(const SEncodedImage* images, int count, const SDecodeHandlers& handlers) {
     if (count < 1) return;
     int workers = std::min({count, kMostWorkers, std::max(1, int(std::thread::hardware_concurrency()))});
     SBatch batch;
@@ -78,15 +107,24 @@ void PNG_DecodeInOrder(const SEncodedImage* images, int count,
         if (thread->Start(Work, &batch)) threads.push_back(std::move(thread));
     }
     for (int index = 0; index < count; ++index) {
-        SDecoded result;
         // Without workers (none could start) the images are decoded here, one at a time.
         if (threads.empty()) DecodeNext(&batch);
-        {
+        SDecoded result;
+        for (;;) {
             std::unique_lock guard(batch.lock);
-            batch.changed.wait(guard, [&] { return batch.decoded[size_t(index)].done; });
-            result = batch.decoded[size_t(index)];
+            batch.changed.wait(guard, [&] { return batch.decoded[size_t(index)].done || Unannounced(batch) >= 0; });
+            int sized = Unannounced(batch);
+            if (sized < 0) {
+                result = batch.decoded[size_t(index)];
+                break;
+            }
+            SDecoded& d = batch.decoded[size_t(sized)];
+            d.announced = true;
+            int width = d.width, height = d.height;
+            guard.unlock();
+            if (handlers.sized) handlers.sized(sized, width, height, handlers.context);
         }
-        use(index, result.pixels, result.width, result.height, context);
+        handlers.use(index, result.pixels, result.width, result.height, handlers.context);
         MemoryManager::Free(result.pixels);
         {
             std::lock_guard guard(batch.lock);

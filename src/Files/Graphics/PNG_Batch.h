@@ -9,9 +9,16 @@ struct SEncodedImage {
     size_t size;
 };
 
-// Calls use (index, pixels, width, height, context) on the calling thread for every image in
-// order; pixels are null (sizes -1) for an image that did not decode and are freed after the
-// call. Only a few decoded images wait at a time.
-void PNG_DecodeInOrder(const SEncodedImage* images, int count,
-                       void (*use)(int index, const uint32_t* pixels, int width, int height, void* context),
-                       void* context);
+struct SDecodeHandlers {
+    // Called on the calling thread, when given, with an image's size as soon as a worker has read
+    // it, before its pixels come (so that what they go into can be made meanwhile); the image may
+    // still turn out bad.
+    void (*sized)(int index, int width, int height, void* context);
+    // Called on the calling thread for every image in order; pixels are null (sizes -1) for an
+    // image that did not decode and are freed after the call.
+    void (*use)(int index, const uint32_t* pixels, int width, int height, void* context);
+    void* context;
+};
+
+// Only a few decoded images wait at a time.
+void PNG_DecodeInOrder(const SEncodedImage* images, int count, const SDecodeHandlers& handlers);

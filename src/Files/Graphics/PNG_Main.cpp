@@ -21,6 +21,8 @@ struct PNGReader {
     png_infop info, endInfo;
     uint8_t* pixels;
     png_bytep* rows;
+    void (*sized)(int width, int height, void* context);  // told the size before the pixels
+    void* context;
 };
 
 PNGReader* g_reader;
@@ -79,6 +81,7 @@ bool ReadPNG(PNGReader* r) {
     size_t rowBytes = png_get_rowbytes(r->png, r->info);
     if (rowBytes != size_t(r->width) * 4 || uint64_t(r->width) * uint64_t(r->height) > kMaxDecodedPixels)
         return Fail(r);
+    if (r->sized) r->sized(r->width, r->height, r->context);
     r->pixels = static_cast<uint8_t*>(MEM_ALLOC(rowBytes * size_t(r->height), false));
     r->rows = static_cast<png_bytep*>(MEM_ALLOC(sizeof(png_bytep) * size_t(r->height), false));
     for (int i = 0; i < r->height; ++i) r->rows[i] = r->pixels + size_t(i) * rowBytes;
@@ -108,10 +111,13 @@ uint32_t* PNG_Decode(const void* data, size_t size, int* width, int* height, boo
     return reinterpret_cast<uint32_t*>(g_reader->pixels);
 }
 
-uint32_t* PNG_DecodeOwned(const void* data, size_t size, int* width, int* height) {
+uint32_t* PNG_DecodeOwned(const void* data, size_t size, int* width, int* height,
+                          void (*sized)(int width, int height, void* context), void* context) {
     PNGReader reader{};
     reader.data = static_cast<const uint8_t*>(data);
     reader.size = data ? size : 0;
+    reader.sized = sized;
+    reader.context = context;
     bool read = ReadPNG(&reader);
     DestroyStructures(&reader);
     MemoryManager::Free(reader.rows);

@@ -50,11 +50,17 @@ bool SizeFits(int width, int height) {
     return width >= 1 && height >= 1 && width <= kMaxTextureSize && height <= kMaxTextureSize;
 }
 
-// Gives the record a device texture of width x height made with its pixels; the record keeps no
-// texture when the device refuses it.
+// Gives the record a device texture of width x height holding its pixels: the one made ahead
+// for it when given (taken over), else a new one; the record keeps no texture when the device
+// refuses it.
 SD3DTexture* AttachUploaded(SD3DTexture* record, int width, int height, HostGraphics::Format format,
-                            const void* pixels) {
-    HostGraphics::Texture* texture = HostGraphics::CreateTexture(width, height, format, pixels);
+                            const void* pixels, HostGraphics::Texture* madeAhead = nullptr) {
+    HostGraphics::Texture* texture = madeAhead;
+    if (texture && !HostGraphics::UploadTexture(texture, 0, 0, width, height, pixels, width * 4)) {
+        HostGraphics::Release(texture);
+        texture = nullptr;
+    }
+    if (!texture) texture = HostGraphics::CreateTexture(width, height, format, pixels);
     if (!texture) return record;
     record->texture = texture;
     record->targetSurface = HostGraphics::TextureSurface(texture);
@@ -65,10 +71,13 @@ SD3DTexture* AttachUploaded(SD3DTexture* record, int width, int height, HostGrap
 // A record for a decoded image: a texture of the image's own size made with its pixels, no pixel
 // copy. With a texture, info describes the image and the file format it came from.
 SD3DTexture* RecordFromImage(const uint32_t* pixels, int width, int height, int format, uint32_t fileFormat,
-                             SImageInfo* info) {
+                             SImageInfo* info, HostGraphics::Texture* madeAhead = nullptr) {
     SD3DTexture* record = NewRecord(format, SizeFits(width, height) ? PackSize(width, height, 1) : 0);
-    if (!pixels || !SizeFits(width, height)) return record;
-    AttachUploaded(record, width, height, HostGraphics::Format::A8R8G8B8, pixels);
+    if (!pixels || !SizeFits(width, height)) {
+        HostGraphics::Release(madeAhead);
+        return record;
+    }
+    AttachUploaded(record, width, height, HostGraphics::Format::A8R8G8B8, pixels, madeAhead);
     if (record->texture) *info = {uint32_t(width), uint32_t(height), 32, 1, uint32_t(format), 3, fileFormat};
     return record;
 }
@@ -222,9 +231,21 @@ SD3DTexture* GraphicsAPI_CreateTextureFromMemory(const void* data, size_t size, 
     return record;
 }
 
+HostGraphics::Texture* GraphicsAPI_MakeImageTexture(int width, int height) {
+    return SizeFits(width, height) ? HostGraphics::CreateTexture(width, height, HostGraphics::Format::A8R8G8B8)
+                                   : nullptr;
+}
+
 SD3DTexture* GraphicsAPI_CreateTextureFromDecodedPNG(const uint32_t* pixels, int width, int height, SImageInfo* info,
-                                                     int format) {
-    return RecordFromImage(pixels, width, height, format, 3, info);
+                                                     int format, HostGraphics::Texture* madeAhead) {
+    if (madeAhead) {
+        int madeWidth, madeHeight;
+        HostGraphics::Surface* image = HostGraphics::TextureSurface(madeAhead);
+        HostGraphics::SurfaceSize(image, &madeWidth, &madeHeight);
+        HostGraphics::Release(image);
+        if (madeWidth != width || madeHeight != height) HostGraphics::Release(madeAhead), madeAhead = nullptr;
+    }
+    return RecordFromImage(pixels, width, height, format, 3, info, madeAhead);
 }
 
 bool GraphicsAPI_FillTexture(SD3DTexture* record, int level, int width, int height, const void* pixels) {

@@ -90,7 +90,7 @@ TEST(PngDecode, BadInputGivesNullAndMinusOne) {
 }
 
 // Many images, more than decode ahead at a time, come back in their order with the pixels the
-// single decoder gives; a bad one comes back empty in its place.
+// single decoder gives, each after its size; a bad one comes back empty in its place.
 TEST(PngDecode, ABatchHandsEveryImageOverInOrder) {
     const char* names[] = {"rgb.png", "grey.png", "palette.png", "interlaced.png", "rgba16.png"};
     std::vector<std::vector<uint8_t>> files;
@@ -108,13 +108,14 @@ TEST(PngDecode, ABatchHandsEveryImageOverInOrder) {
         int next = 0;
         bool inOrder = true;
         bool samePixels = true;
+        bool sizedFirst = true;  // every image that decoded was sized before it came
+        std::vector<int> sizes;
     } received;
     struct Context {
         const std::vector<std::string>* expected;
         Received* received;
     } context{&expectedNames, &received};
-    PNG_DecodeInOrder(images.data(), int(images.size()), [](int index, const uint32_t* pixels, int width,
-                                                           int height, void* raw) {
+    SDecodeHandlers handlers{nullptr, [](int index, const uint32_t* pixels, int width, int height, void* raw) {
         auto* c = static_cast<Context*>(raw);
         Received& r = *c->received;
         r.inOrder = r.inOrder && index == r.next++;
@@ -128,9 +129,17 @@ TEST(PngDecode, ABatchHandsEveryImageOverInOrder) {
         std::vector<uint32_t> single = DecodePng(name.c_str(), &w, &h);
         r.samePixels = r.samePixels && w == width && h == height &&
                        std::equal(single.begin(), single.end(), pixels);
-    }, &context);
+        r.sizedFirst = r.sizedFirst && (size_t(index) < r.sizes.size() && r.sizes[size_t(index)] == w * 1000 + h);
+    }, &context};
+    handlers.sized = [](int index, int width, int height, void* raw) {
+        Received& r = *static_cast<Context*>(raw)->received;
+        if (r.sizes.size() <= size_t(index)) r.sizes.resize(size_t(index) + 1, -1);
+        r.sizes[size_t(index)] = width * 1000 + height;
+    };
+    PNG_DecodeInOrder(images.data(), int(images.size()), handlers);
     EXPECT_TRUE(received.inOrder);
     EXPECT_TRUE(received.samePixels);
+    EXPECT_TRUE(received.sizedFirst);
     EXPECT_EQ(received.names, expectedNames);
 }
 
