@@ -12,7 +12,7 @@ import zlib
 
 here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 root = os.path.dirname(here)
-build = os.environ.get("ZORVEX_BUILD", os.path.join(root, "build"))
+build = os.path.abspath(os.environ.get("ZORVEX_BUILD", os.path.join(root, "build")))
 zorvex = os.path.join(build, "zorvex")
 zxpack = os.path.join(build, "tools", "zxpack")
 
