@@ -21,7 +21,6 @@
 // ---- Pre-initialisation ----
 void Particle_Init() {}
 void Sound_StartUp() {}
-void Path_Init() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
@@ -68,11 +67,8 @@ void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
-void MotionGrid_FreeAll() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
-void Font_Free() {}
-void GR_Text_Free_Default_Font() {}
 void File_CloseAll() {}
 void TimeLine_Free() {}
 void Sound_Free() {}
@@ -124,6 +120,8 @@ void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptVal
 
 // ---- Debug overlay ----
 void DebugOverlay_Init() {}
+void FrameTimer_Begin(uint32_t, const char*) {}
+void FrameTimer_End() {}
 void DebugOverlay_StartTotal() {
     GraphicsAPI_DrawCallCount = 0;
     GraphicsAPI_TextureSwapCount = 0;

@@ -11,7 +11,6 @@ class CInstance;
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void Particle_Init();
 void Sound_StartUp();
-void Path_Init();
 void HighScore_Init();
 void ActiveLists_Reset();
 
@@ -66,7 +65,6 @@ void Steam_Shutdown();
 void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
-void MotionGrid_FreeAll();
 void Room_FreeAll();
 void Instance_FreeAll();
 void ObjectLists_Free();
@@ -75,8 +73,6 @@ void Object_Shutdown();
 void Particle_Shutdown();
 void VertexFormat_FreeAll();
 void Script_Shutdown();
-void Font_Free();
-void GR_Text_Free_Default_Font();
 void Library_FreeInitCode();
 void File_CloseAll();
 void TimeLine_Free();
@@ -170,6 +166,10 @@ void InitVornakVariables();
 
 // ---- The debug overlay's frame timing ----
 void DebugOverlay_Init();
+// Opens a nested timing marker of the frame (colour 0xRRGGBB as script colours, name) and closes
+// the innermost one.
+void FrameTimer_Begin(uint32_t colour, const char* name);
+void FrameTimer_End();
 // Starts a frame's timing and sets the frame's draw-call and texture-switch counters to 0.
 void DebugOverlay_StartTotal();
 void DebugOverlay_Draw();

@@ -2,8 +2,9 @@
 # Packs a game project, runs it headless and compares what it printed with its expected lines.
 #   run_game.sh ZXPACK ZORVEX PROJECT WORK [vm|oldexec]
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
-# The project may hold "limit" (seconds the game may run, default 30). Lines the runner itself
-# writes to the log are left out of the comparison.
+# The project may hold "limit" (seconds the game may run, default 30) and "bundle" (files, one a
+# line, copied beside the game file for the game to read). Lines the runner itself writes to the
+# log are left out of the comparison.
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -22,6 +23,11 @@ if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack
     echo "FAIL: the project did not pack"
     exit 1
 fi
+if [ -f "$project/bundle" ]; then
+    while IFS= read -r file; do
+        [ -n "$file" ] && cp "$file" "$work/"
+    done < "$project/bundle"
+fi
 limit=30
 [ -f "$project/limit" ] && limit=$(cat "$project/limit")
 cd "$work"
@@ -33,8 +39,10 @@ if [ "$status" -eq 124 ]; then
     exit 1
 fi
 touch "$work/output.log"
+# The code place under an error message ("at Object.NAME.Create.0") is known to the bytecode
+# engine only, so it is left out too.
 grep -v -x -E -e 'Start debug server' -e 'Failed to create debug server' \
-    -e '\.\.\.Waiting for debugger to connect\.\.\.' "$work/output.log" > "$work/printed.txt"
+    -e '\.\.\.Waiting for debugger to connect\.\.\.' -e 'at [A-Za-z]+\.[^ ]+' "$work/output.log" > "$work/printed.txt"
 if ! diff -u "$project/expected.txt" "$work/printed.txt"; then
     echo "FAIL: the printed lines differ from expected.txt (exit status $status)"
     exit 1

@@ -131,6 +131,30 @@ void LabelledList(GameFileWriter& writer, size_t count, Entry entry) {
 
 constexpr int kActionRecordWords = 16;
 
+}  // namespace
+
+void WritePaths(GameFileWriter& writer, const std::vector<PathSpec>& paths) {
+    std::vector<int> labels = writer.BeginListChunk("PATH", paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (labels[i] < 0) continue;
+        const PathSpec& path = paths[i];
+        writer.Bind(labels[i]);
+        writer.NameRef(path.name.c_str());
+        writer.I32(path.kind);
+        writer.U32(path.closed ? 1 : 0);
+        writer.I32(path.precision);
+        writer.U32(uint32_t(path.points.size()));
+        for (const PathPointSpec& point : path.points) {
+            F32(writer, point.x);
+            F32(writer, point.y);
+            F32(writer, point.speed);
+        }
+    }
+    writer.EndChunk();
+}
+
+namespace {
+
 void WriteEventTable(GameFileWriter& writer, const ObjectSpec& object) {
     LabelledList(writer, object.eventTypes, [&](size_t type) {
         std::vector<const EventSpec*> events;

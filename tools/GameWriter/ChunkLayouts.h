@@ -54,6 +54,21 @@ struct ScriptSpec {
 };
 void WriteScripts(GameFileWriter& writer, const std::vector<ScriptSpec>& scripts);
 
+// "PATH": per path its name, kind (0 straight, 1 smooth), closed flag, precision and points
+// (x, y, speed).
+struct PathPointSpec {
+    float x = 0, y = 0, speed = 100;
+};
+struct PathSpec {
+    bool present = true;  // false leaves the index empty
+    std::string name = "path";
+    int32_t kind = 0;
+    bool closed = false;
+    int32_t precision = 4;
+    std::vector<PathPointSpec> points;
+};
+void WritePaths(GameFileWriter& writer, const std::vector<PathSpec>& paths);
+
 // An object event: its subtype and its code, either a CODE entry index (games with compiled
 // code) or source text. The action record holds both words; the runner reads the one its file
 // kind needs.

@@ -1,5 +1,7 @@
 #include "GameWriter/ImageLayouts.h"
 
+#include <cstring>
+
 #include "GameWriter/GameFileWriter.h"
 
 namespace {
@@ -76,6 +78,47 @@ void WriteBackgrounds(GameFileWriter& writer, const std::vector<BackgroundSpec>&
         writer.U32(b.smooth);
         writer.U32(b.preload);
         EntryRef(writer, entryLabels, b.entry);
+    }
+    writer.EndChunk();
+}
+
+void WriteFonts(GameFileWriter& writer, const std::vector<FontSpec>& fonts, const std::vector<int>& entryLabels,
+                const std::vector<uint16_t>& codePoints) {
+    std::vector<int> labels = writer.BeginListChunk("FONT", fonts);
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        const FontSpec& f = fonts[i];
+        if (!f.present) continue;
+        writer.Bind(labels[i]);
+        writer.NameRef(f.name.c_str());
+        writer.NameRef(f.faceName.empty() ? nullptr : f.faceName.c_str());
+        writer.I32(f.size);
+        writer.U32(f.bold);
+        writer.U32(f.italic);
+        writer.U32(uint32_t(f.first & 0xFFFF) | uint32_t(f.charset & 0xFF) << 16 | uint32_t(f.antialias + 1) << 24);
+        writer.I32(f.last);
+        EntryRef(writer, entryLabels, f.entry);
+        for (float scale : {f.xscale, f.yscale}) {
+            uint32_t bits;
+            std::memcpy(&bits, &scale, 4);
+            writer.U32(bits);
+        }
+        writer.U32(uint32_t(f.glyphs.size()));
+        std::vector<int> glyphLabels = NewEntryLabels(writer, f.glyphs.size());
+        for (int label : glyphLabels) writer.LabelRef(label);
+        for (size_t g = 0; g < f.glyphs.size(); ++g) {
+            writer.Bind(glyphLabels[g]);
+            for (int16_t field : f.glyphs[g]) {
+                writer.U8(uint8_t(uint16_t(field)));
+                writer.U8(uint8_t(uint16_t(field) >> 8));
+            }
+            writer.U8(0);  // keeps the next record on a 4-byte boundary
+            writer.U8(0);
+        }
+    }
+    for (size_t c = 0; c < 256; ++c) {
+        uint16_t code = c < codePoints.size() ? codePoints[c] : uint16_t(c);
+        writer.U8(uint8_t(code));
+        writer.U8(uint8_t(code >> 8));
     }
     writer.EndChunk();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Layouts of the image chunks: sprites ("SPRT"), backgrounds ("BGND"), texture page entries
-// ("TPAG") and texture pages ("TXTR"). Sprites and backgrounds name their page entries by index
-// into the entry list; the writer turns indices into file offsets.
+// Layouts of the image chunks: sprites ("SPRT"), backgrounds ("BGND"), fonts ("FONT"), texture
+// page entries ("TPAG") and texture pages ("TXTR"). Sprites, backgrounds and fonts name their
+// page entries by index into the entry list; the writer turns indices into file offsets.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,12 +40,33 @@ struct BackgroundSpec {
     int32_t entry = -1;  // page entry index, -1 for none
 };
 
+// A glyph: character, x, y (on the font's page entry), width, height, shift, offset.
+using FontGlyphSpec = std::array<int16_t, 7>;
+
+struct FontSpec {
+    bool present = true;
+    std::string name = "font";
+    std::string faceName;      // empty: none
+    int32_t size = 12;
+    bool bold = false, italic = false;
+    int32_t first = 32, last = 127;
+    int32_t charset = 0;       // 0 keeps the runner's default
+    int32_t antialias = -1;    // -1 keeps the runner's default
+    int32_t entry = -1;        // page entry index, -1 for none
+    float xscale = 1, yscale = 1;
+    std::vector<FontGlyphSpec> glyphs;
+};
+
 // Page entries are written by WriteTexturePageEntries; the sprites and backgrounds written
 // before it refer to them through the labels that NewEntryLabels makes.
 std::vector<int> NewEntryLabels(GameFileWriter& writer, size_t count);
 void WriteSprites(GameFileWriter& writer, const std::vector<SpriteSpec>& sprites, const std::vector<int>& entryLabels);
 void WriteBackgrounds(GameFileWriter& writer, const std::vector<BackgroundSpec>& backgrounds,
                       const std::vector<int>& entryLabels);
+// "FONT": the fonts, then the 256 code points of 8-bit character codes (ISO 8859-1 when none
+// are given).
+void WriteFonts(GameFileWriter& writer, const std::vector<FontSpec>& fonts, const std::vector<int>& entryLabels,
+                const std::vector<uint16_t>& codePoints = {});
 void WriteTexturePageEntries(GameFileWriter& writer, const std::vector<TexturePageEntrySpec>& entries,
                              const std::vector<int>& entryLabels);
 void WriteTextures(GameFileWriter& writer, const std::vector<TexturePageSpec>& pages);

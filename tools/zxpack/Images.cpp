@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "Files/Graphics/PNG_Main.h"
+#include "Fonts.h"
 
 namespace {
 
@@ -195,6 +196,18 @@ bool Images_Pack(const Project& project, PackedImages* out, std::string* error) 
         b.preload = background.preload;
         b.entry = packer.Add(&backgroundImages[i]);
         out->backgrounds.push_back(b);
+    }
+    std::vector<BakedFont> fonts;
+    if (!Fonts_Bake(project, &fonts, error)) return false;
+    std::vector<Image> sheets(fonts.size());
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        sheets[i] = Image{fonts[i].width, fonts[i].height, std::move(fonts[i].sheet)};
+        if (sheets[i].width > kMaxPageSize || sheets[i].height > kMaxPageSize) {
+            *error = project.fonts[i].file + ": the glyphs do not fit a " + std::to_string(kMaxPageSize) + " pixel page";
+            return false;
+        }
+        fonts[i].spec.entry = packer.Add(&sheets[i]);
+        out->fonts.push_back(std::move(fonts[i].spec));
     }
     packer.Pack(out);
     return true;

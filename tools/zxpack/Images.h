@@ -1,6 +1,7 @@
 #pragma once
-// The project's sprites and backgrounds as image chunks: PNG files decoded, sprite masks and
-// bounding boxes worked out, and every image placed on texture pages that are written as PNG.
+// The project's sprites, backgrounds and fonts as image chunks: PNG files decoded, sprite masks
+// and bounding boxes worked out, fonts baked, and every image (a font's glyph sheet is one)
+// placed on texture pages that are written as PNG.
 #include <string>
 #include <vector>
 
@@ -10,9 +11,10 @@
 struct PackedImages {
     std::vector<SpriteSpec> sprites;
     std::vector<BackgroundSpec> backgrounds;
+    std::vector<FontSpec> fonts;
     std::vector<TexturePageEntrySpec> entries;
     std::vector<TexturePageSpec> pages;
 };
 
-// False with a message naming the file when an image cannot be read or does not fit.
+// False with a message naming the file when an image or font cannot be read or does not fit.
 bool Images_Pack(const Project& project, PackedImages* out, std::string* error);

@@ -71,6 +71,7 @@ private:
     // The word a record holds for code: a CODE index, or the source text's offset (0 none).
     void CodeWord(GameFileWriter& writer, const SourceCode& code, int32_t codeIndex);
     void WriteScripts(GameFileWriter& writer);
+    void WritePaths(GameFileWriter& writer);
     bool WriteObjects(GameFileWriter& writer);
     bool WriteRooms(GameFileWriter& writer);
     // The room's views, background layers and tiles with their names resolved.
@@ -102,7 +103,7 @@ bool Packer::RegisterResourceNames() {
         Scripts.names[i] = static_cast<char*>(MemoryManager::Alloc(name.size() + 1, __FILE__, __LINE__, false));
         std::memcpy(Scripts.names[i], name.c_str(), name.size() + 1);
     }
-    // Object and room names read as their indices in code; every resource name is one name.
+    // Resource names read as their indices in code; every resource name is one name.
     std::set<std::string> names;
     for (const ProjectScript& script : m_project.scripts) names.insert(script.name);
     auto add = [&](const std::string& name, int32_t index, const char* what) {
@@ -125,6 +126,10 @@ bool Packer::RegisterResourceNames() {
         if (!add(m_project.sprites[i].name, int32_t(i), "sprite")) return false;
     for (size_t i = 0; i < m_project.backgrounds.size(); ++i)
         if (!add(m_project.backgrounds[i].name, int32_t(i), "background")) return false;
+    for (size_t i = 0; i < m_project.paths.size(); ++i)
+        if (!add(m_project.paths[i].name, int32_t(i), "path")) return false;
+    for (size_t i = 0; i < m_project.fonts.size(); ++i)
+        if (!add(m_project.fonts[i].name, int32_t(i), "font")) return false;
     for (size_t i = 0; i < m_project.rooms.size(); ++i)
         if (!add(m_project.rooms[i].name, int32_t(i), "room")) return false;
     // The game's own constants compile to their numbers.
@@ -229,6 +234,20 @@ void Packer::CodeWord(GameFileWriter& writer, const SourceCode& code, int32_t co
     if (!m_options.sourceText) writer.I32(codeIndex);
     else if (code.present) writer.NameRef(code.text.c_str());
     else writer.U32(0);
+}
+
+void Packer::WritePaths(GameFileWriter& writer) {
+    std::vector<PathSpec> paths;
+    for (const ProjectPath& path : m_project.paths) {
+        PathSpec spec;
+        spec.name = path.name;
+        spec.kind = path.smooth ? 1 : 0;
+        spec.closed = path.closed;
+        spec.precision = path.precision;
+        for (const ProjectPathPoint& point : path.points) spec.points.push_back({point.x, point.y, point.speed});
+        paths.push_back(spec);
+    }
+    ::WritePaths(writer, paths);
 }
 
 void Packer::WriteScripts(GameFileWriter& writer) {
@@ -402,6 +421,8 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     std::vector<int> entryLabels = NewEntryLabels(writer, images.entries.size());
     WriteSprites(writer, images.sprites, entryLabels);
     WriteBackgrounds(writer, images.backgrounds, entryLabels);
+    WritePaths(writer);
+    if (!images.fonts.empty()) WriteFonts(writer, images.fonts, entryLabels);
     WriteScripts(writer);
     if (!WriteObjects(writer) || !WriteRooms(writer)) return false;
     WriteTexturePageEntries(writer, images.entries, entryLabels);

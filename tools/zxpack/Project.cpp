@@ -337,6 +337,56 @@ bool ReadBackground(const std::string& folder, const std::string& name, ProjectB
     return true;
 }
 
+bool ReadFont(const std::string& folder, const std::string& name, ProjectFont* font, std::string* error) {
+    font->name = name;
+    font->file = "fonts/" + name + ".json";
+    JsonFile json(folder, font->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    if (!json.String(root, "file", &font->fontFile, "") || !json.Int(root, "size", &font->size, "") ||
+        !json.Int(root, "first", &font->first, "") || !json.Int(root, "last", &font->last, "") ||
+        !json.Bool(root, "bold", &font->bold, "") || !json.Bool(root, "italic", &font->italic, "") ||
+        !json.Int(root, "antialias", &font->antialias, ""))
+        return false;
+    if (font->fontFile.empty()) return json.Fail("file must name a TrueType or OpenType font file");
+    if (font->size < 1 || font->size > 255) return json.Fail("size must be 1 to 255");
+    if (font->first < 0 || font->last > 0xFFFF || font->first > font->last)
+        return json.Fail("first and last must be characters 0 to 65535, first not after last");
+    if (font->antialias < 0 || font->antialias > 255) return json.Fail("antialias must be 0 to 255");
+    return true;
+}
+
+bool ReadPath(const std::string& folder, const std::string& name, ProjectPath* path, std::string* error) {
+    path->name = name;
+    path->file = "paths/" + name + ".json";
+    JsonFile json(folder, path->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    std::string kind = "straight";
+    json_object* points;
+    if (!json.String(root, "kind", &kind, "") || !json.Bool(root, "closed", &path->closed, "") ||
+        !json.Int(root, "precision", &path->precision, "") || !json.Array(root, "points", &points, ""))
+        return false;
+    if (kind != "straight" && kind != "smooth") return json.Fail("kind must be straight or smooth");
+    path->smooth = kind == "smooth";
+    if (path->precision < 0 || path->precision > 8) return json.Fail("precision must lie between 0 and 8");
+    for (size_t i = 0; points && i < json_object_array_length(points); ++i) {
+        json_object* item = json_object_array_get_idx(points, i);
+        size_t length = json_object_is_type(item, json_type_array) ? json_object_array_length(item) : 0;
+        std::string where = "points[" + std::to_string(i) + "]";
+        if (length != 2 && length != 3) return json.Fail(where + " must be [x, y] or [x, y, speed]");
+        float values[3] = {0, 0, 100};
+        for (size_t k = 0; k < length; ++k) {
+            json_object* number = json_object_array_get_idx(item, k);
+            if (!json_object_is_type(number, json_type_int) && !json_object_is_type(number, json_type_double))
+                return json.Fail(where + " must hold numbers");
+            values[k] = float(json_object_get_double(number));
+        }
+        path->points.push_back({values[0], values[1], values[2]});
+    }
+    return true;
+}
+
 // Each item of the array, checked to be an object, read by read(item, "key[i].").
 template <class Read>
 bool EachObject(JsonFile& json, json_object* root, const char* key, Read read) {
@@ -494,9 +544,10 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         }
     }
 
-    std::vector<std::string> scripts, sprites, backgrounds, objects, rooms;
+    std::vector<std::string> scripts, sprites, backgrounds, paths, fonts, objects, rooms;
     if (!Names(json, "scripts", &scripts) || !Names(json, "sprites", &sprites) ||
-        !Names(json, "backgrounds", &backgrounds) || !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
+        !Names(json, "backgrounds", &backgrounds) || !Names(json, "paths", &paths) || !Names(json, "fonts", &fonts) ||
+        !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
         return false;
     if (rooms.empty()) return json.Fail("rooms must name at least one room");
     for (const std::string& name : scripts) {
@@ -518,6 +569,14 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         project->backgrounds.emplace_back();
         if (!ReadBackground(folder, name, &project->backgrounds.back(), error)) return false;
     }
+    for (const std::string& name : paths) {
+        project->paths.emplace_back();
+        if (!ReadPath(folder, name, &project->paths.back(), error)) return false;
+    }
+    for (const std::string& name : fonts) {
+        project->fonts.emplace_back();
+        if (!ReadFont(folder, name, &project->fonts.back(), error)) return false;
+    }
     for (const std::string& name : objects) {
         project->objects.emplace_back();
         if (!ReadObject(folder, name, &project->objects.back(), error)) return false;
@@ -527,7 +586,9 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         if (!ReadRoom(folder, name, &project->rooms.back(), error)) return false;
     }
     if (!Unique(json, project->scripts, "script") || !Unique(json, project->sprites, "sprite") ||
-        !Unique(json, project->backgrounds, "background") || !Unique(json, project->objects, "object") ||
+        !Unique(json, project->backgrounds, "background") || !Unique(json, project->paths, "path") ||
+        !Unique(json, project->fonts, "font") ||
+        !Unique(json, project->objects, "object") ||
         !Unique(json, project->rooms, "room"))
         return false;
     return true;

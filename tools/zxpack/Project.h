@@ -103,6 +103,30 @@ struct ProjectBackground {
     bool transparent = false, smooth = false, preload = true;
 };
 
+struct ProjectPathPoint {
+    float x = 0, y = 0, speed = 100;
+};
+
+struct ProjectPath {
+    std::string name;
+    std::string file;
+    bool smooth = false;  // "kind": "smooth" or "straight"
+    bool closed = false;
+    int32_t precision = 4;
+    std::vector<ProjectPathPoint> points;
+};
+
+// A font baked from a TrueType or OpenType file: characters first to last at an em size in pixels.
+struct ProjectFont {
+    std::string name;
+    std::string file;
+    std::string fontFile;  // relative to the project folder, or absolute
+    int32_t size = 12;
+    int32_t first = 32, last = 127;
+    bool bold = false, italic = false;
+    int32_t antialias = 3;  // 0 monochrome
+};
+
 struct ProjectScript {
     std::string name;
     SourceCode code;
@@ -123,6 +147,8 @@ struct Project {
     std::vector<ProjectScript> scripts;
     std::vector<ProjectSprite> sprites;
     std::vector<ProjectBackground> backgrounds;
+    std::vector<ProjectPath> paths;
+    std::vector<ProjectFont> fonts;
     std::vector<ProjectObject> objects;
     std::vector<ProjectRoom> rooms;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "Files/Base/DebugFont.h"
 #include "Files/Graphics_API/Graphics_API.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr int kEntries = 16;
 constexpr double kPi = 3.14159265358979323846;
 
 using AlphaShape = std::function<double(double u, double v)>;  // u, v in -1..1; alpha 0..1
+using AlphaPixels = std::function<uint8_t(int x, int y)>;
 
 std::vector<std::vector<uint8_t>> g_table;
 
@@ -41,7 +43,7 @@ void AlphaBlock(uint8_t* block, const uint8_t alpha[16]) {
     block[12] = block[13] = block[14] = block[15] = 0;
 }
 
-std::vector<uint8_t> Dds(int width, int height, const AlphaShape& shape) {
+std::vector<uint8_t> Dds(int width, int height, const AlphaPixels& alphaAt) {
     std::vector<uint8_t> out(128 + size_t(width) * size_t(height), 0);
     out[0] = 'D', out[1] = 'D', out[2] = 'S', out[3] = ' ';
     PutU32(out, 4, 124);
@@ -57,13 +59,23 @@ std::vector<uint8_t> Dds(int width, int height, const AlphaShape& shape) {
     for (int by = 0; by < height; by += 4)
         for (int bx = 0; bx < width; bx += 4, block += 16) {
             uint8_t alpha[16];
-            for (int p = 0; p < 16; ++p) {
-                double u = (bx + p % 4 + 0.5) / (width / 2.0) - 1, v = (by + p / 4 + 0.5) / (height / 2.0) - 1;
-                alpha[p] = uint8_t(std::lround(std::clamp(shape(u, v), 0.0, 1.0) * 255));
-            }
+            for (int p = 0; p < 16; ++p) alpha[p] = alphaAt(bx + p % 4, by + p / 4);
             AlphaBlock(block, alpha);
         }
     return out;
+}
+
+std::vector<uint8_t> Dds(int width, int height, const AlphaShape& shape) {
+    return Dds(width, height, AlphaPixels([&](int x, int y) {
+        double u = (x + 0.5) / (width / 2.0) - 1, v = (y + 0.5) / (height / 2.0) - 1;
+        return uint8_t(std::lround(std::clamp(shape(u, v), 0.0, 1.0) * 255));
+    }));
+}
+
+// The debug font's sheet: one hexadecimal digit of alpha per pixel.
+uint8_t DebugFontAlpha(int x, int y) {
+    char digit = kDebugFontSheet[y][x];
+    return uint8_t(17 * (digit <= '9' ? digit - '0' : digit - 'a' + 10));
 }
 
 // A small deterministic bumpiness for the explosion, cloud and smoke shapes.
@@ -113,7 +125,7 @@ void Build() {
         },
     };
     for (const AlphaShape& shape : shapes) g_table.push_back(Dds(64, 64, shape));
-    g_table.push_back(Dds(256, 128, [](double, double) { return 0.0; }));  // the overlay font's sheet
+    g_table.push_back(Dds(kDebugFontSheetWidth, kDebugFontSheetHeight, AlphaPixels(DebugFontAlpha)));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The table of images built into the program: entries 1 to 14 are the particle shapes (64 × 64
 // DDS images in DXT5, white with the shape in the alpha), entry 0 an empty image of that size,
-// entry 15 a 256 × 128 image for the debug overlay's font. The images are drawn by our own code
+// entry 15 the debug font's 256 × 128 sheet (DebugFont.h). The images are drawn by our own code
 // when the table is set up.
 #include <cstddef>
 #include <cstdint>

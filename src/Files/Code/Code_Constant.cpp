@@ -9,8 +9,10 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -118,8 +120,8 @@ bool Constant_Resolve(const char* name, ScriptValue& value) {
     ScriptValue_SetReal(value, 0.0);
     if (!name) return false;
     // Resource names come first, in this order of kinds.
-    static int32_t (*const kFinders[])(const char*) = {Object_Find, Sprite_Find, Background_Find, Script_Find,
-                                                       Room_Find};
+    static int32_t (*const kFinders[])(const char*) = {Object_Find, Sprite_Find, Background_Find, Path_Find,
+                                                       Font_Find,   Script_Find, Room_Find};
     for (auto find : kFinders) {
         int32_t index = find(name);
         if (index >= 0) {

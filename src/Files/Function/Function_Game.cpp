@@ -1,9 +1,11 @@
-// The game group of built-ins: creating, finding, counting, changing and destroying instances,
-// changing rooms, and ending and restarting the game.
+// The game group of built-ins: paths of instances, motion planning (Function_Game_Planning.cpp),
+// creating, finding, counting, changing and destroying instances, changing rooms, and ending and
+// restarting the game.
 #include <cstdint>
 
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Value.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
@@ -55,6 +57,14 @@ bool Instance_Exists(CInstance* self, CInstance* other, int32_t target) {
         if (instance->i_objindex == target && Live(instance)) return true;
     }
     return false;
+}
+
+void F_PathStart(ScriptValue&, CInstance* self, CInstance*, int32_t, Args args) {
+    if (self) self->StartPath(Value_Rounded(args[0]), Single(args[1]), 1, 0, !Flag(args[3]), Value_Rounded(args[2]));
+}
+
+void F_PathEnd(ScriptValue&, CInstance* self, CInstance*, int32_t, Args) {
+    if (self) self->StartPath(-1, 0, 1, 0, true, 0);
 }
 
 void F_InstanceFind(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
@@ -129,6 +139,9 @@ void F_GameRestart(ScriptValue&, CInstance*, CInstance*, int32_t, Args) { Comman
 }  // namespace
 
 void InitGameFunctions() {
+    Function_Register("path_start", F_PathStart, 4);
+    Function_Register("path_end", F_PathEnd, 0);
+    GameFunctions_RegisterPlanning();
     Function_Register("instance_find", F_InstanceFind, 2);
     Function_Register("instance_exists", F_InstanceExists, 1);
     Function_Register("instance_number", F_InstanceNumber, 1);

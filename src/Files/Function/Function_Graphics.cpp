@@ -3,6 +3,7 @@
 #include "Files/Function/Function_Graphics.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Files/Base/Colour.h"
 #include "Files/Code/Code_Arguments.h"
@@ -22,6 +23,14 @@ int32_t Colour(const ScriptValue* args, int i) {
     return int32_t(uint32_t(uint64_t(int64_t(rounded))));
 }
 bool Flag(const ScriptValue* args, int i) { return Single(args, i) >= 0.5f; }
+const char* ValueText(const ScriptValue* args, int i, char (&buffer)[kValueTextSize]) {
+    if (args[i].Kind() == VALUE_STRING) return args[i].str ? args[i].str : "";
+    float value = Single(args, i);
+    int32_t rounded = Real_RoundToInt32(double(value));
+    if (float(rounded) == value) std::snprintf(buffer, kValueTextSize, "%d", int(rounded));
+    else std::snprintf(buffer, kValueTextSize, "%.2f", double(value));
+    return buffer;
+}
 
 }  // namespace GraphicsArgs
 
@@ -145,4 +154,5 @@ void InitGraphicFunctions() {
     RegisterDrawState();
     GraphicsFunctions_RegisterShapes();
     GraphicsFunctions_RegisterSprites();
+    GraphicsFunctions_RegisterText();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the graphics group's source files share: their argument conversions and the parts of
 // the group's registration, which InitGraphicFunctions calls in their fixed order.
+#include <cstddef>
 #include <cstdint>
 
 #include "Files/Variable/ScriptValue.h"
@@ -17,12 +18,18 @@ int32_t SingleRounded(const ScriptValue* args, int i);
 int32_t Colour(const ScriptValue* args, int i);
 // A flag: true when its single-precision value is at least 0.5.
 bool Flag(const ScriptValue* args, int i);
+// The text a value is drawn as: a string's own text (empty for none); any other value narrowed
+// to single precision, as "%d" of its rounded value when that equals it, else as "%.2f",
+// formatted into the buffer (cut to fit).
+constexpr size_t kValueTextSize = 1024;
+const char* ValueText(const ScriptValue* args, int i, char (&buffer)[kValueTextSize]);
 }  // namespace GraphicsArgs
 
 // Registers the group ("Graphic.." of the start-up's registration).
 void InitGraphicFunctions();
 void GraphicsFunctions_RegisterShapes();
 void GraphicsFunctions_RegisterSprites();
+void GraphicsFunctions_RegisterText();
 
 class CSprite;
 // The common front of the sprite built-ins: the frame from argument 1 (a negative one: the

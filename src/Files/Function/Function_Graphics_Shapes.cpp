@@ -1,10 +1,13 @@
 // The graphics group's shape built-ins: points, lines, rectangles, triangles, circles and
-// ellipses, rounded rectangles, arrows, buttons, health bars, and user primitives.
+// ellipses, rounded rectangles, arrows, buttons, health bars, paths, and user primitives.
 #include "Files/Base/Colour.h"
 #include "Files/Code/Code_Arguments.h"
+#include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Value.h"
 #include "Files/Graphics/Graphics_Draw.h"
+#include "Files/Path/Path_Main.h"
 
 namespace {
 
@@ -38,6 +41,14 @@ SHAPE(F_DrawHealthbar) {
     GR_Draw_Healthbar(Single(a, 0), Single(a, 1), Single(a, 2), Single(a, 3), Single(a, 4), Colour(a, 5), minColour,
                       Colour_Merge(minColour, maxColour, 0.5f), maxColour, SingleRounded(a, 8), Flag(a, 9),
                       Flag(a, 10));
+}
+SHAPE(F_DrawPath) {
+    const CPath* path = Path_Get(Value_Rounded(a[0]));
+    if (!path) return Code_ReportError("Trying to drawn non-existing path.", false);
+    if (Real(a, 3) >= 0.5)
+        path->Draw(0, 0, true);
+    else
+        path->Draw(Single(a, 1), Single(a, 2), false);
 }
 SHAPE(F_DrawPointColour) { GR_Draw_Point_Colour(Single(a, 0), Single(a, 1), Colour(a, 2)); }
 SHAPE(F_DrawLineColour) {
@@ -101,6 +112,7 @@ void GraphicsFunctions_RegisterShapes() {
     Function_Register("draw_arrow", F_DrawArrow, 5);
     Function_Register("draw_button", F_DrawButton, 5);
     Function_Register("draw_healthbar", F_DrawHealthbar, 11);
+    Function_Register("draw_path", F_DrawPath, 4);
     Function_Register("draw_point_color", F_DrawPointColour, 3);
     Function_Register("draw_point_colour", F_DrawPointColour, 3);
     Function_Register("draw_line_color", F_DrawLineColour, 6);

@@ -6,9 +6,11 @@
 void InitResourceFunctions() {
     InitSpriteFunctions();
     InitBackgroundFunctions();
+    InitFontFunctions();
     Function_Register("script_name", F_ScriptGetName, 1);
     Function_Register("script_exists", F_ScriptExists, 1);
     Function_Register("script_get_name", F_ScriptGetName, 1);
     Function_Register("script_get_text", F_ScriptGetText, 1);
     Function_Register("script_execute", F_ScriptExecute, -1);
+    InitPathFunctions();
 }

@@ -323,6 +323,7 @@ void InitSpriteFunctions() {
     Function_Register("sprite_collision_mask", F_SpriteCollisionMask, 9);
     Function_Register("sprite_set_cache_size", F_SpriteNothing, 2);
     Function_Register("sprite_set_cache_size_ext", F_SpriteNothing, 3);
+    Function_Register("font_set_cache_size", F_SpriteNothing, 2);
     Function_Register("sprite_get_tpe", F_SpriteNothing, 2);
     Function_Register("sprite_set_offset", F_SpriteSetOffset, 3);
     Function_Register("sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2);

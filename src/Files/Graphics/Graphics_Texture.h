@@ -57,6 +57,9 @@ void GR_Texture_Preload(int id);
 void GR_Texture_Set_Priority(int id, uint32_t priority);
 // While on, every quad's vertex colours carry their corner number in bits 0 and 16.
 void GR_Texture_Set_Corner_Ids(bool on);
+// The vertex colour of a corner (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left): with
+// corner ids on, bit 0 of the number in bit 0 and bit 1 in bit 16.
+uint32_t GR_Texture_Corner_Colour(uint32_t colour, int number);
 
 bool GR_Texture_Draw(int id, float x, float y);
 bool GR_Texture_Draw_TPE(const TPE* tpe, float x, float y);

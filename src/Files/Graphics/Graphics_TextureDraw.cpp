@@ -151,6 +151,10 @@ uint32_t ColourToARGB(int32_t colour, float alpha) { return Colour_BGRToARGB(col
 
 void GR_Texture_Set_Corner_Ids(bool on) { g_cornerIds = on; }
 
+uint32_t GR_Texture_Corner_Colour(uint32_t colour, int number) {
+    return g_cornerIds ? WithCornerId(colour, number) : colour;
+}
+
 bool GR_Texture_Draw(int id, float x, float y) {
     const STextureEntry* e = GR_Texture_Get(id);
     if (!e) return false;

@@ -97,7 +97,7 @@ bool GraphicsAPI_ResetDevice();
 bool GraphicsAPI_ShowWindowOnce();
 void GraphicsAPI_LeaveFullscreenForDialog();
 void GraphicsAPI_ReleaseDevice();
-// The debug overlay's font ("font.png"), null when the file is missing.
+// The debug font's sheet (entry 15 of the built-in images); the default text font wraps it.
 extern struct SD3DTexture* GraphicsAPI_DebugFontTexture;
 
 // ---- Device textures ----

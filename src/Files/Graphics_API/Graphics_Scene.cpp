@@ -1,11 +1,10 @@
 // The device's frame bracket, its reset for a new size, window mode or sample count, the return
 // to a window before dialogs and the release at shutdown.
+#include "Files/Base/EmbeddedImage.h"
 #include "Files/Base/VCL.h"
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/Graphics/Graphics_Settings.h"
 #include "Files/Graphics_API/Graphics_API.h"
-#include "Files/IO/LoadSave.h"
-#include "Platform/MemoryManager.h"
 #include "Win32/ZorvexM.h"
 #include "Zorvex_Services.h"
 
@@ -18,22 +17,16 @@ constexpr uint32_t kStyleSizeable = 0x10CF0000u;
 constexpr uint32_t kStyleFixed = 0x10CA0000u;
 constexpr uint32_t kStylePopup = 0x90000000u;
 
-void LoadDebugFont() {
-    int size = 0;
-    void* data = LoadSave_ReadFile("font.png", &size);
-    if (!data) return;
-    SImageInfo info;
-    GraphicsAPI_DebugFontTexture = GraphicsAPI_CreateTextureFromMemory(data, size_t(size), &info, kTexFormatDefault);
-    MemoryManager::Free(data);
-}
-
 }  // namespace
 
 void GraphicsAPI_InitDeviceState() {
     g_GraphicsDevice.sceneDepth = 0;
     DebugOverlay_Init();
     GraphicsAPI_ClearStateShadows();
-    if (!GraphicsAPI_DebugFontTexture) LoadDebugFont();
+    if (!GraphicsAPI_DebugFontTexture) {
+        EmbeddedImage_SetTable();
+        GraphicsAPI_DebugFontTexture = EmbeddedImage_CreateTexture(15);
+    }
 }
 
 void GraphicsAPI_BeginScene() {

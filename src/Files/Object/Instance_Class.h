@@ -53,6 +53,14 @@ public:
     void AddMotion(float direction, float amount);
     // One step of friction (towards speed 0, never past it) and gravity.
     void ApplyFrictionGravity();
+    // Puts the instance on a path (a negative index only takes it off); a path that does not
+    // exist or has no length, or a negative scale, leaves it on none. Unless relative, the
+    // instance first moves to the path's starting point.
+    void StartPath(int32_t pathIndex, float speed, float scale, float orientation, bool relative, int32_t endAction);
+    // One step along the path: the instance moves onto its next point (speed, hspeed and vspeed
+    // end at 0, the direction along the motion); true when an end was reached while the path
+    // speed was not 0.
+    bool AdvancePath();
     // The box, recomputed first when it is dirty.
     const SBoundingBox& GetBoundingBox();
 

@@ -22,6 +22,39 @@ char g_message[128];
 
 bool Live(const CInstance* instance) { return !instance->i_marked && !instance->i_deactivated; }
 
+// The first instance of the target (-3 all, an instance id, or an object with its descendants)
+// that is neither marked nor deactivated and meets the test; null when none.
+template <typename Test>
+CInstance* FirstTarget(int32_t target, Test test) {
+    if (target == kTargetAll) {
+        for (CInstance* instance = Run_Room ? Run_Room->active.head : nullptr; instance; instance = instance->i_next)
+            if (Live(instance) && test(instance)) return instance;
+        return nullptr;
+    }
+    if (target >= kFirstInstanceId) {
+        CInstance* instance = Instance_FindById(target);
+        return instance && Live(instance) && test(instance) ? instance : nullptr;
+    }
+    CObject* object = target >= 0 ? Object_FindByIndex(target) : nullptr;
+    if (!object) return nullptr;
+    for (auto* node = object->instances_recursive.Head(); node; node = node->next)
+        if (Live(node->item) && test(node->item)) return node->item;
+    return nullptr;
+}
+
+// Whether self, moved to (x, y), touches no instance of the active list (only solid ones count
+// unless all is set); self goes back to where it was.
+bool PlaceClear(CInstance* self, float x, float y, bool all) {
+    if (!self || !Run_Room) return true;
+    const float oldX = self->i_x, oldY = self->i_y;
+    self->SetPosition(x, y);
+    bool clear = true;
+    for (CInstance* instance = Run_Room->active.head; instance && clear; instance = instance->i_next)
+        if ((all || instance->i_solid) && Collision_Instance(instance, self, true)) clear = false;
+    self->SetPosition(oldX, oldY);
+    return clear;
+}
+
 }  // namespace
 
 const char* Command_FormatMessage(const char* text, int32_t number) {
@@ -111,3 +144,21 @@ void Command_RoomGotoNext() {
 void Command_RoomRestart() { Command_RoomGoto(Run_RoomIndex); }
 void Command_GameEnd() { New_Room = -100; }
 void Command_GameRestart() { New_Room = -200; }
+
+CInstance* Command_InstancePlace(CInstance* self, float x, float y, int32_t target) {
+    if (!self) return nullptr;
+    const float oldX = self->i_x, oldY = self->i_y;
+    self->SetPosition(x, y);
+    CInstance* found =
+        FirstTarget(target, [self](CInstance* candidate) { return Collision_Instance(candidate, self, true); });
+    self->SetPosition(oldX, oldY);
+    return found;
+}
+
+bool Command_PlaceMeeting(CInstance* self, int32_t target, float x, float y) {
+    return Command_InstancePlace(self, x, y, target) != nullptr;
+}
+
+bool Command_PlaceEmpty(CInstance* self, float x, float y) { return PlaceClear(self, x, y, true); }
+
+bool Command_PlaceFree(CInstance* self, float x, float y) { return PlaceClear(self, x, y, false); }

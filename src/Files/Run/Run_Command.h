@@ -1,6 +1,6 @@
 #pragma once
 // The engine operations that the game built-ins and the actions share: creating, destroying and
-// changing instances, counting them, and the room changes and game end and restart requests.
+// changing instances, counting them, testing places, and the room changes and game end and restart requests.
 // Bad arguments are reported as run-time errors.
 #include <cstdint>
 
@@ -18,6 +18,14 @@ void Command_ChangeInstance(CInstance* instance, int32_t object, bool performEve
 // -3 all, an instance id, or an object with its descendants; marked and deactivated instances
 // do not count.
 int32_t Command_InstanceNumber(int32_t target);
+
+// The first instance of the target that self would touch at (x, y) (precise); null when none.
+// Self stays where it was.
+CInstance* Command_InstancePlace(CInstance* self, float x, float y, int32_t target);
+bool Command_PlaceMeeting(CInstance* self, int32_t target, float x, float y);
+// Whether self at (x, y) would touch no instance at all (PlaceEmpty) or no solid one (PlaceFree).
+bool Command_PlaceEmpty(CInstance* self, float x, float y);
+bool Command_PlaceFree(CInstance* self, float x, float y);
 
 void Command_RoomGoto(int32_t room);
 void Command_RoomGotoPrevious();

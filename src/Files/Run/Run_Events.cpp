@@ -176,9 +176,10 @@ void CollidePair(CInstance* i, CInstance* j) {
     PerformInstanceEvent(i, j, EV_COLLISION, j->i_objindex);
     PerformInstanceEvent(j, i, EV_COLLISION, i->i_objindex);
     if (i->i_solid || j->i_solid) {
-        // Paths move again with the path resources; speeds move both now.
-        for (CInstance* instance : {i, j})
+        for (CInstance* instance : {i, j}) {
+            instance->AdvancePath();
             instance->SetPosition(instance->i_x + instance->i_hspeed, instance->i_y + instance->i_vspeed);
+        }
         if (Collision_Instance(i, j, true)) StepBack(i, j);
     }
 }

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kEventAnimationEnd = 7;
+constexpr int kEventEndOfPath = 8;
 constexpr int kEventWindowResize = 65;
 
 int64_t g_previousStepStart;
@@ -81,12 +82,13 @@ void Instance_AdvanceAnimation(CInstance* instance) {
 
 bool HandleInstanceMovement(bool) {
     if (!Run_Room) return false;
-    // The pass takes its limit like every pass. Following paths (with the End Of Path event for
-    // instances not younger than the limit) comes with the path resources.
-    ++Instance_CreationCounter;
+    // Instances created from here on (by an End Of Path event) are younger than the limit.
+    int64_t limit = Instance_CreationCounter++;
     for (CInstance* instance = Run_Room->active.head; instance;) {
         CInstance* next = instance->i_next;
         instance->ApplyFrictionGravity();
+        if (instance->AdvancePath() && instance->i_creationstamp <= limit)
+            PerformInstanceEvent(instance, instance, EV_OTHER, kEventEndOfPath);
         instance->SetPosition(instance->i_x + instance->i_hspeed, instance->i_y + instance->i_vspeed);
         instance = next;
     }

@@ -3,6 +3,7 @@
 
 // game window.
 #include "Files/Base/VCL.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Option/Option.h"
@@ -32,6 +33,8 @@ bool InitGraphics() {
     DebugConsole->Output("GR_D3D_Init()\n");
     SHeaderWindow header = GameHeader_Window();
     if (!GR_D3D_Init(MainWindow_Handle(), header.width, header.height, header.flags)) return false;
+    DebugConsole->Output("Font_InitTextures()\n");
+    Font_InitTextures();
     GraphicsAPI_PostInit();
     return true;
 }

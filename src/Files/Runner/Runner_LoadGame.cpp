@@ -1,8 +1,10 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Option/Option.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
@@ -58,6 +60,10 @@ void ReadSprites(const GameChunk& chunk) { Sprite_Load(chunk.payload, chunk.size
 
 void ReadBackgrounds(const GameChunk& chunk) { Background_Load(chunk.payload, chunk.size); }
 
+void ReadPaths(const GameChunk& chunk) { Path_Load(chunk.payload, chunk.size); }
+
+void ReadFonts(const GameChunk& chunk) { Font_Load(chunk.payload, chunk.size); }
+
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
 void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, chunk.size); }
@@ -74,10 +80,10 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("AUDO"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("SPRT"), ChunkAction::Read, ReadSprites},
     {ChunkTag("BGND"), ChunkAction::Read, ReadBackgrounds},
-    {ChunkTag("PATH"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("PATH"), ChunkAction::Read, ReadPaths},
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("FONT"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("FONT"), ChunkAction::Read, ReadFonts},
     {ChunkTag("TMLN"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
     {ChunkTag("ROOM"), ChunkAction::Read, ReadRooms},
@@ -116,6 +122,8 @@ bool LoadGameData() {
     Room_InitGlobals();
     Sprite_DeleteAll();
     Background_Init();
+    Path_DeleteAll();
+    Font_Init();
 
     if (!image.ContainerSizeMatches()) {
         image.Damage(4, "the container's size word does not match the file size");
@@ -148,6 +156,7 @@ void FreeGameData() {
     GameFile& file = g_GameFile;
     MemoryManager::Free(file.image.Base());
     file.image.Clear();
+    Path_DeleteAll();
     DebugInfo_Free();
     GameHeader_Free();
     Option_Reset();

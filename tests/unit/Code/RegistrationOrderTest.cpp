@@ -17,10 +17,10 @@ struct GroupBounds {
     const char* last;
 };
 const std::vector<GroupBounds> kGroups = {
-    {"instance_find", "game_restart"},  // Game.. (the instance, room and game built-ins so far)
+    {"path_start", "game_restart"},  // Game.. (paths, motion planning, instances, rooms and the game so far)
     {"is_real", "angle_difference"},  // Math..
-    {"draw_set_color", "draw_background_tiled_ext"},  // Graphic.. (drawing state, colours, shapes, sprites and backgrounds so far)
-    {"sprite_name", "script_execute"},  // Resource.. (sprites, backgrounds and scripts so far)
+    {"draw_set_color", "draw_text_ext_transformed_colour"},  // Graphic.. (drawing state, colours, shapes, sprites, backgrounds and text so far)
+    {"sprite_name", "path_shift"},  // Resource.. (sprites, backgrounds, fonts, scripts and paths so far)
     {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"win8_livetile_tile_notification", "win8_livetile_notification_end"},  // Vornak..

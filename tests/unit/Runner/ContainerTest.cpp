@@ -24,7 +24,7 @@ TEST_F(GameFileTest, MinimalFileLoadsThroughBothPasses) {
 
 TEST_F(GameFileTest, ChunksAreVisitedInFileOrderAndUnreadKindsAreKeptAside) {
     std::vector<uint8_t> bytes = MakeGame({}, [](GameFileWriter& w) {
-        for (const char* tag : {"PATH", "DAFL", "TPAG", "FONT"}) {
+        for (const char* tag : {"SHDR", "DAFL", "TPAG", "TMLN"}) {
             w.BeginChunk(tag);
             w.U32(0);
             w.EndChunk();
@@ -34,18 +34,18 @@ TEST_F(GameFileTest, ChunksAreVisitedInFileOrderAndUnreadKindsAreKeptAside) {
     });
     std::string console;
     ASSERT_TRUE(Load(bytes, &console));
-    size_t sprites = console.find("Process Chunk: PATH   4\n");
+    size_t sprites = console.find("Process Chunk: SHDR   4\n");
     size_t files = console.find("Process Chunk: DAFL   4\n");
     size_t pages = console.find("Process Chunk: TPAG   4\n");
-    size_t rooms = console.find("Process Chunk: FONT   4\n");
+    size_t rooms = console.find("Process Chunk: TMLN   4\n");
     ASSERT_NE(rooms, std::string::npos) << console;
     EXPECT_LT(sprites, files);
     EXPECT_LT(files, pages);
     EXPECT_LT(pages, rooms);
     EXPECT_NE(console.find("Process Chunk: OBJT   0\n"), std::string::npos);
     ASSERT_EQ(g_GameFile.unreadChunks.Count(), 2);
-    EXPECT_EQ(g_GameFile.unreadChunks[0].tag, ChunkTag("PATH"));
-    EXPECT_EQ(g_GameFile.unreadChunks[1].tag, ChunkTag("FONT"));
+    EXPECT_EQ(g_GameFile.unreadChunks[0].tag, ChunkTag("SHDR"));
+    EXPECT_EQ(g_GameFile.unreadChunks[1].tag, ChunkTag("TMLN"));
     EXPECT_NE(g_GameFile.texturePageTable, nullptr);
 }
 
