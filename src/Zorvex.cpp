@@ -28,6 +28,7 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Files/Support/Win32/Support_TempDirectoryM.h"
+#include "Files/Function/Function_DS.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Draw.h"
 #include "Files/Graphics/Graphics_Frame.h"

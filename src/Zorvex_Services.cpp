@@ -44,7 +44,6 @@ void InitActionFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
-void InitDSFunctions() {}
 void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitGamepadFunctions() {}

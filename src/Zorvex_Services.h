@@ -40,7 +40,6 @@ void InitInteractionFunctions();
 void Init3DFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
-void InitDSFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();

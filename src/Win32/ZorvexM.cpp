@@ -14,6 +14,7 @@
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Support/DS_Handles.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/MainWindow.h"
@@ -170,6 +171,7 @@ int ZorvexMain(int argc, char** argv) {
         PrepareRestart();
         RunGlobals_Free();
     } while (RestartFlag);
+    DS_FreeAll();
     // A fatal run-time error ended the game: the process says so.
     int status = Runner_Started() && !Code_RunStopped ? 0 : 1;
     CommandLine_Free();

@@ -7,6 +7,8 @@
 #include "Files/Graphics/Graphics_Draw.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Path/Path_Class.h"
+#include "Files/Support/DS_Grid.h"
+#include "Files/Support/DS_Handles.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -339,5 +341,22 @@ void MotionGrid_FreeAll() {
     g_route.Free();
 }
 
-// No ds_grid exists in this runner yet, so every destination is invalid.
-void MotionGrid_ToDsGrid(int32_t, int32_t) { Code_ReportError("Invalid source or destination grid", false); }
+void MotionGrid_ToDsGrid(int32_t gridId, int32_t dsGridId) {
+    const CGrid* grid = MotionGrid_Get(gridId);
+    CDS_Grid* target = DsGrids.Get(dsGridId);
+    if (!grid || !target) {
+        Code_ReportError("Invalid source or destination grid", false);
+        return;
+    }
+    if (target->Width() != grid->HCells() || target->Height() != grid->VCells()) {
+        Code_ReportError("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
+        return;
+    }
+    for (int32_t v = 0; v < grid->VCells(); ++v) {
+        for (int32_t h = 0; h < grid->HCells(); ++h) {
+            ScriptValue cell{};
+            ScriptValue_SetReal(cell, grid->GetCell(h, v));
+            target->SetValue(h, v, cell);
+        }
+    }
+}

@@ -293,13 +293,6 @@ void HandleOther() {
         if (Run_Room->views[v]->visible) BoundaryEvents(kOtherBoundaryView + v, ViewRect(*Run_Room->views[v]));
 }
 
-void HandleAsync() {
-    IAP_ProcessEvents();
-    Push_ProcessEvents();
-    ScriptCallQueue_Process();
-    Http_ReapThreads();
-}
-
 void HandleCollision() {
     for (int32_t p = 0; p < CollisionPairs.count; ++p) {
         CollisionPair pair = CollisionPairs.items[p];

@@ -18,7 +18,11 @@ void HandleJoystick();
 void HandleMouse();
 // Outside room, intersect boundary, outside view and boundary view.
 void HandleOther();
-// The platform's asynchronous hooks and the finished asynchronous requests.
+// The platform's asynchronous hooks, then the pending requests from the head of the list: each
+// active one runs its process routine; one receiving a transfer reports its progress (event 62);
+// a finished one is unlinked, its completion builds the result map, its event runs with the map
+// as async_load, the map is destroyed with the containers it owns, and the record is deleted
+// (the walk then starts again from the head). Each pass looks at a record once.
 void HandleAsync();
 void HandleCollision();
 
@@ -27,5 +31,9 @@ void PerformListedEvent(int type, int subtype);
 // An asynchronous event (other 60 to 64, 67, 69 to 72) for every eligible instance; run even
 // while a room change is pending. Other numbers do nothing.
 void PerformAsyncEvent(int number);
+class HTTP_REQ_CONTEXT;
+// The progress map of a transfer {"id", "status" 1, "url", "contentLength", "sizeDownloaded"} in
+// a new map whose handle goes to map; returns event 62.
+int32_t Async_BuildProgressMap(HTTP_REQ_CONTEXT* request, void* argument, int32_t* map);
 // Mouse positions in the room: the joystick detection is requested again at game start.
 void Events_Reset();

@@ -91,7 +91,8 @@ class IValueStream;
 // The saved form: the whole kind word, then a real's number, a string's text, or an array's row
 // count and rows (length, then each element in this same form). Flagged values keep the kind only.
 void ScriptValue_Serialise(const ScriptValue& value, IValueStream& stream);
-// Reads the saved form into a value that holds nothing; an array is owned by this slot. False
-// for a damaged form (counts beyond what the stream holds, the stream ending early); the value
-// then holds what was read so far and is still safe to release.
+// Reads the saved form into a value that holds nothing; an array is owned by this slot. Flag bits
+// are dropped (a value read back names no container) and a kind without payload reads as zero
+// bits. False for a damaged form (counts beyond what the stream holds, the stream ending early,
+// arrays nested too deep); the value then holds what was read so far and is still safe to release.
 bool ScriptValue_Deserialise(ScriptValue& value, IValueStream& stream);

@@ -33,16 +33,19 @@ bool ReadCount(IValueStream& stream, int32_t& count) {
 }
 
 bool Read(ScriptValue& value, IValueStream& stream, int depth) {
-    int32_t kind;
-    if (!stream.ReadS32(kind)) return false;
-    value.kind = static_cast<uint32_t>(kind);
-    if (value.kind == VALUE_REAL) return stream.ReadF64(value.real);
-    if (value.kind == VALUE_STRING) {
+    int32_t written;
+    if (!stream.ReadS32(written)) return false;
+    // The kind as written says what follows; a value read back never names a container.
+    uint32_t kind = static_cast<uint32_t>(written);
+    value.kind = kind & ~(VALUE_FLAG_LIST | VALUE_FLAG_MAP);
+    value.v64 = 0;
+    if (kind == VALUE_REAL) return stream.ReadF64(value.real);
+    if (kind == VALUE_STRING) {
         bool ok;
         value.str = stream.ReadString(ok);
         return ok;
     }
-    if (value.kind != VALUE_ARRAY) return true;
+    if (kind != VALUE_ARRAY) return true;
     if (depth >= ARRAY_MAX_NESTING) return false;
     ScriptArray* array = ScriptArray_New(&value);
     value.arr = array;

@@ -31,9 +31,7 @@ void CMemoryValueStream::WriteF64(double value) {
 
 void CMemoryValueStream::WriteString(const char* text) {
     if (!text) text = kNullText;
-    m_stream.SetPosition(m_written);
-    m_stream.WriteBuffer(text, static_cast<int64_t>(std::strlen(text)) + 1);
-    m_written = m_stream.GetPosition();
+    WriteBytes(text, std::strlen(text) + 1);
 }
 
 bool CMemoryValueStream::ReadS32(int32_t& value) {
@@ -63,4 +61,17 @@ char* CMemoryValueStream::ReadString(bool& ok) {
     const char* text = reinterpret_cast<const char*>(at);
     m_readPosition += static_cast<const uint8_t*>(end) - at + 1;
     return std::strcmp(text, kNullText) == 0 ? nullptr : String_Duplicate(text);
+}
+
+void CMemoryValueStream::WriteBytes(const void* bytes, size_t count) {
+    m_stream.SetPosition(m_written);
+    m_stream.WriteBuffer(bytes, static_cast<int64_t>(count));
+    m_written = m_stream.GetPosition();
+}
+
+const uint8_t* CMemoryValueStream::ReadBytes(size_t count) {
+    if (Remaining() < count) return nullptr;
+    const uint8_t* at = m_stream.GetData() + m_readPosition;
+    m_readPosition += static_cast<int64_t>(count);
+    return at;
 }

@@ -38,6 +38,11 @@ public:
     const uint8_t* Bytes() const { return m_stream.GetData(); }
     size_t Size() const { return static_cast<size_t>(m_written); }
 
+protected:
+    void WriteBytes(const void* bytes, size_t count);
+    // The next count bytes, read past; null (nothing read) when fewer remain.
+    const uint8_t* ReadBytes(size_t count);
+
 private:
     CStream m_stream;
     int64_t m_written = 0;       // bytes written; the stream's block may be larger

@@ -68,4 +68,8 @@ bool ProcessFinished(int pid);
 // is refused. True when the handler started.
 bool OpenUrl(const std::string& url);
 
+// The machine's identity: /etc/machine-id, else /var/lib/dbus/machine-id (surrounding white
+// space removed), else "NOT SUPPORTED".
+std::string MachineId();
+
 }  // namespace HostSystem

@@ -23,6 +23,7 @@ const std::vector<GroupBounds> kGroups = {
     {"sprite_name", "path_shift"},  // Resource.. (sprites, backgrounds, fonts, scripts and paths so far)
     {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
     {"event_inherited", "date_get_timezone"},  // Misc..
+    {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"win8_livetile_tile_notification", "win8_livetile_notification_end"},  // Vornak..
 };
 

@@ -7,6 +7,8 @@
 
 #include "Files/Motion/Motion_Grid.h"
 #include "Files/Path/Path_Class.h"
+#include "Files/Support/DS_Grid.h"
+#include "Files/Support/DS_Handles.h"
 #include "unit/Collision/CollisionFixture.h"
 
 namespace {
@@ -79,6 +81,24 @@ TEST_F(MotionGrid, CellsAndRectanglesAreClippedToTheGrid) {
     MotionGrid_ClearAll(id);
     for (int h = 0; h < 4; ++h)
         for (int v = 0; v < 3; ++v) EXPECT_EQ(MotionGrid_GetCell(id, h, v), 0);
+}
+
+TEST_F(MotionGrid, CellsCopyIntoADsGridOfTheSameSize) {
+    int32_t id = Grid(3, 2);
+    MotionGrid_AddCell(id, 2, 1);
+    int32_t same = DsGrids.Add(new CDS_Grid(3, 2)), other = DsGrids.Add(new CDS_Grid(2, 3));
+    std::string printed = Quiet([] {
+        MotionGrid_ToDsGrid(0, 1);   // sizes differ
+        MotionGrid_ToDsGrid(0, 7);   // no such ds_grid
+        MotionGrid_ToDsGrid(5, 0);   // no such grid
+    });
+    EXPECT_NE(printed.find("Error, grid sizes do not match (mp_grid_to_ds_grid) "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Invalid source or destination grid"), std::string::npos) << printed;
+    EXPECT_EQ(DsGrids.Get(other)->Cell(1, 2)->real, 0);
+    MotionGrid_ToDsGrid(id, same);
+    EXPECT_EQ(DsGrids.Get(same)->Cell(2, 1)->real, -1);
+    EXPECT_EQ(DsGrids.Get(same)->Cell(1, 1)->real, 0);
+    DS_FreeAll();
 }
 
 TEST_F(MotionGrid, InstancesBlockTheirBoxOrWithPreciseOnlyTheCellsTheirShapeTouches) {
