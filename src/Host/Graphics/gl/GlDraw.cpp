@@ -362,6 +362,27 @@ void LayoutFromDeclaration(const VertexDeclaration& declaration, Attribute out[k
     }
 }
 
+// Feeds the stream's attributes in the layout to the program in use and draws.
+void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute layout[kSlots]) {
+    Gl::DeviceState& d = State();
+    Gl::NoteDepthStencilWrites();
+    glBindVertexArray(d.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, d.stream->name);
+    static constexpr float kDefaults[kSlots][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
+    for (GLuint slot = 0; slot < kSlots; ++slot) {
+        const Attribute& a = layout[slot];
+        if (!a.present) {
+            glDisableVertexAttribArray(slot);
+            glVertexAttrib4fv(slot, kDefaults[slot]);
+            continue;
+        }
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, a.size, a.type, a.normalised, d.streamStride,
+                              reinterpret_cast<const void*>(d.streamOffset + a.offset));
+    }
+    glDrawArrays(mode, startVertex, GLsizei(vertices));
+}
+
 // A draw that samples a texture it is drawing into reads a copy of what the texture held
 // before the draw; the copy is bound in its place until the draw ends. Null when no copy is
 // needed (or none could be made).
@@ -409,28 +430,13 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
         LayoutFromDeclaration(*d.declaration, layout);
     else
         LayoutFromFvf(d.fvf, layout);
-    if (!layout[kPosition].present) return;
+    if (!layout[kPosition].present || !Gl::BindTargets()) return;
     Texture* sampledTarget = BindFeedbackCopy();
-    if (!Gl::BindTargets()) return;
+    Gl::BindTargets();  // the copy went through framebuffers of its own
     Gl::ApplyRenderStates();
-    if (!Gl::UseFixedFunctionProgram()) return;
-    Gl::NoteDepthStencilWrites();
-    glBindVertexArray(d.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, d.stream->name);
-    static constexpr float kDefaults[kSlots][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
-    for (GLuint slot = 0; slot < kSlots; ++slot) {
-        const Attribute& a = layout[slot];
-        if (!a.present) {
-            glDisableVertexAttribArray(slot);
-            glVertexAttrib4fv(slot, kDefaults[slot]);
-            continue;
-        }
-        glEnableVertexAttribArray(slot);
-        glVertexAttribPointer(slot, a.size, a.type, a.normalised, d.streamStride,
-                              reinterpret_cast<const void*>(d.streamOffset + a.offset));
-    }
-    glDrawArrays(mode, startVertex, GLsizei(vertices));
+    if (Gl::UseFixedFunctionProgram()) DrawArrays(mode, startVertex, vertices, layout);
     if (sampledTarget) glBindTexture(GL_TEXTURE_2D, sampledTarget->name);
 }
 
 }  // namespace HostGraphics
+
