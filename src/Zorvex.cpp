@@ -28,13 +28,10 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Files/Support/Win32/Support_TempDirectoryM.h"
-#include "Files/Function/Function_DS.h"
-#include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Draw.h"
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
-#include "Files/Function/Function_Resource.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
@@ -45,15 +42,6 @@
 #include "Win32/SaveFolders.h"
 #include "Win32/ZorvexM.h"
 #include "Zorvex_Services.h"
-
-SCommandLineSwitches Switches;
-
-void Switches_SetDebugMode(bool on) {
-    Switches.debugMode = on;
-    if (!on) return;
-    Switches.debugOverlayFlags = 2;
-    Physics_InstallAssertHandler();
-}
 
 namespace {
 
@@ -168,6 +156,11 @@ void CommandLine_Free() {
 }
 
 bool PreInitRunner() {
+    // How the lower layers reach the window and the player: the fatal memory box, full screen
+    // left first whenever a message box opens, and the device's fatal failures as script errors.
+    MemoryManager::SetOutOfMemoryReport([] { HostWindow::ShowMessageBox("Out of Memory!", "Fatal Memory Error"); });
+    ShowMessageBox_SetBeforeShow(GraphicsAPI_LeaveFullscreenForDialog);
+    GraphicsAPI_SetFatalReport([](const char* message) { Code_ReportError(message, true); });
     EmbeddedImage_SetTable();
     Timing_Init();
     IO_ClearPointerEvents();
@@ -236,40 +229,6 @@ bool LoadAndPrepareGame() {
     DebugConsole->Output("Run_Start\n");
     MainLoop_Begin();
     return true;
-}
-
-void InitZXLFunctions() {
-    struct Group {
-        const char* label;
-        void (*registrations[4])();
-    };
-    static constexpr Group kGroups[] = {
-        {"HighScore..", {HighScore_Load}},
-        {"Game..", {InitGameFunctions}},
-        {"Math..", {InitMathFunctions}},
-        {"Graphic..", {InitGraphicFunctions}},
-        {"Action..", {InitActionFunctions}},
-        {"File..", {InitFileFunctions}},
-        {"Resource..", {InitResourceFunctions}},
-        {"Interaction..", {InitInteractionFunctions}},
-        {"3D..", {Init3DFunctions}},
-        {"Particle..", {InitParticleFunctions}},
-        {"Misc..", {InitMiscFunctions}},
-        {"DS..", {InitDSFunctions}},
-        {"Sound..", {InitSoundFunctions}},
-        {"Physics..", {InitPhysicsFunctions}},
-        {"Gamepad..", {InitGamepadFunctions}},
-        {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},
-        {"Networking..", {InitNetworkFunctions}},
-        {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushFunctions}},
-        {"Vornak..", {InitVornakFunctions, InitWin8Functions}},
-    };
-    for (const Group& group : kGroups) {
-        DebugConsole->Output("%s", group.label);
-        for (auto* registration : group.registrations)
-            if (registration) registration();
-    }
-    DebugConsole->Output("Fini\n");
 }
 
 void StopGame() {

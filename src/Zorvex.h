@@ -39,8 +39,6 @@ void CommandLine_Free();
 // Start-up and shutdown, once per pass of the restart loop.
 bool PreInitRunner();
 void StartRunner();
-// Registers every group of built-in functions, announcing each group on the debug console.
-void InitZXLFunctions();
 bool LoadAndPrepareGame();
 void StopGame();
 void ShutdownRunner();

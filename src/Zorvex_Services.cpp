@@ -14,9 +14,6 @@
 #include "Files/Variable/ScriptValue.h"
 
 #include "Files/Graphics_API/Graphics_API.h"
-#include "Host/Window/HostWindow.h"
-#include "Win32/MainWindow.h"
-#include "Win32/ZorvexM.h"
 
 // ---- Pre-initialisation ----
 void Particle_Init() {}
@@ -73,22 +70,7 @@ void TimeLine_Free() {}
 void Sound_Free() {}
 void Profiler_Free() {}
 
-// ---- Window and gamepads ----
-int GR_Window_Get_Width() {
-    int width, height;
-    HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
-    return width;
-}
-int GR_Window_Get_Height() {
-    int width, height;
-    HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
-    return height;
-}
-void GR_Window_Set_Caption(const char* caption, bool force) {
-    if (!force && RunFlag == 0) return;
-    HostWindow::SetCaption(caption);
-    HostWindow::SetWindowText(MainWindow_Handle(), caption);
-}
+// ---- Gamepads ----
 void Joystick_Detect() {}
 void Gamepad_Enumerate() {}
 

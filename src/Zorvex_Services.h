@@ -79,10 +79,7 @@ void Sound_Free();
 void Profiler_Free();
 void VM_Free();
 
-// ---- What the window procedure asks of the graphics layer and the gamepads ----
-int GR_Window_Get_Width();
-int GR_Window_Get_Height();
-void GR_Window_Set_Caption(const char* caption, bool force);
+// ---- What the window procedure asks of the gamepads ----
 void Joystick_Detect();
 void Gamepad_Enumerate();
 

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "Files/Base/VCL.h"
-#include "Host/Window/HostWindow.h"
 #include "Platform/BlockRegistry.h"
 
 namespace {
@@ -34,6 +32,8 @@ void Account(int64_t delta) {
     g_blockCount.fetch_add(delta >= 0 ? 1u : ~0u, std::memory_order_relaxed);
 }
 
+void (*g_outOfMemoryReport)() = nullptr;
+
 struct OutOfMemoryInstaller {
     OutOfMemoryInstaller() { std::set_new_handler(OutOfMemoryHandler); }
 } g_outOfMemoryInstaller;
@@ -41,9 +41,12 @@ struct OutOfMemoryInstaller {
 }  // namespace
 
 [[noreturn]] void OutOfMemoryHandler() {
-    HostWindow::ShowMessageBox("Out of Memory!", "Fatal Memory Error");
+    if (g_outOfMemoryReport) g_outOfMemoryReport();
+    else std::fputs("Out of Memory!\n", stderr);
     std::_Exit(-1);
 }
+
+void MemoryManager::SetOutOfMemoryReport(void (*report)()) { g_outOfMemoryReport = report; }
 
 void* MemoryManager::Alloc(size_t size, const char*, int, bool clear) {
     if (size == 0) return nullptr;
@@ -96,11 +99,6 @@ uint32_t MemoryManager::GetSize(const void* p) {
 
 bool MemoryManager::IsValid(const void* p) {
     return p && Registry().Contains(p);
-}
-
-void MemoryManager::DumpTotal() {
-    uint32_t total = Total(0);
-    DebugConsole->Output("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(total), static_cast<unsigned long>(total));
 }
 
 uint32_t MemoryManager::Total(int which) { return g_totals[which].load(std::memory_order_relaxed); }

@@ -31,13 +31,15 @@ public:
     }
     static uint32_t GetSize(const void* p);
     static bool IsValid(const void* p);
-    static void DumpTotal();
+    // What a failed request shows before the process ends (the start-up installs the fatal
+    // message box); without one the message goes to standard error.
+    static void SetOutOfMemoryReport(void (*report)());
 
     static uint32_t Total(int which);
     static uint32_t BlockCount();
 };
 
-// Ends the process with the fatal memory message box.
+// Shows the out-of-memory report and ends the process with exit code -1.
 [[noreturn]] void OutOfMemoryHandler();
 
 #define MEM_ALLOC(size, clear) MemoryManager::Alloc((size), __FILE__, __LINE__, (clear))

@@ -23,7 +23,6 @@
 
 char CommandLineBuffer[kCommandLineBufferSize];
 SCommandLineArgs CommandLineArgs;
-uint8_t RunFlag;
 uint8_t RestartFlag;
 
 namespace {
@@ -135,19 +134,6 @@ void PrepareRestart() {
     RestartFlag = 1;
     FreeRestartRequest();
 }
-
-void PumpMessages() {
-    HostWindow::Message message;
-    while (HostWindow::PeekMessage(&message)) {
-        if (message.message == HostWindow::WM_QUIT) {
-            RunFlag = 0;
-            return;
-        }
-        HostWindow::DispatchMessage(message);
-    }
-}
-
-void PostQuit() { HostWindow::PostMessage(MainWindow_Handle(), HostWindow::WM_QUIT, 0, 0); }
 
 int ZorvexMain(int argc, char** argv) {
     CommandLine_FromArgs(argc, argv);

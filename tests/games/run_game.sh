@@ -4,7 +4,9 @@
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
 # The project may hold "limit" (seconds the game may run, default 30) and "bundle" (files, one a
 # line, copied beside the game file for the game to read). Lines the runner itself writes to the
-# log are left out of the comparison.
+# log are left out of the comparison. Where the two engines differ by design,
+# "expected.oldexec.txt" holds what the tree interpreter prints. "saves" lists every file the
+# game must leave in its save areas (paths under the work folder's save/ and config/).
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -13,11 +15,13 @@ export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
-# Files the game saves stay in the work folder.
+# Files the game saves stay in the work folder: the local save areas under save/, the roaming
+# ones under config/.
 export XDG_DATA_HOME="$4/save"
+export XDG_CONFIG_HOME="$4/config"
 
 mkdir -p "$work"
-rm -f "$work/output.log" "$work/printed.txt"
+rm -rf "$work/output.log" "$work/printed.txt" "$work/save" "$work/config"
 if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack.txt" 2>&1; then
     cat "$work/pack.txt"
     echo "FAIL: the project did not pack"
@@ -31,9 +35,10 @@ fi
 limit=30
 [ -f "$project/limit" ] && limit=$(cat "$project/limit")
 cd "$work"
-timeout "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
+# A game caught in a loop gets the termination request at the limit, and is killed 10 s later.
+timeout -k 10 "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
 status=$?
-if [ "$status" -eq 124 ]; then
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     tail -n 30 "$work/stdout.txt"
     echo "FAIL: the game did not end within $limit seconds"
     exit 1
@@ -43,9 +48,18 @@ touch "$work/output.log"
 # engine only, so it is left out too.
 grep -v -x -E -e 'Start debug server' -e 'Failed to create debug server' \
     -e '\.\.\.Waiting for debugger to connect\.\.\.' -e 'at [A-Za-z]+\.[^ ]+' "$work/output.log" > "$work/printed.txt"
-if ! diff -u "$project/expected.txt" "$work/printed.txt"; then
-    echo "FAIL: the printed lines differ from expected.txt (exit status $status)"
+expected="$project/expected.txt"
+[[ "${5:-}" == "oldexec" && -f "$project/expected.oldexec.txt" ]] && expected="$project/expected.oldexec.txt"
+if ! diff -u "$expected" "$work/printed.txt"; then
+    echo "FAIL: the printed lines differ from $(basename "$expected") (exit status $status)"
     exit 1
+fi
+if [ -f "$project/saves" ]; then
+    (cd "$work" && find save config -type f 2>/dev/null | sort) > "$work/saved.txt"
+    if ! diff -u "$project/saves" "$work/saved.txt"; then
+        echo "FAIL: the files the game saved differ from saves"
+        exit 1
+    fi
 fi
 expected_status=0
 [ -f "$project/status" ] && expected_status=$(cat "$project/status")

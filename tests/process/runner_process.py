@@ -4,7 +4,9 @@
   no-game   EXE MAKER    no game file: the message, a non-zero exit
   startup   EXE MAKER    start-up phases in order, a few empty frames, closed by a termination
                          request (the window's close path), a clean exit
-MAKER writes a small game file.
+  stuck     EXE ZXPACK   a game caught in an endless loop of its create event still ends on
+                         Ctrl+C and on a termination request, on both engines
+MAKER writes a small game file; ZXPACK packs the project in the folder "stuck" beside this file.
 """
 import os
 import signal
@@ -24,6 +26,8 @@ PHASES = [
     "Init Graphics",
     "GR_D3D_Init()",
     "Graphics initialisation end...",
+    "Background_InitTextures()",
+    "Sprite_InitTextures()",
     "IO Init",
     "Process Messages",
     "Start Frame",
@@ -114,9 +118,37 @@ def startup(exe, maker):
             fail("the -debugoutput log does not hold the phases", "\n".join(logged))
 
 
+def stuck(exe, zxpack):
+    project = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stuck")
+    for engine, pack_options, run_options in (("vm", [], []), ("oldexec", ["-source"], ["-oldexec"])):
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with tempfile.TemporaryDirectory() as folder:
+                game = os.path.join(folder, "data.win")
+                subprocess.run([zxpack, project, "-o", game] + pack_options, check=True,
+                               capture_output=True)
+                log = os.path.join(folder, "output.log")
+                process = subprocess.Popen([exe, "-game", game, "-output", log, "-noerrors"] + run_options,
+                                           cwd=folder, env=environment(), stdout=subprocess.PIPE,
+                                           stderr=subprocess.STDOUT, text=True)
+                deadline = time.monotonic() + 60
+                while time.monotonic() < deadline and process.poll() is None:
+                    if os.path.exists(log) and "looping" in open(log).read():
+                        break
+                    time.sleep(0.05)
+                time.sleep(0.3)  # well inside the loop
+                if process.poll() is not None:
+                    fail(f"{engine}: the runner ended by itself", process.stdout.read())
+                process.send_signal(sig)
+                try:
+                    process.communicate(timeout=30)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    fail(f"{engine}: the looping game did not end on {sig.name}", process.communicate()[0])
+
+
 def main():
-    mode, exe, maker = sys.argv[1:4]
-    {"no-game": no_game, "startup": startup}[mode](exe, maker)
+    mode, exe, tool = sys.argv[1:4]
+    {"no-game": no_game, "startup": startup, "stuck": stuck}[mode](exe, tool)
     print("ok")
 
 

@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Bytecode.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Groups.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -19,8 +20,6 @@
 #include "GameWriter/GameFileWriter.h"
 #include "Images.h"
 #include "Platform/MemoryManager.h"
-#include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 namespace {
 
@@ -32,6 +31,8 @@ constexpr uint32_t kFirstTileId = 10000000;
 struct CodeEntry {
     std::string name;
     Assembly assembly;
+    // Elements of variables named without an instance: where the default instance is pushed.
+    std::vector<std::pair<uint32_t, int32_t>> defaultInstanceWords;  // offset, variable id
 };
 
 const char* FunctionName(int32_t index) {
@@ -153,7 +154,7 @@ bool Packer::Compile(const SourceCode& source, const std::string& name, int32_t*
         delete debug;
         return Fail(CompileErrorText(source));
     }
-    CodeEntry entry{name, {}};
+    CodeEntry entry{name, {}, {}};
     if (bytecode) entry.assembly.bytes.assign(bytecode->Data(), bytecode->Data() + bytecode->Size());
     delete bytecode;
     delete debug;
@@ -161,6 +162,8 @@ bool Packer::Compile(const SourceCode& source, const std::string& name, int32_t*
         switch (reference.kind) {
         case CodeReferenceKind::Variable:
             entry.assembly.references.push_back({reference.offset, AsmReferenceKind::Variable, Variable_GetName(reference.id)});
+            if (reference.instanceWord != CodeReference::kNoInstanceWord)
+                entry.defaultInstanceWords.emplace_back(reference.instanceWord, reference.id);
             break;
         case CodeReferenceKind::Function: {
             const char* function = FunctionName(reference.id);
@@ -214,7 +217,8 @@ bool Packer::CompileAll() {
 }
 
 // Compiled code does not carry globalvar declarations to the runner: a name declared with
-// globalvar anywhere in the game is addressed as a global in every piece of code instead.
+// globalvar anywhere in the game is addressed as a global in every piece of code instead, plain
+// or as an array element.
 void Packer::RouteGlobalVars() {
     for (CodeEntry& entry : m_code) {
         for (const AsmReference& reference : entry.assembly.references) {
@@ -226,6 +230,12 @@ void Packer::RouteGlobalVars() {
             if ((operand & kVarRefInstanceInWord) && (operand & kVarRefInstanceId) == 0 && (word & 0xFFFF) == 0xFFFA &&
                 Variable_IsGlobalVar(id))
                 WriteU32(at, (word & 0xFFFF0000u) | 0xFFFBu);
+        }
+        // An element's instance is pushed before its index: the same -6 becomes -5 there.
+        for (const auto& [offset, id] : entry.defaultInstanceWords) {
+            uint8_t* at = entry.assembly.bytes.data() + offset;
+            uint32_t word = ReadU32(at);
+            if ((word & 0xFFFF) == 0xFFFA && Variable_IsGlobalVar(id)) WriteU32(at, (word & 0xFFFF0000u) | 0xFFFBu);
         }
     }
 }
@@ -451,6 +461,6 @@ void Pack_RegisterRunnerNames() {
     done = true;
     Constant_RegisterBuiltins();
     Variable_BuiltIn_Init();
-    InitZXLFunctions();
+    Function_RegisterGroups();
     Variable_InitGlobals();
 }

@@ -63,9 +63,11 @@ public:
     CBitmap32* bitmap = nullptr;
     const TPE* tpe = nullptr;
 
+    // The texture and the page entry naming it, made anew from the bitmap (a background with a
+    // bitmap of its own).
+    void CreateTexture();
+
 private:
     void Release();
-    // The texture and the page entry naming it, from the bitmap.
-    void CreateTexture();
     TPE* ownEntry = nullptr;
 };

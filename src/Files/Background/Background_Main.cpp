@@ -31,6 +31,13 @@ bool Background_Load(const uint8_t* payload, uint32_t size) {
 
 void Background_Free() { Backgrounds.Clear(); }
 
+void Background_InitTextures() {
+    for (int32_t i = 0; i < Backgrounds.count; ++i) {
+        CBackground* background = Backgrounds.items[i];
+        if (background && background->bitmap) background->CreateTexture();
+    }
+}
+
 bool Background_Exists(int32_t index) { return Backgrounds.Exists(index); }
 
 CBackground* Background_Get(int32_t index) { return Backgrounds.Get(index); }

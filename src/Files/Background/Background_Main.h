@@ -13,6 +13,8 @@ void Background_Init();
 bool Background_Load(const uint8_t* payload, uint32_t size);
 // Shutdown: deletes every background and name.
 void Background_Free();
+// Textures for every background with a bitmap of its own (graphics start-up).
+void Background_InitTextures();
 
 bool Background_Exists(int32_t index);
 // Null for a bad index or an empty slot.

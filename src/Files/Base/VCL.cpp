@@ -52,6 +52,13 @@ void TConsole::OutputV(const char* format, va_list args) {
     std::fflush(stdout);
 }
 
+namespace {
+void (*g_beforeMessageBox)() = nullptr;
+}  // namespace
+
+void ShowMessageBox_SetBeforeShow(void (*hook)()) { g_beforeMessageBox = hook; }
+
 int ShowMessageBox(const char* text) {
+    if (g_beforeMessageBox) g_beforeMessageBox();
     return HostWindow::ShowMessageBox(text, HostWindow::Caption());
 }

@@ -35,5 +35,7 @@ extern std::string DebugOutputLogFile;
 // Formats like vsnprintf into a std::string, however long the text.
 std::string FormatText(const char* format, va_list args);
 
-// Modal message box titled with the window's caption; returns the box's answer.
+// Modal message box titled with the window's caption; returns the box's answer. The hook (set
+// by the start-up) runs first, so that a game in full screen shows its window for the box.
 int ShowMessageBox(const char* text);
+void ShowMessageBox_SetBeforeShow(void (*hook)());

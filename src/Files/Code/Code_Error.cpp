@@ -9,6 +9,8 @@
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Debug.h"
 #include "Files/Code/VM_World.h"
+#include "Files/Graphics_API/Graphics_API.h"
+#include "Files/IO/IO_Input.h"
 #include "Files/Option/Option.h"
 #include "Files/Variable/CVariableList.h"
 #include "Files/Variable/Variable_Global.h"
@@ -116,6 +118,13 @@ std::string CallStackText(VMRunState* state, const CodePlace& here, int32_t* act
     return out.text;
 }
 
+// The shader whose compile error is reported next (set by the shader code).
+struct ShaderContext {
+    bool set = false;
+    bool fragment = false;
+    std::string name;
+} g_shader;
+
 void DumpVariables(const char* title, CVariableList* list) {
     if (!list) return;
     ProgramConsole->Output("%s\n", kDashRule.c_str());
@@ -143,7 +152,13 @@ void Code_ReportError(const char* message, bool fatal) {
 
     const char* prefix = fatal ? "FATAL " : "";
     std::string header;
-    if (eventType == 100000) {
+    if (g_shader.set) {
+        header = FormatTextF("%s%s\n\n\n%s\n",
+                             g_shader.fragment ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                               : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ",
+                             g_shader.name.c_str(), message);
+        g_shader = ShaderContext{};
+    } else if (eventType == 100000) {
         header = FormatTextF("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix, action,
                              eventNumber, VM_World.timeLineName(eventObject), message);
     } else {
@@ -175,13 +190,28 @@ void Code_ReportError(const char* message, bool fatal) {
     }
 }
 
+void Code_PumpMessagesDuringRun() {
+    bool running = RunFlag == 1;
+    PumpMessages();
+    if (running && RunFlag == 0) Code_RunStopped = true;
+}
+
+void Code_SetShaderContext(const char* shaderName, bool fragment) {
+    g_shader.set = true;
+    g_shader.fragment = fragment;
+    g_shader.name = shaderName ? shaderName : "";
+}
+
 void Code_LogError(const char* text, bool fatal) {
     if (Code_ErrorsOff) return;
     if (g_GameOptions.flags & kOptionEveryErrorFatal) fatal = true;
+    GraphicsAPI_LeaveFullscreenForDialog();
     if (Code_ShowErrors && !Code_QuietErrors) {
         bool abort = Code_ShowErrorDialog(text, !fatal);
         if (abort) fatal = true;
     }
+    // Keys and buttons held when the error came are let go.
+    IO_Clear();
     StoreText(Code_LastError, text);
     if (!Code_QuietErrors) ProgramConsole->Output("ERROR!!! :: %s\n", text ? text : "");
     Code_ErrorOccurred = true;

@@ -17,6 +17,10 @@ extern bool Code_ErrorsOff;
 // game code runs, the game ends through the shutdown sequence and the process exit status says
 // failure.
 extern bool Code_RunStopped;
+// The window messages pumped inside a long run (every 4,096 loop rounds or branches): a close
+// request that arrives meanwhile (the window's close button, Ctrl+C, SIGTERM) stops the game's
+// code as a fatal error does, so that a game stuck in a loop still ends.
+void Code_PumpMessagesDuringRun();
 // error_last and error_occurred.
 extern char* Code_LastError;
 extern bool Code_ErrorOccurred;
@@ -26,7 +30,11 @@ extern bool Code_ShowErrors;
 // Builds the error text (event header, line, call stack) and logs it; the entry point for every
 // script-level error.
 void Code_ReportError(const char* message, bool fatal);
-// Shows or logs an error text and applies its consequences (a fatal one stops the game).
+// Set by the shader code right before it reports a compile error: the next report is headed
+// for that shader's stage and name instead of the current event.
+void Code_SetShaderContext(const char* shaderName, bool fragment);
+// Shows or logs an error text and applies its consequences (a fatal one stops the game). Full
+// screen is left first and the input state is cleared.
 void Code_LogError(const char* text, bool fatal);
 // A fatal error of a built-in or a value operation: formatted (at most 1,023 characters),
 // reported as fatal, and the game's code stops (Code_RunStopped). When errors are quiet it only

@@ -234,7 +234,11 @@ void CodeGen::VariableAccess(const SyntaxNode& node, bool store, int valueType) 
         Emit(reference);
         return;
     }
-    Value(node.children[0]);
+    const SyntaxNode& instance = node.children[0];
+    uint32_t instanceWord = CodeReference::kNoInstanceWord;
+    if (instance.kind == NODE_CONSTANT && instance.value.Kind() == VALUE_REAL && instance.value.real == INSTANCE_DEFAULT)
+        instanceWord = Here();
+    Value(instance);
     Convert(VMType_Int);
     if (node.childCount == 2) {
         Value(node.children[1]);
@@ -255,7 +259,7 @@ void CodeGen::VariableAccess(const SyntaxNode& node, bool store, int valueType) 
         reference |= kVarRefPlain;
     }
     for (int32_t i = 0; i < (node.childCount == 1 ? 1 : 2); ++i) PopType();
-    m_references.push_back({Here(), CodeReferenceKind::Variable, node.index, {}});
+    m_references.push_back({Here(), CodeReferenceKind::Variable, node.index, {}, instanceWord});
     if (store) {
         Emit(Word(VMOp_Pop, VMType_Variable, valueType));
         PopType();

@@ -36,6 +36,10 @@ struct CodeReference {
     CodeReferenceKind kind;
     int32_t id;          // variable id or function index
     std::string text;    // the string constant's text
+    // For an element of a variable named without an instance: the word that pushes the default
+    // instance (-6), which a linker may turn into global (-5); kNoInstanceWord otherwise.
+    uint32_t instanceWord = kNoInstanceWord;
+    static constexpr uint32_t kNoInstanceWord = 0xFFFFFFFFu;
 };
 
 // Entries of the compile-time type stack.

@@ -39,6 +39,10 @@ bool AtLeastHalf(double value) { return float(value) >= 0.5f; }
 
 int32_t Statement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result);
 
+// A fatal error (of a built-in, a value operation or a run this one started) ends the game's
+// code at once: whatever the node gave, the run ends with it.
+int32_t UnlessStopped(int32_t status) { return Code_RunStopped ? RUN_ERROR : status; }
+
 // ---- variables ----
 
 struct Target {
@@ -196,8 +200,15 @@ int32_t Call(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
 
 // ---- statements ----
 
-// A loop body's status: break ends the loop (done), continue goes on, others leave.
+int32_t g_loopRounds = 0;
+
+// A loop body's status: break ends the loop (done), continue goes on, others leave. Every 4,096
+// rounds the window messages are pumped, as the virtual machine does on its branches.
 bool LeavesLoop(int32_t status, int32_t* out) {
+    if ((++g_loopRounds & 0xFFF) == 0) {
+        Code_PumpMessagesDuringRun();
+        status = UnlessStopped(status);
+    }
     if (status == RUN_DONE || status == RUN_CONTINUE) return false;
     *out = status == RUN_BREAK ? RUN_DONE : status;
     return true;
@@ -220,6 +231,7 @@ int32_t With(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
     CInstance* self = frame.self;
     CInstance* other = frame.other;
     std::vector<CInstance*> instances;
+    bool collected = false;
     switch (target) {
     case INSTANCE_LOCAL: return Fail(frame, node, "Cannot use local in with statement.");
     case INSTANCE_GLOBAL: return Fail(frame, node, "Cannot use global in with statement.");
@@ -237,11 +249,14 @@ int32_t With(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
             VM_World.collectInstances(
                 target, [](CInstance* instance, void* list) { static_cast<std::vector<CInstance*>*>(list)->push_back(instance); },
                 &instances);
+            collected = true;
         }
         break;
     }
     status = RUN_DONE;
     for (CInstance* instance : instances) {
+        // The body may have destroyed or deactivated an instance still waiting for its turn.
+        if (collected && !VM_World.instanceLives(instance)) continue;
         frame.self = instance;
         frame.other = self;
         int32_t body = Statement(frame, node.children[1], result);
@@ -303,7 +318,7 @@ int32_t Block(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
     return RUN_DONE;
 }
 
-int32_t Statement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
+int32_t RunStatement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
     double value;
     int32_t status, out;
     switch (node.kind) {
@@ -369,9 +384,11 @@ int32_t Statement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result)
     }
 }
 
-}  // namespace
+int32_t Statement(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
+    return UnlessStopped(RunStatement(frame, node, result));
+}
 
-int32_t Code_Evaluate(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
+int32_t Evaluate(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
     switch (node.kind) {
     case NODE_CONSTANT:
         ScriptValue_Copy(result, node.value);
@@ -399,6 +416,12 @@ int32_t Code_Evaluate(TreeFrame& frame, const SyntaxNode& node, ScriptValue& res
     }
 }
 
+}  // namespace
+
+int32_t Code_Evaluate(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
+    return UnlessStopped(Evaluate(frame, node, result));
+}
+
 int32_t Code_RunProgram(TreeFrame& frame, const SyntaxNode& root, ScriptValue& result) {
     if (root.kind == NODE_EMPTY_PROGRAM) return RUN_DONE;
     if (root.kind != NODE_BLOCK) return Fail(frame, root, "This is not a program.");
@@ -419,6 +442,8 @@ bool Code_RunTree(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
         Code_FormatCompileError(text, 0, "Internal Error: Executing code for nil instance.");
         return false;
     }
+    // After a fatal error no more game code runs.
+    if (Code_RunStopped) return true;
     TreeFrame frame{self, other, nullptr, text};
     ScriptValue scratch{};
     ScriptValue& out = result ? *result : scratch;

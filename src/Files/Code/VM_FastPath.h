@@ -16,10 +16,11 @@
 #include "Files/Variable/Variable_Global.h"
 #include "Win32/ZorvexM.h"
 
-// Counts a branch: every 4,096 the window messages are pumped. False when a fatal error
-// stopped the game (in this run or a nested one): the run is stopped, so no loop keeps going.
+// Counts a branch: every 4,096 the window messages are pumped. False when a fatal error or a
+// close request stopped the game (in this run or a nested one): the run is stopped, so no loop
+// keeps going.
 inline bool VM_CountBranch(VMRunState* state) {
-    if ((++VM_BranchCount & 0xFFF) == 0) PumpMessages();
+    if ((++VM_BranchCount & 0xFFF) == 0) Code_PumpMessagesDuringRun();
     if (!Code_RunStopped) return true;
     state->stopped = true;
     state->pc = state->codeSize;

@@ -1,4 +1,5 @@
 // push, pop and dup: constants, strings and variables onto the stack, values into variables.
+#include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Strings.h"
@@ -64,7 +65,13 @@ uint8_t* PushVariable(uint32_t word, uint8_t* top, uint32_t ref, VMRunState* sta
     bool ok = ReadVariable(variable, state, slot);
     top -= sizeof(ScriptValue);
     VM_Store(top, slot);
-    if (!ok) VM_PushFailed(state, variable.instance, variable.id, variable.index);
+    if (!ok) {
+        VM_PushFailed(state, variable.instance, variable.id, variable.index);
+    } else if (Code_RunStopped) {
+        // The read itself reported a fatal error (an index on a value that is no array).
+        state->stopped = true;
+        state->pc = state->codeSize;
+    }
     return top;
 }
 

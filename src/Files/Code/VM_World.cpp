@@ -8,6 +8,7 @@ bool NoTargetRead(int32_t, int32_t, int32_t, ScriptValue&) { return false; }
 bool NoTargetWrite(int32_t, int32_t, int32_t, ScriptValue&) { return true; }
 CInstance* NoInstance(int32_t) { return nullptr; }
 bool NoObject(int32_t target, void (*)(CInstance*, void*), void*) { return target == -3; }
+bool NotLive(const CInstance*) { return false; }
 void NoEvent(int32_t* type, int32_t* number, int32_t* object, int32_t* action) {
     *type = 0;
     *number = 0;
@@ -22,6 +23,6 @@ void NoRoom() {}
 }  // namespace
 
 const VMWorldOps VM_NoWorld = {NoInstanceRead, NoInstanceWrite, NoTargetRead, NoTargetWrite, NoInstance,
-                                NoObject,       NoEvent,         UnknownEvent, Undefined,     Undefined,
+                                NoObject,       NotLive,         NoEvent,         UnknownEvent, Undefined,     Undefined,
                                 NoVariables,    NoRoom};
 VMWorldOps VM_World = VM_NoWorld;

@@ -25,6 +25,9 @@ struct VMWorldOps {
     // collection order, skipping marked and deactivated ones. False when the object index names
     // no object.
     bool (*collectInstances)(int32_t target, void (*visit)(CInstance* instance, void* context), void* context);
+    // Whether a collected instance is still live (a with-block's body may have destroyed or
+    // deactivated it before its turn).
+    bool (*instanceLives)(const CInstance* instance);
 
     // For error reports: the current event (type, number, the object or time line that owns the
     // running event, action number), the event's description, object and time-line names, and

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Files/Base/Common.h"
+#include "Files/Base/DateZone.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
@@ -16,12 +17,7 @@ namespace {
 
 constexpr double kUnixEpochDate = 25569.0;
 constexpr double kSecondsPerDay = 86400.0;
-// The instants that have calendar fields: 1969-12-31 12:00:00 to 3001-01-01 20:59:59 UTC.
-constexpr int64_t kFirstSecond = -43200;
-constexpr int64_t kLastSecond = 32535291599;
 constexpr int64_t kNoSeconds = -1;
-
-bool g_local = true;
 
 using Args = ScriptValue*;
 
@@ -29,14 +25,8 @@ double SecondsToDate(int64_t seconds) { return (double(seconds) + 0.5) / kSecond
 
 int64_t DateToSeconds(double date) { return Real_TruncateToInt64((date - kUnixEpochDate) * kSecondsPerDay); }
 
-bool SecondsToFields(int64_t seconds, bool utc, std::tm& fields) {
-    if (seconds < kFirstSecond || seconds > kLastSecond) return false;
-    auto t = static_cast<std::time_t>(seconds);
-    return (utc ? gmtime_r(&t, &fields) : localtime_r(&t, &fields)) != nullptr;
-}
-
-bool DateToFields(double date, std::tm& fields, bool utc = !g_local) {
-    return SecondsToFields(DateToSeconds(date), utc, fields);
+bool DateToFields(double date, std::tm& fields, bool utc = !Date_IsLocal()) {
+    return Date_SecondsToFields(DateToSeconds(date), utc, fields);
 }
 
 // The instant of the fields (out-of-range fields roll over); -1 for years before 1969 or after
@@ -46,7 +36,7 @@ int64_t FieldsToSeconds(std::tm fields, bool utc) {
     fields.tm_isdst = -1;
     std::time_t t = utc ? timegm(&fields) : mktime(&fields);
     auto seconds = static_cast<int64_t>(t);
-    if (seconds < kFirstSecond || seconds > kLastSecond) return kNoSeconds;
+    if (seconds < kDateFirstSecond || seconds > kDateLastSecond) return kNoSeconds;
     return seconds;
 }
 
@@ -104,7 +94,7 @@ void CreateFromFields(ScriptValue& result, int64_t year, int64_t month, int day,
     fields.tm_hour = hour;
     fields.tm_min = minute;
     fields.tm_sec = second;
-    int64_t seconds = FieldsToSeconds(fields, !g_local);
+    int64_t seconds = FieldsToSeconds(fields, !Date_IsLocal());
     if (seconds == kNoSeconds)
         Code_RuntimeError("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
     SetNumber(result, SecondsToDate(seconds));
@@ -252,17 +242,11 @@ void F_DateText(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args)
 
 // ---- Zone ----
 
-void F_DateSetTimezone(ScriptValue&, CInstance*, CInstance*, int32_t, Args args) { g_local = Value_Rounded(args[0]) == 0; }
+void F_DateSetTimezone(ScriptValue&, CInstance*, CInstance*, int32_t, Args args) { Date_SetLocal(Value_Rounded(args[0]) == 0); }
 
-void F_DateGetTimezone(ScriptValue& result, CInstance*, CInstance*, int32_t, Args) { SetNumber(result, g_local ? 0 : 1); }
+void F_DateGetTimezone(ScriptValue& result, CInstance*, CInstance*, int32_t, Args) { SetNumber(result, Date_IsLocal() ? 0 : 1); }
 
 }  // namespace
-
-bool Date_IsLocal() { return g_local; }
-
-bool Date_CurrentFields(std::tm& fields) {
-    return SecondsToFields(static_cast<int64_t>(std::time(nullptr)), !g_local, fields);
-}
 
 void RegisterDateFunctions() {
     Function_Register("date_current_datetime", F_DateCurrentDateTime, 0);

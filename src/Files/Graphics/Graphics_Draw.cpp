@@ -194,7 +194,7 @@ void GR_Draw_Set_Circle_Precision(int n) {
 
 int GR_Draw_Get_Circle_Precision() { return g_draw.precision; }
 
-void GR_Draw_Clear(int32_t bgr) { GraphicsAPI_Clear(uint32_t(bgr), 1.0f, 0, 7); }
+void GR_Draw_Clear(int32_t bgr) { GraphicsAPI_Clear((uint32_t(bgr) & 0x00FFFFFFu) | 0xFF000000u, 1.0f, 0, 7); }
 
 void GR_Draw_Clear_Alpha(int32_t bgr, float alpha) {
     GraphicsAPI_Clear((uint32_t(bgr) & 0x00FFFFFFu) | Colour_AlphaByte(alpha) << 24, 1.0f, 0, 7);

@@ -15,6 +15,7 @@ int32_t GR_Colour_Make(uint8_t r, uint8_t g, uint8_t b);
 int32_t GR_Colour_Merge(int32_t c1, int32_t c2, float t);
 void GR_Draw_Set_Circle_Precision(int n);
 int GR_Draw_Get_Circle_Precision();
+// Clears target, depth and stencil: the colour opaque, depth 1, stencil 0.
 void GR_Draw_Clear(int32_t bgr);
 void GR_Draw_Clear_Alpha(int32_t bgr, float alpha);
 

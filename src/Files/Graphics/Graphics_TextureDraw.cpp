@@ -77,7 +77,16 @@ bool Emit(const SQuad& q, SD3DTexture* texture, int type, const int* order, int 
 bool EmitList(const SQuad& q, SD3DTexture* texture) { return Emit(q, texture, kTriangleList, kListOrder, 6); }
 bool EmitFan(const SQuad& q, SD3DTexture* texture) { return Emit(q, texture, kTriangleFan, kFanOrder, 4); }
 
-// A page entry with its page; zero target sizes count as 1. The entry itself is never changed.
+// A target width or height of 0 becomes 1 in the entry itself. Every entry lives in writable
+// memory (the game image, the handle table or a resource's own entries).
+void CorrectZeroTarget(const TPE* tpe) {
+    if (!tpe) return;
+    auto* entry = const_cast<TPE*>(tpe);
+    if (entry->targetW == 0) entry->targetW = 1;
+    if (entry->targetH == 0) entry->targetH = 1;
+}
+
+// A page entry with its page; zero target sizes count as 1 in the copy.
 const STextureEntry* PageOf(const TPE* tpe, TPE& local) {
     if (!tpe) return nullptr;
     const STextureEntry* page = GR_Texture_Get(tpe->page);
@@ -170,6 +179,7 @@ bool GR_Texture_Draw(int id, float x, float y) {
 }
 
 bool GR_Texture_Draw_TPE(const TPE* tpe, float x, float y) {
+    CorrectZeroTarget(tpe);
     TPE t;
     const STextureEntry* page = PageOf(tpe, t);
     if (!page) return false;
@@ -196,12 +206,14 @@ bool GR_Texture_Draw_TPE_Pos(const TPE* tpe, float x1, float y1, float x2, float
 
 bool GR_Texture_Draw_Ext(int id, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,
                          int32_t colour, float alpha) {
-    const STextureEntry* e = GR_Texture_Get(id);
+    STextureEntry* e = GR_Texture_Get(id);
     if (!e) return false;
-    // An image without a size draws as 8 × 8 texels.
-    bool sized = e->width != 0 && e->height != 0;
-    float w = sized ? float(e->width) : 8.0f, h = sized ? float(e->height) : 8.0f;
-    float ru = sized ? e->uScale : 0.125f, rv = sized ? e->vScale : 0.125f;
+    // An image without a size becomes one of 8 × 8 texels.
+    if (e->width == 0 || e->height == 0) {
+        e->width = e->height = 8;
+        e->uScale = e->vScale = 0.125f;
+    }
+    const float w = float(e->width), h = float(e->height), ru = e->uScale, rv = e->vScale;
     float left = -xscale * xorig, top = -yscale * yorig;
     float right = xscale * w + left, bottom = yscale * h + top;
     SQuad q;
@@ -216,6 +228,7 @@ bool GR_Texture_Draw_Ext(int id, float xorig, float yorig, float x, float y, flo
 
 bool GR_Texture_Draw_TPE_Ext(const TPE* tpe, float xorig, float yorig, float x, float y, float xscale, float yscale,
                              float angle, int32_t colour, float alpha) {
+    CorrectZeroTarget(tpe);
     TPE t;
     const STextureEntry* page = PageOf(tpe, t);
     if (!page) return false;

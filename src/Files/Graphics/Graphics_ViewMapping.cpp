@@ -12,7 +12,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Run/Run_Global.h"
-#include "Zorvex_Services.h"
+#include "Files/Graphics/Graphics_Window.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
-// The window colour and the cursor table.
+// The window colour, the cursor table, the client size and the caption.
 #include "Files/Graphics/Graphics_Window.h"
 
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Option/Option.h"
 #include "Files/Run/Run_Global.h"
 #include "Win32/MainWindow.h"
+#include "Win32/ZorvexM.h"
 
 namespace {
 
@@ -60,4 +61,23 @@ void GR_Window_Resized(int width, int height) {
     g.resetWidth = width, g.resetHeight = height;
     g.keepPosition = true;
     Run_GraphicsResetPending = 1;
+}
+
+int GR_Window_Get_Width() {
+    int width = 0, height = 0;
+    HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
+    return width;
+}
+
+int GR_Window_Get_Height() {
+    int width = 0, height = 0;
+    HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
+    return height;
+}
+
+void GR_Window_Set_Caption(const char* caption, bool force) {
+    if (!force && RunFlag == 0) return;
+    if (!caption) caption = "";
+    HostWindow::SetCaption(caption);
+    HostWindow::SetWindowText(MainWindow_Handle(), caption);
 }

@@ -16,3 +16,10 @@ bool GR_Window_Get_Fullscreen();
 void GR_Window_Set_Fullscreen(bool on);
 // The user resized the window's client area: the back buffer follows at the next reset.
 void GR_Window_Resized(int width, int height);
+
+// The window's client area.
+int GR_Window_Get_Width();
+int GR_Window_Get_Height();
+// Sets the window's caption (null counts as empty). Unless forced (window creation), a change
+// while the game is not running is ignored.
+void GR_Window_Set_Caption(const char* caption, bool force);

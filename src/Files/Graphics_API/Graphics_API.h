@@ -174,8 +174,11 @@ static_assert(sizeof(SVertex2DColour) == 16 && sizeof(SVertex2DTexture) == 24 &&
 
 class CD3DVertexBuffer {
 public:
+    // False when the device gives no buffer, dynamic or not.
     bool Create(uint32_t layoutCode, int capacity, uint32_t flags);
-    void Update(const void* data, size_t size);
+    // Copies at most the capacity into the device buffer; false when the device refuses the lock
+    // (the caller reports "Error: Could not update vertex buffer").
+    bool Update(const void* data, size_t size);
     void Release();
     bool IsReady() const { return true; }
     void Unlock();
@@ -193,6 +196,9 @@ public:
 
 int GraphicsAPI_VertexSize(uint32_t layoutCode);
 void* GraphicsAPI_ReserveVertices(int type, SD3DTexture* texture, uint32_t layout, int count);
+// Shows a failure that the device layer cannot go on from (the start-up installs the fatal script
+// error report); the process then ends with exit code -1.
+void GraphicsAPI_SetFatalReport(void (*report)(const char* message));
 void GraphicsAPI_UnreserveVertices(int count);
 void GraphicsAPI_FlushBatch();
 int GraphicsAPI_GetMaxBatchVertices();

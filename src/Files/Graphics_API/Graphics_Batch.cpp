@@ -1,6 +1,8 @@
 // The primitive batch: vertices of one primitive type, texture and layout collect in pooled
 // vertex buffers until something forces a flush, which draws them in one call.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Platform/MemoryManager.h"
@@ -30,10 +32,16 @@ struct SBatchBufferPool {
 
 SBatch g_batch;
 SBatchBufferPool BatchBufferPool;
+void (*g_fatalReport)(const char* message) = nullptr;
 
 CD3DVertexBuffer* GraphicsAPI_NewBatchBuffer(uint32_t layoutCode, int count) {
     auto* buffer = new CD3DVertexBuffer;
-    buffer->Create(layoutCode, std::max(count, BatchBufferPool.minimumCapacity), 0x2);
+    if (!buffer->Create(layoutCode, std::max(count, BatchBufferPool.minimumCapacity), 0x2)) {
+        const char* message = "Fatel Error: Can not create vertex buffer";
+        if (g_fatalReport) g_fatalReport(message);
+        else std::fprintf(stderr, "%s\n", message);
+        std::exit(-1);
+    }
     buffer->previous = BatchBufferPool.tail;
     if (BatchBufferPool.tail)
         BatchBufferPool.tail->next = buffer;
@@ -104,6 +112,8 @@ uint32_t LayoutCodeOf(uint32_t layout) {
 }
 
 }  // namespace
+
+void GraphicsAPI_SetFatalReport(void (*report)(const char* message)) { g_fatalReport = report; }
 
 void* GraphicsAPI_ReserveVertices(int type, SD3DTexture* texture, uint32_t layout, int count) {
     SBatch& batch = g_batch;

@@ -1,19 +1,8 @@
 // One device vertex buffer with the bookkeeping of the batch pool and of script buffers.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
-#include "Files/Code/Code_Error.h"
 #include "Files/Graphics_API/Graphics_API.h"
-
-namespace {
-
-[[noreturn]] void FailCreation() {
-    Code_ReportError("Fatel Error: Can not create vertex buffer", true);
-    std::exit(-1);
-}
-
-}  // namespace
 
 int GraphicsAPI_VertexSize(uint32_t layoutCode) {
     int size = 0;
@@ -35,20 +24,17 @@ bool CD3DVertexBuffer::Create(uint32_t code, int vertices, uint32_t createFlags)
     buffer = HostGraphics::CreateVertexBuffer(bytes, dynamic);
     if (buffer && dynamic) flags |= 0x2;
     if (!buffer) buffer = HostGraphics::CreateVertexBuffer(bytes, false);
-    if (!buffer) FailCreation();
-    return true;
+    return buffer != nullptr;
 }
 
-void CD3DVertexBuffer::Update(const void* data, size_t size) {
-    if ((flags & 0x1) || !data) return;
+bool CD3DVertexBuffer::Update(const void* data, size_t size) {
+    if ((flags & 0x1) || !data) return true;
     size_t bytes = std::min(size, size_t(capacity) * size_t(stride));
     void* memory = HostGraphics::LockVertexBuffer(buffer, 0, bytes, (flags & 0x2) != 0);
-    if (!memory) {
-        Code_ReportError("Error: Could not update vertex buffer", false);
-        return;
-    }
+    if (!memory) return false;
     std::memcpy(memory, data, bytes);
     HostGraphics::UnlockVertexBuffer(buffer, bytes);
+    return true;
 }
 
 void CD3DVertexBuffer::Release() {

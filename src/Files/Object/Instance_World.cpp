@@ -47,5 +47,6 @@ void StopGame() { New_Room = -400; }
 }  // namespace
 
 const VMWorldOps World_VMOps = {Variable_GetById, Variable_SetById, Variable_GetByTarget, Variable_SetByTarget,
-                                FindLive,         Collect,          CurrentEvent,         Event_GetDescription,
-                                Object_GetName,   TimeLineName,     Variables,            StopGame};
+                                FindLive,         Collect,          Live,                 CurrentEvent,
+                                Event_GetDescription, Object_GetName, TimeLineName,       Variables,
+                                StopGame};

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Files/Base/LittleEndian.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
 #include "Zorvex.h"
@@ -85,6 +86,7 @@ void Option_Reset() {
     options.flags = kDefaultFlags | (options.flags & kOptionVersion5);
     options.value4 = 100;
     options.windowColour = 0xFFFFFF;
+    GR_Window_Set_Colour(options.windowColour);
     options.colourDepth = options.resolution = options.frequency = 0;
     options.value9 = options.value10 = 0;
     options.value14 = 255;
@@ -118,7 +120,8 @@ bool Option_Load(const uint8_t* payload, uint32_t size) {
     for (const OptionValueWord& entry : kOptionValueWords)
         options.*entry.value = ReadI32(payload + 4 * (newLayout ? entry.newWord : entry.oldWord));
     options.value14 = options.value14 != 0;
-    // The window colour is applied by the graphics layer when it reads the options.
+    // This game's colour replaces any colour an earlier game of the restart loop set.
+    GR_Window_Set_Colour(options.windowColour);
     return LoadConstants(payload, size, newLayout ? kOptionsNewConstantsWord : kOptionsOldConstantsWord);
 }
 

@@ -242,7 +242,7 @@ void DrawTheRoom(const SCullRectangle& cull) {
     g_CullRectangle = cull;
     CRoom* room = Run_Room;
     if (room->show_colour)
-        GraphicsAPI_Clear(Colour_BGRToARGB(int32_t(room->colour), 0xFF), 1.0f, 0, 7);
+        GraphicsAPI_Clear((uint32_t(room->colour) & 0xFFFFFFu) | 0xFF000000u, 1.0f, 0, 7);
     else if (g_3D.mode)
         GraphicsAPI_Clear(0, 1.0f, 0, 6);
     DrawEventPass(cull, kEventDraw, kDrawBegin);

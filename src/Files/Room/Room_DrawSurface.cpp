@@ -8,7 +8,7 @@
 #include "Files/Graphics/RenderStateCache.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Room/Room_Draw.h"
-#include "Zorvex_Services.h"
+#include "Files/Graphics/Graphics_Window.h"
 
 namespace {
 

@@ -235,7 +235,8 @@ void StartGame() {
     Carried_Free();
     if (!Run_WaitForDebugger) StartRoom(Room_First(), true);
     DebugConsole->Output("StartGame() - DONE\n");
-    MemoryManager::DumpTotal();
+    uint32_t total = MemoryManager::Total(0);
+    DebugConsole->Output("Total memory used = %d(0x%08lx) bytes\n", int(total), static_cast<unsigned long>(total));
 }
 
 void EndGame() {

@@ -5,6 +5,7 @@
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Runner/GameFile.h"
 #include "Platform/MemoryManager.h"
+#include "Win32/SaveFolders.h"
 
 SGameHeader g_GameHeader;
 
@@ -72,6 +73,9 @@ bool GameHeader_Scan(const GameChunk& chunk) {
         header.windowHeight = int32_t(HeaderWord(p, 16));
         header.windowFlags = HeaderWord(p, 17);
     }
+    // Every game keeps its files in a save folder of its own name.
+    bool roaming = version >= 8 && (HeaderWord(p, 17) & kHeaderRoamingSaveArea);
+    SetSaveFolderName(header.gameName, roaming);
     header.loaderVersion = 800;
     g_GameFile.header = p;
     g_GameFile.headerSize = chunk.size;
@@ -124,3 +128,5 @@ SHeaderWindow GameHeader_Window() {
 }
 
 bool GameHeader_DebuggerOff() { return g_GameHeader.release; }
+
+int GameHeader_DebugBit() { return g_GameHeader.data ? int(ReadU32(g_GameHeader.data) & 1) : 0; }

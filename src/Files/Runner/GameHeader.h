@@ -71,3 +71,5 @@ struct SHeaderWindow {
 SHeaderWindow GameHeader_Window();
 // Whether the header turns the debugger off (its release flag).
 bool GameHeader_DebuggerOff();
+// Bit 0 of the header's first word (0 without a header); debug_mode is 1 minus it.
+int GameHeader_DebugBit();

@@ -1,7 +1,8 @@
 // Phase "Init Graphics": the display mode the options ask for, then the graphics device for the
+// game window and the textures of the resources that own their images.
 #include <initializer_list>
 
-// game window.
+#include "Files/Background/Background_Main.h"
 #include "Files/Base/VCL.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Frame.h"
@@ -9,6 +10,7 @@
 #include "Files/Option/Option.h"
 #include "Files/Runner/GameHeader.h"
 #include "Files/Runner/Runner.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Win32/MainWindow.h"
 
 namespace {
@@ -33,6 +35,10 @@ bool InitGraphics() {
     DebugConsole->Output("GR_D3D_Init()\n");
     SHeaderWindow header = GameHeader_Window();
     if (!GR_D3D_Init(MainWindow_Handle(), header.width, header.height, header.flags)) return false;
+    DebugConsole->Output("Background_InitTextures()\n");
+    Background_InitTextures();
+    DebugConsole->Output("Sprite_InitTextures()\n");
+    Sprite_InitTextures();
     DebugConsole->Output("Font_InitTextures()\n");
     Font_InitTextures();
     GraphicsAPI_PostInit();

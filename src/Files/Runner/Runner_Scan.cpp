@@ -1,5 +1,6 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Function/Function_Groups.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
 #include "Zorvex.h"
@@ -49,6 +50,8 @@ bool ScanGameData(uint8_t* data, uint32_t size) {
                    chunk.tag == ChunkTag("GENL")) {
             DebugConsole->Output("Get Header Information\n");
             if (!GameHeader_Scan(chunk)) break;
+            // A game made for Steam runs sandboxed, as "-steam" asks.
+            if (g_GameHeader.steam) Switches.steamSandbox = true;
             DebugConsole->Output("InitZXLFunctions\n");
             InitZXLFunctions();
         } else if (chunk.tag == ChunkTag("VARI")) {

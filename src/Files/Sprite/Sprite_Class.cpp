@@ -100,8 +100,9 @@ bool CSprite::LoadFromChunk(GameImage& image, uint32_t entry) {
     }
     uint32_t maskTotal;
     if (!image.Word(maskWord, &maskTotal, "a sprite's mask count lies outside the file")) return false;
+    if (maskTotal == 0) return true;  // without masks the radius stays 0
     boundingRadius = ComputeBoundingRadius();
-    return maskTotal == 0 || ReadMasks(image, maskWord + 4, maskTotal);
+    return ReadMasks(image, maskWord + 4, maskTotal);
 }
 
 bool CSprite::ReadMasks(GameImage& image, uint32_t at, uint32_t count) {

@@ -53,7 +53,8 @@ public:
     // and preload as given, bounding-box mode automatic.
     void SetFrames(CBitmap32** frames, int32_t count, int32_t xorigin, int32_t yorigin, bool precise, bool transparent,
                    bool smooth, bool preload);
-    // A PNG file (save area first, then the game's folder) cut into count strips of equal width.
+    // A PNG file (save area first, then the game's folder) cut into count strips of equal width;
+    // the sprite is preloaded whatever preload asks.
     bool LoadFromFile(const char* path, int32_t count, bool removeBack, bool smooth, bool preload, int32_t xorigin,
                       int32_t yorigin, bool precise);
     // Decoded pixels (0xAARRGGBB) cut into count strips; the plain conversion keeps the alpha.
@@ -69,6 +70,9 @@ public:
     void MergeFrames(const CSprite& other);
     // Each frame's alpha lowered to the grey level of the other's frame (index modulo its count).
     void SetAlphaFrom(const CSprite& other);
+    // Textures and own page entries made anew from the frame bitmaps; only for a sprite with
+    // frames of its own (a game-file sprite's frames are page entries of the file).
+    void CreateTextures();
     // Makes this sprite a copy of the other with frames, textures and page entries of its own.
     void CopyFrom(const CSprite& other);
     // Recomputes the bounding radius and, unless manual, the box.
@@ -76,7 +80,8 @@ public:
     // One mask per frame when precise and transparent, a pixel solid when its alpha is above 0.
     void BuildMasks();
     // Masks by shape (0 precise by tolerance, 1 rectangle, 2 ellipse, 3 diamond); mode 0 or 1
-    // the full image, 2 the given box. Nothing for a sprite on the game file's page entries.
+    // the full image, 2 the given box. A sprite on the game file's page entries takes its frames
+    // back from the pages first; when that fails it is left without masks.
     void CollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom,
                        int32_t kind, uint32_t tolerance);
     // Writes one frame, or all frames side by side, as a PNG file into the save area.

@@ -63,6 +63,12 @@ void CSprite::FreeFrames() {
 }
 
 void CSprite::RebuildFrames() {
+    CreateTextures();
+    CalcBoundingBox();
+    BuildMasks();
+}
+
+void CSprite::CreateTextures() {
     for (int32_t i = 0; i < textureCount; ++i) GR_Texture_Free(textures[i]);
     MemoryManager::Free(textures);
     MemoryManager::Free(ownEntries);
@@ -80,8 +86,6 @@ void CSprite::RebuildFrames() {
         ownEntries[i] = {0, 0, w, h, 0, 0, w, h, w, h, int16_t(textures[i])};
         frames[i] = &ownEntries[i];
     }
-    CalcBoundingBox();
-    BuildMasks();
 }
 
 void CSprite::SetFrames(CBitmap32** newFrames, int32_t count, int32_t xorigin, int32_t yorigin, bool isPrecise,
@@ -125,7 +129,7 @@ bool CSprite::LoadStrip(const uint32_t* pixels, int32_t w, int32_t h, int32_t co
     return true;
 }
 
-bool CSprite::LoadFromFile(const char* path, int32_t count, bool removeBack, bool isSmooth, bool isPreload,
+bool CSprite::LoadFromFile(const char* path, int32_t count, bool removeBack, bool isSmooth, bool,
                            int32_t xorigin, int32_t yorigin, bool isPrecise) {
     int size = 0;
     void* data = ReadGameFile(path, &size);
@@ -140,7 +144,8 @@ bool CSprite::LoadFromFile(const char* path, int32_t count, bool removeBack, boo
         DebugConsole->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
         return false;
     }
-    return LoadStrip(copy.data(), w, h, count, removeBack, isSmooth, isPreload, xorigin, yorigin, isPrecise);
+    // A sprite loaded from a file is always preloaded, whatever the caller asked.
+    return LoadStrip(copy.data(), w, h, count, removeBack, isSmooth, true, xorigin, yorigin, isPrecise);
 }
 
 bool CSprite::FramesFromPages() {
@@ -269,7 +274,10 @@ void CSprite::BuildMasks() {
 void CSprite::CollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom,
                             int32_t shape, uint32_t tolerance) {
     precise = 1;
-    if (frames && !ownPageEntries) return;
+    FreeMasks();
+    // Masks are made from frame pixels: a sprite on the game file's pages reads its frames back
+    // first (which leaves it drawing from pages of its own); without them it keeps no masks.
+    if (frames && !ownPageEntries && !FramesFromPages()) return;
     FreeMasks();
     if (mode == 0 || mode == 1) {
         bboxLeft = bboxTop = 0, bboxRight = width - 1, bboxBottom = height - 1;

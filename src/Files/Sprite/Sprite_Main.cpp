@@ -44,6 +44,13 @@ void Sprite_Free() { Sprites.Clear(); }
 
 void Sprite_Shutdown() {}
 
+void Sprite_InitTextures() {
+    for (int32_t i = 0; i < Sprites.count; ++i) {
+        CSprite* sprite = Sprites.items[i];
+        if (sprite && sprite->ownPageEntries) sprite->CreateTextures();
+    }
+}
+
 bool Sprite_Exists(int32_t index) { return Sprites.Exists(index); }
 
 CSprite* Sprite_Get(int32_t index) { return Sprites.Get(index); }

@@ -14,6 +14,8 @@ void Sprite_DeleteAll();
 // Shutdown: deletes every sprite and name.
 void Sprite_Free();
 void Sprite_Shutdown();
+// Textures for every sprite with frames of its own (graphics start-up).
+void Sprite_InitTextures();
 
 bool Sprite_Exists(int32_t index);
 // Null for a bad index or an empty slot.

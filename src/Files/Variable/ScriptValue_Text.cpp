@@ -12,7 +12,7 @@ namespace {
 void FormatReal(char* out, size_t size, double number) {
     if (std::isnan(number)) {
         std::snprintf(out, size, "NaN");
-    } else if (std::fabs(number) < 9223372036854775808.0 &&
+    } else if (number >= -9223372036854775808.0 && number < 9223372036854775808.0 &&
                static_cast<double>(static_cast<int64_t>(number)) == number) {
         std::snprintf(out, size, "%" PRId64, static_cast<int64_t>(number));
     } else {

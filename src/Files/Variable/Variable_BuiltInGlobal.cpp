@@ -7,12 +7,11 @@
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/Common.h"
+#include "Files/Base/DateZone.h"
 #include "Files/Base/UTF8.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Error.h"
-#include "Files/Function/Function_Date.h"
-#include "Files/Function/Function_Value.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Files/IO/IO_Input.h"
@@ -29,6 +28,7 @@
 #include "Files/Support/Win32/Support_TempDirectoryM.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/ScriptArray.h"
+#include "Files/Variable/ScriptValue_Read.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/SaveFolders.h"
@@ -89,7 +89,7 @@ bool GetArgumentCount(CInstance*, int32_t, ScriptValue* value) { return Give(val
 
 // ---- Game ----
 
-bool GetDebugMode(CInstance*, int32_t, ScriptValue* value) { return Give(value, g_GameHeader.release ? 0 : 1); }
+bool GetDebugMode(CInstance*, int32_t, ScriptValue* value) { return Give(value, 1 - GameHeader_DebugBit()); }
 bool GetRoom(CInstance*, int32_t, ScriptValue* value) { return Give(value, Run_RoomIndex); }
 bool SetRoom(CInstance*, int32_t, ScriptValue* value) {
     Command_RoomGoto(Rounded(value));

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "Files/Code/Code_Arguments.h"
-#include "Files/Function/Function_Value.h"
+#include "Files/Variable/ScriptValue_Read.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Variable/Variable_BuiltIn.h"

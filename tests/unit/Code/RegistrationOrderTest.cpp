@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
-#include "Zorvex.h"
+#include "Files/Function/Function_Groups.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
+#include "Files/Code/Code_Error.h"
 #include "Files/Variable/CVariableList.h"
 #include "Files/Variable/ScriptArray.h"
 #include "Files/Variable/Variable_Global.h"
@@ -128,11 +130,20 @@ TEST_F(MiscBuiltins, ExternalDefineChecksItsArguments) {
     EXPECT_EQ(Real("external_call8", {Num(0), Num(1), Num(2), Num(3), Num(4), Num(5), Num(6), Num(7), Num(8)}), 0);
 }
 
+// Without a world there is no event running and no object: every event built-in runs nothing,
+// reports nothing and leaves its result at real 0.
 TEST_F(MiscBuiltins, EventsWithoutAWorldRunNothing) {
-    Call("event_inherited", {});
-    Call("event_user", {Num(3)});
-    Call("event_perform", {Num(7), Num(13)});
-    Call("event_perform_object", {Num(0), Num(7), Num(13)});
+    Code_ErrorOccurred = false;
+    std::vector<double> results;
+    std::string log = Console([&] {
+        results.push_back(Real("event_inherited", {}));
+        results.push_back(Real("event_user", {Num(3)}));
+        results.push_back(Real("event_perform", {Num(7), Num(13)}));
+        results.push_back(Real("event_perform_object", {Num(0), Num(7), Num(13)}));
+    });
+    EXPECT_EQ(results, std::vector<double>(4, 0.0));
+    EXPECT_EQ(log, "");
+    EXPECT_FALSE(Code_ErrorOccurred);
 }
 
 TEST_F(MiscBuiltins, Win8StubsSayTheyAreNotSupported) {

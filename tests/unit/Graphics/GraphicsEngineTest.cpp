@@ -161,7 +161,7 @@ TEST_F(GraphicsEngineTest, TilesStartAtOrBeforeTheAreaAndStopAtItsEnd) {
     EXPECT_FALSE(GR_Texture_Draw_Tiled(id, 0, 0, 0, 0, 0.01f, 1, true, true, 0, 0, 100, 100, 0xFFFFFF, 1));
 }
 
-TEST_F(GraphicsEngineTest, PageEntryHandlesAreCheckedAndDrawingLeavesTheEntryAlone) {
+TEST_F(GraphicsEngineTest, PageEntryHandlesAreCheckedAndDrawingCorrectsAZeroTargetInTheEntry) {
     std::vector<uint32_t> page(8 * 8, 0xFFFFFFFFu);
     int id = GR_Texture_Create_From_Pixels(8, 8, page.data(), page.size() * 4);
     int32_t handle = TPE_Add({0, 0, 4, 4, 2, 2, 0, 4, 8, 8, int16_t(id)});
@@ -175,7 +175,8 @@ TEST_F(GraphicsEngineTest, PageEntryHandlesAreCheckedAndDrawingLeavesTheEntryAlo
     std::vector<uint32_t> pixels = Screen();
     EXPECT_EQ(At(pixels, 12, 12), 0xFFFFFFu);
     EXPECT_EQ(At(pixels, 13, 12), 0u);
-    EXPECT_EQ(entry->targetW, 0);
+    EXPECT_EQ(entry->targetW, 1);  // the correction stays in the entry
+    EXPECT_EQ(entry->targetH, 4);
     // A page that is not a valid texture draws nothing.
     TPE orphan = *entry;
     orphan.page = int16_t(id + 50);
@@ -185,6 +186,24 @@ TEST_F(GraphicsEngineTest, PageEntryHandlesAreCheckedAndDrawingLeavesTheEntryAlo
     TPE frameless = *entry;
     frameless.frameW = 0;
     EXPECT_FALSE(GR_Texture_Draw_TPE_Tiled(&frameless, 0, 0, 0, 0, 1, 1, true, false, 0, 0, 0, 0, 0, 1));
+}
+
+// An image of no size draws as 8 × 8 texels, and its entry keeps that size.
+TEST_F(GraphicsEngineTest, AnImageWithoutASizeBecomesEightByEight) {
+    std::vector<uint32_t> page(16 * 16, 0xFFFFFFFFu);
+    int id = GR_Texture_Create_From_Pixels(16, 16, page.data(), page.size() * 4);
+    STextureEntry* entry = GR_Texture_Get(id);
+    ASSERT_NE(entry, nullptr);
+    entry->height = 0;
+    EXPECT_TRUE(GR_Texture_Draw_Ext(id, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1));
+    EXPECT_EQ(entry->width, 8);
+    EXPECT_EQ(entry->height, 8);
+    EXPECT_EQ(entry->uScale, 0.125f);
+    EXPECT_EQ(entry->vScale, 0.125f);
+    std::vector<uint32_t> pixels = Screen();
+    EXPECT_EQ(At(pixels, 17, 17), 0xFFFFFFu);
+    EXPECT_EQ(At(pixels, 18, 10), 0u);
+    EXPECT_EQ(At(pixels, 10, 18), 0u);
 }
 
 TEST_F(GraphicsEngineTest, IllegalPrimitiveTexturesAreFatalErrors) {

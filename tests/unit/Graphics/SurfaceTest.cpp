@@ -136,6 +136,35 @@ TEST_F(SurfaceTest, FreeingOrResizingTheTargetResetsItOnce) {
     EXPECT_TRUE(GR_Surface_Stack_Empty());
 }
 
+// draw_clear makes its target opaque: a surface cleared to red and drawn over green shows red,
+// while one cleared with alpha 0 lets the green through.
+TEST_F(SurfaceTest, ClearingMakesTheTargetOpaque) {
+    const int32_t kRed = 0x0000FF, kGreen = 0x00FF00;  // BGR
+    int32_t opaque = GR_Surface_Create(8, 8, -1);
+    int32_t clear = GR_Surface_Create(8, 8, -1);
+    ASSERT_TRUE(GR_Surface_Set_Target(opaque));
+    GR_Draw_Clear(kRed);
+    ASSERT_TRUE(GR_Surface_Reset_Target());
+    ASSERT_TRUE(GR_Surface_Set_Target(clear));
+    GR_Draw_Clear_Alpha(kRed, 0.0f);
+    ASSERT_TRUE(GR_Surface_Reset_Target());
+    GR_Draw_Clear(kGreen);
+    GR_Surface_Draw(opaque, 0, 0);
+    GR_Surface_Draw(clear, 10, 0);
+    std::vector<uint32_t> screen = Screen();
+    EXPECT_EQ(At(screen, 4, 4), 0xFF0000u);   // 0xRRGGBB: red 255
+    EXPECT_EQ(At(screen, 14, 4), 0x00FF00u);  // green 255
+    IBitmap* bitmap = GR_Surface_Grab_Bitmap(opaque, 0, 0, 1, 1);
+    ASSERT_NE(bitmap, nullptr);
+    int stride = 0;
+    uint8_t* base = bitmap->Lock(0, nullptr, &stride);
+    uint32_t pixel;
+    std::memcpy(&pixel, base, 4);
+    bitmap->Unlock(base);
+    EXPECT_EQ(pixel, 0xFFFF0000u);  // 0xAARRGGBB: opaque red
+    delete bitmap;
+}
+
 TEST_F(SurfaceTest, ASurfaceDrawnIntoAndDrawnBack) {
     int32_t s = GR_Surface_Create(40, 30, -1);
     ASSERT_TRUE(GR_Surface_Set_Target(s));

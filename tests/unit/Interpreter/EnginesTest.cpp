@@ -142,6 +142,8 @@ protected:
     // Packs the program (bytecode, or source text for the tree interpreter), loads it and runs
     // scr_main for the first instance with the second as other; gives what it printed.
     std::string RunOn(const Program& program, bool vm) {
+        // Each engine starts as a fresh game: a fatal error of the other one stopped only that.
+        Code_RunStopped = Code_ErrorsOff = false;
         LoadCompiled(program.scripts, vm);
         g_log.clear();
         ScriptValue result{};

@@ -23,12 +23,8 @@ TEST_F(GraphicsEngineTest, BuiltInParticleShapesBecomeTextures) {
     EXPECT_EQ(pixels[0] >> 24, 0u);
     MemoryManager::Free(pixels);
     GraphicsAPI_FreeTexture(disk);
-    // Past the table: a texture from no data.
-    SD3DTexture* none = EmbeddedImage_CreateTexture(17);
-    if (none) {
-        EXPECT_EQ(none->texture, nullptr);
-        GraphicsAPI_FreeTexture(none);
-    }
+    // Past the table: a texture from no data, which the device refuses.
+    EXPECT_EQ(EmbeddedImage_CreateTexture(17), nullptr);
 }
 
 TEST(BitmapLoaderTest, HandsOutCopiesOfItsImage) {

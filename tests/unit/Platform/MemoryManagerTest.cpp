@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,6 +89,18 @@ TEST(MemoryManager, TotalsReturnAfterMatchingReleases) {
     for (int i = 499; i >= 0; i -= 2) MemoryManager::Free(blocks[i]);
     for (int i = 0; i < 500; i += 2) MemoryManager::Free(blocks[i]);
     EXPECT_EQ(Totals::Now(), before);
+}
+
+// A request that cannot be met ends the process with exit code -1 after the report that the
+// start-up installed, or a line on standard error before there is one.
+TEST(MemoryManagerDeathTest, OutOfMemoryShowsTheInstalledReportAndEnds) {
+    EXPECT_EXIT(MEM_ALLOC(size_t{0x80000000u}, false), ::testing::ExitedWithCode(255), "Out of Memory!");
+    EXPECT_EXIT(
+        {
+            MemoryManager::SetOutOfMemoryReport([] { std::fputs("the installed report\n", stderr); });
+            MEM_ALLOC(size_t{0x80000000u}, false);
+        },
+        ::testing::ExitedWithCode(255), "the installed report");
 }
 
 TEST(MemoryManagerDeathTest, ReallocOfAForeignPointerStops) {

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "Files/Base/VCL.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics_API/Graphics_API.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Global.h"
@@ -65,6 +67,11 @@ protected:
         HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
         golden::Expect(name, golden::Screen(width, height), width, height);
     }
+    // One pixel of the last frame's back buffer as 0xRRGGBB.
+    static uint32_t ScreenPixel(int x, int y) {
+        std::vector<uint32_t> pixels = golden::Screen(x + 1, y + 1);
+        return pixels.empty() ? 0xDEADBEEFu : pixels.back() & 0xFFFFFFu;
+    }
     void Stop() {
         m_running = false;
         EndGame();
@@ -97,6 +104,10 @@ TEST_F(RoomFrameTest, ViewsDepthOrderAndTheGuiLayer) {
 TEST_F(RoomFrameTest, FollowingAnInstanceAndTheApplicationSurfaceScaledIntoALargerWindow) {
     Start("resized");
     Frames(8);
+    // The room's colour 0x603020 (BGR) shows as red 0x20, green 0x30, blue 0x60 above the posts.
+    const uint32_t kRoomColour = 0x203060;  // 0xRRGGBB
+    EXPECT_EQ(ScreenPixel(1, 2), kRoomColour);
+    EXPECT_EQ(ScreenPixel(78, 2), kRoomColour);
     ExpectFrame("frame_following");
     // The window layer passes over the first size message after creation, the one a desktop
     // sends when the window appears; the offscreen driver sends none, so a first change stands in.
@@ -108,6 +119,7 @@ TEST_F(RoomFrameTest, FollowingAnInstanceAndTheApplicationSurfaceScaledIntoALarg
     HostWindow::GetClientSize(MainWindow_Handle(), &width, &height);
     EXPECT_EQ(width, 200);
     EXPECT_EQ(height, 100);
+    EXPECT_EQ(ScreenPixel(100, 2), kRoomColour);
     ExpectFrame("frame_scaled");
 }
 
@@ -140,6 +152,18 @@ TEST_F(RoomFrameTest, AnUnbalancedSurfaceStackSkipsTheEndOfTheFrame) {
     printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed.find("Unbalanced"), std::string::npos);
     ExpectFrame("frame_views");
+}
+
+// A message box over a game in full screen first puts the game back into its window, so that
+// the box can be seen.
+TEST_F(RoomFrameTest, AMessageBoxLeavesFullScreenFirst) {
+    Start("views");
+    Frames(1);
+    g_GraphicsDevice.fullscreenRequested = true;
+    ShowMessageBox("A box over the game");
+    EXPECT_FALSE(g_GraphicsDevice.fullscreenRequested);
+    Frames(1);
+    EXPECT_EQ(RunFlag, 1);
 }
 
 }  // namespace

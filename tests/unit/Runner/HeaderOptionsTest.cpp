@@ -1,8 +1,13 @@
+#include <stdlib.h>
+
 #include "Files/Base/LittleEndian.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/DebugInfo.h"
 #include "Zorvex.h"
 #include "Files/Runner/GameHeader.h"
+#include "Win32/SaveFolders.h"
 #include "unit/Runner/GameFileFixture.h"
 
 namespace {
@@ -14,7 +19,17 @@ struct HeaderCase {
     bool steamId;
 };
 
-class HeaderVersion : public GameFileTest, public ::testing::WithParamInterface<HeaderCase> {};
+class HeaderVersion : public GameFileTest, public ::testing::WithParamInterface<HeaderCase> {
+protected:
+    // The pre-scan registers the built-ins into an empty registry, as in a new process.
+    void SetUp() override { Function_FreeAll(); }
+    void TearDown() override {
+        Function_FreeAll();
+        Switches.steamSandbox = false;
+        SetSaveFolderName(nullptr, false);
+        GameFileTest::TearDown();
+    }
+};
 
 TEST_P(HeaderVersion, ReadsTheFieldsOfItsVersionAndTheRoomOrderFromItsWord) {
     HeaderSpec spec;
@@ -31,6 +46,11 @@ TEST_P(HeaderVersion, ReadsTheFieldsOfItsVersionAndTheRoomOrderFromItsWord) {
     EXPECT_STREQ(h.configName, "Default");
     EXPECT_STREQ(h.displayName, "Test Game");
     EXPECT_EQ(h.steam, spec.version >= 8);  // older headers have no window flags
+    // The Steam flag sandboxes the game as "-steam" does: no external-call built-ins.
+    int32_t index;
+    EXPECT_EQ(Switches.steamSandbox, spec.version >= 8);
+    EXPECT_EQ(Function_Find("external_call", &index), spec.version < 8);
+    EXPECT_EQ(Function_Find("external_define8", &index), spec.version < 8);
     if (spec.version >= 8) {
         EXPECT_EQ(h.windowWidth, 800);
         EXPECT_EQ(h.windowFlags, kHeaderResizable | kHeaderSteam);
@@ -49,6 +69,35 @@ INSTANTIATE_TEST_SUITE_P(Versions, HeaderVersion,
                                            HeaderCase{12, true, true, false}, HeaderCase{13, true, true, true},
                                            HeaderCase{14, true, true, true}),
                          [](const auto& info) { return "v" + std::to_string(info.param.version); });
+
+// The save folder takes the game's name, in the roaming data folder when the header asks.
+TEST_F(GameFileTest, TheHeaderNamesTheSaveFolder) {
+    struct Case {
+        const char* gameName;
+        uint32_t windowFlags;
+        const char* folder;
+    };
+    std::string oldData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    std::string oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    setenv("XDG_DATA_HOME", "/tmp/zorvex-local", 1);
+    setenv("XDG_CONFIG_HOME", "/tmp/zorvex-roaming", 1);
+    for (Case c : {Case{"FirstGame", 0, "/tmp/zorvex-local/FirstGame/"},
+                   Case{"SecondGame", 0, "/tmp/zorvex-local/SecondGame/"},
+                   Case{"Roamer", kHeaderRoamingSaveArea, "/tmp/zorvex-roaming/Roamer/"},
+                   Case{nullptr, 0, "/tmp/zorvex-local/zorvex/"}}) {
+        HeaderSpec spec;
+        spec.gameName = c.gameName;
+        spec.windowFlags = c.windowFlags;
+        ASSERT_TRUE(Load(MakeGame(spec)));
+        EXPECT_STREQ(GetSaveDirectory(), c.folder);
+        FreeGameData();
+    }
+    SetSaveFolderName(nullptr, false);
+    for (auto [name, value] : {std::pair{"XDG_DATA_HOME", &oldData}, std::pair{"XDG_CONFIG_HOME", &oldConfig}}) {
+        if (value->empty()) unsetenv(name);
+        else setenv(name, value->c_str(), 1);
+    }
+}
 
 std::vector<uint8_t> OptionsGame(const OptionsSpec& options, uint8_t version = 13) {
     GameFileWriter writer;
@@ -73,7 +122,9 @@ TEST_P(Options, BothLayoutsGiveTheSameOptionsAndConstants) {
     spec.flags = kOptionFullScreen | kOptionAudioEngine | kOptionPauseWhenInactive | kOptionEveryErrorFatal;
     spec.values = {{5, 0x00FF00}, {7, 3}, {8, 2}, {14, 7}};
     spec.constants = {{"VersionMajor", "2"}, {"VersionMinor", "5"}, {"Empty", nullptr}};
+    GR_Window_Set_Colour(0x123456);  // as an earlier game of the restart loop left it
     ASSERT_TRUE(Load(OptionsGame(spec)));
+    EXPECT_EQ(GR_Window_Get_Colour(), 0x00FF00);
     const GameOptions& o = g_GameOptions;
     EXPECT_EQ(o.flags & ~kOptionVersion5, spec.flags);
     EXPECT_EQ(o.windowColour, 0x00FF00);
@@ -115,10 +166,12 @@ TEST_F(GameFileTest, UnknownOptionsLayoutVersionKeepsTheDefaults) {
     OptionsSpec spec;
     spec.layoutVersion = 3;
     spec.flags = kOptionAudioEngine;
+    GR_Window_Set_Colour(0x123456);
     ASSERT_TRUE(Load(OptionsGame(spec)));
     EXPECT_EQ(g_GameOptions.flags & kOptionAudioEngine, 0u);
     EXPECT_TRUE(g_GameOptions.flags & kOptionShowCursor);
     EXPECT_EQ(g_GameOptions.windowColour, 0xFFFFFF);
+    EXPECT_EQ(GR_Window_Get_Colour(), 0xFFFFFF);
     EXPECT_EQ(g_GameOptions.value4, 100);
 }
 

@@ -202,13 +202,38 @@ TEST_F(SpriteDrawTest, CopiesReadTheirFramesBackFromThePages) {
     EXPECT_TRUE(b->Save("sky.png"));
 }
 
+// Masks by shape for a sprite on the game file's pages: its frames come back from the pages,
+// and the masks and box are the ones asked for.
+TEST_F(SpriteDrawTest, CollisionMasksByShapeForAGameFileSprite) {
+    ASSERT_TRUE(LoadScene());
+    CSprite* s = Sprite_Get(0);
+    ASSERT_EQ(s->ownPageEntries, 0);
+    s->CollisionMask(true, 2, 4, 4, 11, 11, 1, 0);
+    EXPECT_EQ(s->ownPageEntries, 1);
+    EXPECT_EQ(s->bitmapCount, 2);
+    EXPECT_EQ(s->precise, 1);
+    ASSERT_EQ(s->maskCount, 2);
+    EXPECT_EQ(s->bboxLeft, 4);
+    EXPECT_EQ(s->bboxBottom, 11);
+    for (int f = 0; f < 2; ++f) {
+        const uint8_t* mask = s->masks[f].bytes;
+        EXPECT_EQ(mask[4 * 16 + 4], 1) << f;
+        EXPECT_EQ(mask[11 * 16 + 11], 1) << f;
+        EXPECT_EQ(mask[3 * 16 + 4], 0) << f;
+        EXPECT_EQ(mask[4 * 16 + 12], 0) << f;
+    }
+    // The frames read back keep their pixels: frame 0's top-left quadrant is red.
+    EXPECT_EQ(s->bitmaps[0]->GetData().pixels[4 * 16 + 4], 0xFFFF0000u);
+}
+
 TEST_F(SpriteDrawTest, FramesAreCulledByTheirBoundingRadius) {
     ASSERT_TRUE(LoadScene());
     CSprite* s = Sprite_Get(0);
     const SCullRectangle saved = g_CullRectangle;
     g_CullRectangle = {20, 0, 159, 119};
     // The origin lies 10 pixels left of the cull rectangle: a radius of 12 reaches it, 8 not.
-    EXPECT_EQ(s->boundingRadius, 12);
+    EXPECT_EQ(s->boundingRadius, 0);  // a sprite without masks
+    s->boundingRadius = 12;
     s->DrawSimple(0, 10, 20);
     s->boundingRadius = 8;
     s->DrawSimple(0, 10, 60);

@@ -65,13 +65,19 @@ TEST_F(SpriteLoadTest, FieldsNamesAndEmptySlots) {
     EXPECT_EQ(Sprite_Get(2)->frameCount, 3);
 }
 
+// With masks the radius is the farthest corner rounded up; a sprite without masks keeps 0.
 TEST_F(SpriteLoadTest, BoundingRadiusIsTheFarthestCornerRoundedUp) {
     SpriteSpec centred = Sprite("c", 32, 32);
     centred.originX = centred.originY = 16;
+    centred.masks = {std::vector<uint8_t>(32 * 32, 1)};
     SpriteSpec corner = Sprite("k", 3, 4);
-    ASSERT_TRUE(Load(MakeImages({centred, corner})));
+    corner.masks = {std::vector<uint8_t>(3 * 4, 1)};
+    SpriteSpec maskless = Sprite("n", 32, 32);
+    maskless.originX = maskless.originY = 16;
+    ASSERT_TRUE(Load(MakeImages({centred, corner, maskless})));
     EXPECT_EQ(Sprite_Get(0)->boundingRadius, 23);  // sqrt(512) = 22.6
     EXPECT_EQ(Sprite_Get(1)->boundingRadius, 5);
+    EXPECT_EQ(Sprite_Get(2)->boundingRadius, 0);
 }
 
 TEST_F(SpriteLoadTest, MasksUnpackRowByRowWithTheLeftmostPixelInTheTopBit) {

@@ -1,6 +1,8 @@
 // Error reports: the event header, the call stack of script frames, the dialog's text form, the
 // line lookups of the debug table, and what a fatal error leaves behind.
 #include "Files/Code/VM_Debug.h"
+#include "Files/Graphics_API/Graphics_API.h"
+#include "Files/IO/IO_Input.h"
 #include "unit/VM/VMFixture.h"
 
 namespace {
@@ -40,6 +42,35 @@ TEST_F(VMTest, TimeLineHeaderAndNonFatalErrors) {
     EXPECT_FALSE(Code_ErrorsOff);
     EXPECT_TRUE(Code_ErrorOccurred);
     EXPECT_NE(std::string(Code_LastError).find("non-existing sprite"), std::string::npos);
+}
+
+// Every logged error first leaves full screen and lets go of the input; a shader's compile error
+// is headed with its stage and name instead of the event.
+TEST_F(VMTest, LoggedErrorsLeaveFullScreenClearInputAndHeadShaderErrors) {
+    g_GraphicsDevice.fullscreenRequested = true;
+    IO_SetKey(65);
+    IO_SetKeyboardString("typed");
+    Code_SetShaderContext("shd_blur", true);
+    ::testing::internal::CaptureStdout();
+    Code_ReportError("bad semantic", false);
+    Code_SetShaderContext("shd_wave", false);
+    Code_ReportError("no main", false);
+    Code_ReportError("after the shader", false);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(g_GraphicsDevice.fullscreenRequested);
+    EXPECT_EQ(IO_GetKey(), 0);
+    EXPECT_STREQ(IO_GetKeyboardString(), "");
+    const std::string hashes(92, '#');
+    EXPECT_NE(out.find(hashes + "\nFATAL ERROR in Fragment Shader compilation\n\nShaderName: shd_blur\n\n\nbad semantic\n\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(hashes + "\nFATAL ERROR in Vertex Shader compilation\n\nShaderName: shd_wave\n\n\nno main\n\n"),
+              std::string::npos)
+        << out;
+    // The context serves one report.
+    EXPECT_NE(out.find("ERROR in\naction number 1\nof Step Event\nfor object obj_player:\n\n\nafter the shader"),
+              std::string::npos)
+        << out;
 }
 
 TEST(ErrorDialogText, LineBreaksAndTabs) {

@@ -69,6 +69,9 @@ struct FakeWorld {
         }
         return ok;
     }
+    static bool Lives(const CInstance* instance) {
+        return Live(const_cast<FakeInstance*>(reinterpret_cast<const FakeInstance*>(instance)));
+    }
     static CInstance* FindLive(int32_t id) {
         FakeInstance* i = Find(id);
         return i && Live(i) ? i->Handle() : nullptr;
@@ -94,7 +97,7 @@ struct FakeWorld {
 
     void Install() {
         current = this;
-        VM_World = {Get, Set, GetByTarget, SetByTarget, FindLive, Collect, Event, Description, ObjectName,
+        VM_World = {Get, Set, GetByTarget, SetByTarget, FindLive, Collect, Lives, Event, Description, ObjectName,
                     TimeLineName, Variables, Stop};
     }
 };

@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Runner/GameHeader.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/ScriptArray.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -55,6 +56,19 @@ TEST_F(GlobalBuiltIns, FollowTheInstanceVariablesInTheirOrder) {
     EXPECT_EQ(Variable_FindBuiltIn("application_surface"), 84 + 109);
     EXPECT_FALSE(Entry("instance_count").writable);
     EXPECT_TRUE(Entry("room_speed").writable);
+}
+
+TEST_F(GlobalBuiltIns, DebugModeIsOneMinusBitZeroOfTheHeadersFirstWord) {
+    struct Case {
+        uint8_t firstByte;
+        double debugMode;
+    };
+    for (Case c : {Case{0, 1}, Case{1, 0}, Case{2, 1}, Case{3, 0}}) {
+        uint8_t header[4] = {c.firstByte, 13, 0, 0};
+        g_GameHeader.data = header;
+        EXPECT_EQ(Get("debug_mode"), c.debugMode) << int(c.firstByte);
+    }
+    g_GameHeader.data = nullptr;
 }
 
 TEST_F(GlobalBuiltIns, ArgumentWritesOutsideTheSlotsGoToSlotZero) {

@@ -217,6 +217,8 @@ TEST(ScriptValue, TextForms) {
         {RealValue(3.0), "3"},
         {RealValue(2.5), "2.50"},
         {RealValue(1e20), "100000000000000000000.00"},
+        {RealValue(-9223372036854775808.0), "-9223372036854775808"},  // -2^63: the range's low end
+        {RealValue(9223372036854775808.0), "9223372036854775808.00"},  // 2^63 lies outside
         {RealValue(-0.0), "0"},
         {RealValue(std::nan("")), "NaN"},
         {RealValue(-7.125), "-7.12"},  // ties to even

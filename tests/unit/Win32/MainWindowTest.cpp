@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Input.h"
 #include "Host/Window/HostWindow.h"
 #include "Host/Window/sdl/SdlWindows.h"
@@ -163,6 +164,26 @@ TEST_F(MainWindowInput, MouseButtonsMovesAndWheel) {
     EXPECT_EQ(IO_GetMouseButton(0), 0);
     EXPECT_TRUE(IO_WheelDown(0));
     EXPECT_FALSE(IO_WheelUp(0));
+}
+
+// The graphics layer's view of the window: its client size, and a caption that only a forced
+// change sets while the game is not running.
+TEST_F(MainWindowInput, ClientSizeAndCaption) {
+    EXPECT_EQ(GR_Window_Get_Width(), 320);
+    EXPECT_EQ(GR_Window_Get_Height(), 240);
+    SDL_Window* window = Sdl::SdlWindowOf(MainWindow_Handle());
+    RunFlag = 0;
+    GR_Window_Set_Caption("Created", true);
+    GR_Window_Set_Caption("Not running", false);
+    EXPECT_STREQ(Caption(), "Created");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Created");
+    RunFlag = 1;
+    GR_Window_Set_Caption("Running", false);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Running");
+    GR_Window_Set_Caption(nullptr, false);
+    EXPECT_STREQ(Caption(), "");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "");
+    RunFlag = 0;
 }
 
 TEST_F(MainWindowInput, ClosingTheWindowEndsTheFrameLoop) {

@@ -1,0 +1,46 @@
+#include "Files/Function/Function_Groups.h"
+
+#include "Files/Base/VCL.h"
+#include "Files/Function/Function_DS.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Resource.h"
+#include "Zorvex_Services.h"
+
+void Function_RegisterGroups() {
+    struct Group {
+        const char* label;
+        void (*registrations[4])();
+    };
+    static constexpr Group kGroups[] = {
+        {"Game..", {InitGameFunctions}},
+        {"Math..", {InitMathFunctions}},
+        {"Graphic..", {InitGraphicFunctions}},
+        {"Action..", {InitActionFunctions}},
+        {"File..", {InitFileFunctions}},
+        {"Resource..", {InitResourceFunctions}},
+        {"Interaction..", {InitInteractionFunctions}},
+        {"3D..", {Init3DFunctions}},
+        {"Particle..", {InitParticleFunctions}},
+        {"Misc..", {InitMiscFunctions}},
+        {"DS..", {InitDSFunctions}},
+        {"Sound..", {InitSoundFunctions}},
+        {"Physics..", {InitPhysicsFunctions}},
+        {"Gamepad..", {InitGamepadFunctions}},
+        {"Buffers..", {InitBufferFunctions, InitVertexFunctions}},
+        {"Networking..", {InitNetworkFunctions}},
+        {"Shaders..", {InitShaderFunctions, InitVertexFormatFunctions, InitSteamFunctions, InitPushFunctions}},
+        {"Vornak..", {InitVornakFunctions, InitWin8Functions}},
+    };
+    for (const Group& group : kGroups) {
+        DebugConsole->Output("%s", group.label);
+        for (auto* registration : group.registrations)
+            if (registration) registration();
+    }
+    DebugConsole->Output("Fini\n");
+}
+
+void InitZXLFunctions() {
+    DebugConsole->Output("HighScore..");
+    HighScore_Load();
+    Function_RegisterGroups();
+}
