@@ -17,7 +17,6 @@
 
 // ---- Pre-initialisation ----
 void Particle_Init() {}
-void Sound_StartUp() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
@@ -41,7 +40,6 @@ void InitActionFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
-void InitSoundFunctions() {}
 void InitPhysicsFunctions() {}
 void InitGamepadFunctions() {}
 void InitBufferFunctions() {}
@@ -54,7 +52,6 @@ void InitPushFunctions() {}
 void InitVornakFunctions() {}
 
 // ---- StopGame ----
-void Sound_Quit() {}
 void Profiler_DumpIfEnabled() {}
 
 // ---- Finalisers ----
@@ -68,6 +65,10 @@ void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
 void TimeLine_Free() {}
 void Sound_Free() {}
+
+// ---- Legacy sound list ----
+bool Sound_Prepare() { return true; }
+int32_t Sound_SampleCount() { return 0; }
 void Profiler_Free() {}
 
 // ---- Gamepads ----
@@ -111,7 +112,6 @@ void DebugOverlay_Draw() {}
 void DebugOverlay_LogFPS() {}
 
 // ---- Around the frame and the step ----
-void Sound_Tick() {}
 void Debugger_Poll() {}
 void IO_DrawVirtualKeys() {}
 void IO_DeleteAllVirtualKeys() {}

@@ -10,7 +10,6 @@ class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void Particle_Init();
-void Sound_StartUp();
 void HighScore_Init();
 void ActiveLists_Reset();
 
@@ -54,7 +53,6 @@ void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- StopGame ----
-void Sound_Quit();
 void Profiler_DumpIfEnabled();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
@@ -76,6 +74,12 @@ void Library_FreeInitCode();
 void File_CloseAll();
 void TimeLine_Free();
 void Sound_Free();
+
+// ---- The legacy sound list ----
+// Loads the sounds marked for preloading into the device layer.
+bool Sound_Prepare();
+// The samples the legacy list holds (each gets four sources of its own).
+int32_t Sound_SampleCount();
 void Profiler_Free();
 void VM_Free();
 
@@ -123,6 +127,7 @@ void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, 
 void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
 
 // ---- What the frame and the step ask of the subsystems around the world ----
+// Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
 void IO_DrawVirtualKeys();

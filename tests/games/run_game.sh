@@ -2,11 +2,12 @@
 # Packs a game project, runs it headless and compares what it printed with its expected lines.
 #   run_game.sh ZXPACK ZORVEX PROJECT WORK [vm|oldexec]
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
-# The project may hold "limit" (seconds the game may run, default 30) and "bundle" (files, one a
-# line, copied beside the game file for the game to read). Lines the runner itself writes to the
-# log are left out of the comparison. Where the two engines differ by design,
-# "expected.oldexec.txt" holds what the tree interpreter prints. "saves" lists every file the
-# game must leave in its save areas (paths under the work folder's save/ and config/).
+# The project may hold "limit" (seconds the game may run, default 30), "generate.sh" (makes files
+# the project needs, such as sounds, in a copy of it) and "bundle" (files, one a line, copied
+# beside the game file for the game to read). Lines the runner itself writes to the log are left
+# out of the comparison. Where the two engines differ by design, "expected.oldexec.txt" holds what
+# the tree interpreter prints. "saves" lists every file the game must leave in its save areas
+# (paths under the work folder's save/ and config/).
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -22,6 +23,16 @@ export XDG_CONFIG_HOME="$4/config"
 
 mkdir -p "$work"
 rm -rf "$work/output.log" "$work/printed.txt" "$work/save" "$work/config"
+if [ -f "$project/generate.sh" ]; then
+    rm -rf "$work/project"
+    cp -r "$project" "$work/project"
+    if ! (cd "$work/project" && bash ./generate.sh) > "$work/generate.txt" 2>&1; then
+        cat "$work/generate.txt"
+        echo "FAIL: the project's files could not be made"
+        exit 1
+    fi
+    project="$work/project"
+fi
 if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack.txt" 2>&1; then
     cat "$work/pack.txt"
     echo "FAIL: the project did not pack"

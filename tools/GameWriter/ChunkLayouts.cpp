@@ -283,3 +283,35 @@ void WriteRooms(GameFileWriter& writer, const std::vector<RoomSpec>& rooms, bool
     }
     writer.EndChunk();
 }
+
+void WriteSounds(GameFileWriter& writer, const std::vector<SoundSpec>& sounds) {
+    std::vector<int> labels = writer.BeginListChunk("SOND", sounds);
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        if (labels[i] < 0) continue;
+        const SoundSpec& sound = sounds[i];
+        writer.Bind(labels[i]);
+        writer.NameRef(sound.name.c_str());
+        writer.I32(sound.kind);
+        writer.NameRef(sound.type.c_str());
+        writer.NameRef(sound.fileName.c_str());
+        writer.I32(sound.effects);
+        F32(writer, sound.volume);
+        F32(writer, sound.pan);
+        writer.U32(sound.preload ? 1 : 0);
+        writer.I32(sound.audioIndex);
+    }
+    writer.EndChunk();
+}
+
+void WriteAudioFiles(GameFileWriter& writer, const std::vector<std::vector<uint8_t>>& files) {
+    std::vector<int> labels;
+    for (size_t i = 0; i < files.size(); ++i) labels.push_back(writer.NewLabel());
+    writer.BeginChunk("AUDO");
+    writer.ListOfLabels(labels);
+    for (size_t i = 0; i < files.size(); ++i) {
+        writer.Bind(labels[i]);
+        writer.U32(uint32_t(files[i].size()));
+        writer.Bytes(files[i].data(), files[i].size());
+    }
+    writer.EndChunk();
+}

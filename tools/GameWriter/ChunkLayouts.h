@@ -155,3 +155,20 @@ struct RoomSpec {
 };
 // "ROOM". Code words hold the CODE index, or with sourceText the source's offset (0: none).
 void WriteRooms(GameFileWriter& writer, const std::vector<RoomSpec>& rooms, bool sourceText = false, int version = 13);
+
+// "SOND": one entry of nine words per sound; an absent one leaves its slot empty.
+struct SoundSpec {
+    bool present = true;
+    std::string name = "sound";
+    int32_t kind = 101;          // below 100: > 0 streamed from its file; 100 to 103 as stored
+    std::string type = ".wav";   // the file's extension
+    std::string fileName = "sound.wav";
+    int32_t effects = 0;
+    float volume = 1.0f;
+    float pan = 0.0f;
+    bool preload = true;
+    int32_t audioIndex = -1;     // its "AUDO" entry
+};
+void WriteSounds(GameFileWriter& writer, const std::vector<SoundSpec>& sounds);
+// "AUDO": one entry per embedded file, {u32 byte count, the bytes}.
+void WriteAudioFiles(GameFileWriter& writer, const std::vector<std::vector<uint8_t>>& files);

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "Files/Code/Code_Compile.h"
@@ -75,6 +78,8 @@ private:
     void WritePaths(GameFileWriter& writer);
     bool WriteObjects(GameFileWriter& writer);
     bool WriteRooms(GameFileWriter& writer);
+    // "SOND" now; the embedded files are kept for "AUDO".
+    bool WriteSounds(GameFileWriter& writer, std::vector<std::vector<uint8_t>>* embedded);
     // The room's views, background layers and tiles with their names resolved.
     bool RoomLayers(const ProjectRoom& room, RoomSpec* spec);
     bool Fail(const std::string& message) {
@@ -127,6 +132,8 @@ bool Packer::RegisterResourceNames() {
         if (!add(m_project.sprites[i].name, int32_t(i), "sprite")) return false;
     for (size_t i = 0; i < m_project.backgrounds.size(); ++i)
         if (!add(m_project.backgrounds[i].name, int32_t(i), "background")) return false;
+    for (size_t i = 0; i < m_project.sounds.size(); ++i)
+        if (!add(m_project.sounds[i].name, int32_t(i), "sound")) return false;
     for (size_t i = 0; i < m_project.paths.size(); ++i)
         if (!add(m_project.paths[i].name, int32_t(i), "path")) return false;
     for (size_t i = 0; i < m_project.fonts.size(); ++i)
@@ -394,6 +401,33 @@ bool Packer::WriteRooms(GameFileWriter& writer) {
     return true;
 }
 
+bool Packer::WriteSounds(GameFileWriter& writer, std::vector<std::vector<uint8_t>>* embedded) {
+    std::vector<SoundSpec> sounds;
+    for (const ProjectSound& sound : m_project.sounds) {
+        std::string fileName = Pack_SoundFileName(sound);
+        std::string extension = fileName.substr(sound.name.size());
+        for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+        SoundSpec spec;
+        spec.name = sound.name;
+        spec.kind = sound.kind >= 0 ? sound.kind : extension == ".ogg" ? 102 : 101;
+        spec.type = extension;
+        spec.fileName = fileName;
+        spec.effects = sound.effects;
+        spec.volume = sound.volume;
+        spec.pan = sound.pan;
+        spec.preload = sound.preload;
+        std::ifstream in(m_project.folder + "/" + sound.source, std::ios::binary);
+        if (!in) return Fail(sound.file + ": file " + sound.source + " cannot be read");
+        if (!sound.Streamed()) {
+            spec.audioIndex = int32_t(embedded->size());
+            embedded->emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        sounds.push_back(spec);
+    }
+    ::WriteSounds(writer, sounds);
+    return true;
+}
+
 bool Packer::Run(std::vector<uint8_t>* gameFile) {
     if (!RegisterResourceNames() || !CompileAll()) return false;
     if (!m_options.sourceText) RouteGlobalVars();
@@ -425,6 +459,8 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     options.flags = m_project.optionFlags;
     for (const auto& [name, value] : m_project.constants) options.constants.emplace_back(name.c_str(), value.c_str());
     WriteOptions(writer, options);
+    std::vector<std::vector<uint8_t>> embeddedSounds;
+    if (!WriteSounds(writer, &embeddedSounds)) return false;
 
     PackedImages images;
     if (!Images_Pack(m_project, &images, m_error)) return false;
@@ -437,6 +473,7 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     if (!WriteObjects(writer) || !WriteRooms(writer)) return false;
     WriteTexturePageEntries(writer, images.entries, entryLabels);
     WriteTextures(writer, images.pages);
+    WriteAudioFiles(writer, embeddedSounds);
     if (!m_options.sourceText) {
         std::vector<std::pair<std::string, Assembly>> entries;
         for (CodeEntry& entry : m_code) entries.emplace_back(entry.name, std::move(entry.assembly));
@@ -453,6 +490,13 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
 
 bool Pack(const Project& project, const PackOptions& options, std::vector<uint8_t>* gameFile, std::string* error) {
     return Packer(project, options, error).Run(gameFile);
+}
+
+std::string Pack_SoundFileName(const ProjectSound& sound) {
+    size_t dot = sound.source.rfind('.');
+    size_t slash = sound.source.find_last_of('/');
+    bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return sound.name + (hasExtension ? sound.source.substr(dot) : "");
 }
 
 void Pack_RegisterRunnerNames() {

@@ -17,3 +17,7 @@ bool Pack(const Project& project, const PackOptions& options, std::vector<uint8_
 // Makes the runner's own names known to the compiler: built-in functions, variables and
 // constants. Called once before the first Pack.
 void Pack_RegisterRunnerNames();
+
+// The file name a sound carries in the game file: its name with its file's extension. A streamed
+// sound's file goes beside the game file under this name.
+std::string Pack_SoundFileName(const ProjectSound& sound);

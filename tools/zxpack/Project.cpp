@@ -337,6 +337,46 @@ bool ReadBackground(const std::string& folder, const std::string& name, ProjectB
     return true;
 }
 
+// A number given as a whole number or a real.
+bool Real(JsonFile& json, json_object* object, const char* key, float* value) {
+    json_object* item;
+    if (!json_object_object_get_ex(object, key, &item)) return true;
+    if (!json_object_is_type(item, json_type_int) && !json_object_is_type(item, json_type_double))
+        return json.Fail(std::string(key) + " must be a number");
+    *value = float(json_object_get_double(item));
+    return true;
+}
+
+bool ReadSound(const std::string& folder, const std::string& name, ProjectSound* sound, std::string* error) {
+    static const struct {
+        const char* name;
+        int32_t kind;
+    } kKinds[] = {{"streamed", 100}, {"sampled", 101}, {"compressed", 102}, {"decompress", 103}};
+    sound->name = name;
+    sound->file = "sounds/" + name + ".json";
+    JsonFile json(folder, sound->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    json_object* kind = nullptr;
+    if (!json.String(root, "file", &sound->source, "") || !Real(json, root, "volume", &sound->volume) ||
+        !Real(json, root, "pan", &sound->pan) || !json.Bool(root, "preload", &sound->preload, "") ||
+        !json.Int(root, "effects", &sound->effects, ""))
+        return false;
+    if (sound->source.empty()) return json.Fail("file must name a WAV, AU or Ogg file");
+    if (json_object_object_get_ex(root, "kind", &kind)) {
+        if (json_object_is_type(kind, json_type_int)) {
+            sound->kind = int32_t(json_object_get_int(kind));
+            if (sound->kind < 0) return json.Fail("kind must not be negative");
+        } else {
+            std::string text = json_object_is_type(kind, json_type_string) ? json_object_get_string(kind) : "";
+            for (const auto& entry : kKinds)
+                if (text == entry.name) sound->kind = entry.kind;
+            if (sound->kind < 0) return json.Fail("kind must be a number, sampled, streamed, compressed or decompress");
+        }
+    }
+    return true;
+}
+
 bool ReadFont(const std::string& folder, const std::string& name, ProjectFont* font, std::string* error) {
     font->name = name;
     font->file = "fonts/" + name + ".json";
@@ -544,8 +584,8 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         }
     }
 
-    std::vector<std::string> scripts, sprites, backgrounds, paths, fonts, objects, rooms;
-    if (!Names(json, "scripts", &scripts) || !Names(json, "sprites", &sprites) ||
+    std::vector<std::string> scripts, sprites, backgrounds, sounds, paths, fonts, objects, rooms;
+    if (!Names(json, "scripts", &scripts) || !Names(json, "sprites", &sprites) || !Names(json, "sounds", &sounds) ||
         !Names(json, "backgrounds", &backgrounds) || !Names(json, "paths", &paths) || !Names(json, "fonts", &fonts) ||
         !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
         return false;
@@ -569,6 +609,10 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         project->backgrounds.emplace_back();
         if (!ReadBackground(folder, name, &project->backgrounds.back(), error)) return false;
     }
+    for (const std::string& name : sounds) {
+        project->sounds.emplace_back();
+        if (!ReadSound(folder, name, &project->sounds.back(), error)) return false;
+    }
     for (const std::string& name : paths) {
         project->paths.emplace_back();
         if (!ReadPath(folder, name, &project->paths.back(), error)) return false;
@@ -586,8 +630,8 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         if (!ReadRoom(folder, name, &project->rooms.back(), error)) return false;
     }
     if (!Unique(json, project->scripts, "script") || !Unique(json, project->sprites, "sprite") ||
-        !Unique(json, project->backgrounds, "background") || !Unique(json, project->paths, "path") ||
-        !Unique(json, project->fonts, "font") ||
+        !Unique(json, project->backgrounds, "background") || !Unique(json, project->sounds, "sound") ||
+        !Unique(json, project->paths, "path") || !Unique(json, project->fonts, "font") ||
         !Unique(json, project->objects, "object") ||
         !Unique(json, project->rooms, "room"))
         return false;

@@ -103,6 +103,22 @@ struct ProjectBackground {
     bool transparent = false, smooth = false, preload = true;
 };
 
+// A sound: a WAV (or AU) or Ogg Vorbis file, embedded in the game file or, when streamed,
+// copied beside it.
+struct ProjectSound {
+    std::string name;
+    std::string file;      // the sound's JSON file
+    std::string source;    // project-relative sound file
+    int32_t kind = -1;     // -1: sampled for WAV and AU files, compressed for Ogg files
+    float volume = 1.0f;
+    float pan = 0.0f;
+    bool preload = true;
+    int32_t effects = 0;
+
+    // Streamed sounds play from their own file (kinds 1 to 99 and 100).
+    bool Streamed() const { return (kind > 0 && kind < 100) || kind == 100; }
+};
+
 struct ProjectPathPoint {
     float x = 0, y = 0, speed = 100;
 };
@@ -147,6 +163,7 @@ struct Project {
     std::vector<ProjectScript> scripts;
     std::vector<ProjectSprite> sprites;
     std::vector<ProjectBackground> backgrounds;
+    std::vector<ProjectSound> sounds;
     std::vector<ProjectPath> paths;
     std::vector<ProjectFont> fonts;
     std::vector<ProjectObject> objects;

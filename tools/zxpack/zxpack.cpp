@@ -1,6 +1,7 @@
 // zxpack PROJECT_DIR -o GAME_FILE [-source]: packs a game written as text into a game file.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,18 @@ int main(int argc, char** argv) {
     if (!out) {
         std::fprintf(stderr, "zxpack: %s cannot be written\n", output.c_str());
         return 1;
+    }
+    // Streamed sounds play from their own files beside the game file.
+    std::filesystem::path folderOut = std::filesystem::path(output).parent_path();
+    for (const ProjectSound& sound : project.sounds) {
+        if (!sound.Streamed()) continue;
+        std::error_code failed;
+        std::filesystem::copy_file(std::filesystem::path(folder) / sound.source, folderOut / Pack_SoundFileName(sound),
+                                   std::filesystem::copy_options::overwrite_existing, failed);
+        if (failed) {
+            std::fprintf(stderr, "zxpack: %s/%s cannot be copied beside the game file\n", folder.c_str(), sound.source.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Files/Code/Code_Error.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
@@ -79,4 +80,19 @@ void Function_FreeAll() {
     MemoryManager::Free(BuiltinFunctions.entries);
     BuiltinFunctions = {nullptr, 0, 0};
     CurrentBuiltin = nullptr;
+}
+
+bool Function_CheckArgs(int32_t argc, const ScriptValue* args, std::initializer_list<uint32_t> kinds) {
+    if (argc != int32_t(kinds.size())) {
+        Code_ReportError("Illegal argument count", false);
+        return false;
+    }
+    const ScriptValue* arg = args;
+    for (uint32_t kind : kinds) {
+        if ((arg++)->kind != kind) {
+            Code_ReportError("Illegal argument type", false);
+            return false;
+        }
+    }
+    return true;
 }

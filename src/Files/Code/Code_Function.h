@@ -4,6 +4,7 @@
 // code calls it by. Scripts are called by 100,000 + script index, extension functions by
 // 500,000 + extension id.
 #include <cstdint>
+#include <initializer_list>
 
 #include "Files/Variable/ScriptValue.h"
 
@@ -46,3 +47,7 @@ void Function_Call(int32_t index, ScriptValue& result, CInstance* self, CInstanc
                    ScriptValue* args);
 // Frees the table (shutdown).
 void Function_FreeAll();
+// Checks a built-in's arguments against the count and whole kind words (flags included) it
+// expects; reports "Illegal argument count" or "Illegal argument type" (not fatal) and answers
+// false at the first difference.
+bool Function_CheckArgs(int32_t argc, const ScriptValue* args, std::initializer_list<uint32_t> kinds);

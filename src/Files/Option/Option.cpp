@@ -11,6 +11,7 @@
 #include "Zorvex.h"
 
 GameOptions g_GameOptions;
+bool AudioEngineOn;
 
 const OptionValueWord kOptionValueWords[] = {
     {4, 5, &GameOptions::value4},       {5, 8, &GameOptions::windowColour},
@@ -84,6 +85,7 @@ bool LoadConstants(const uint8_t* payload, uint32_t size, int first) {
 void Option_Reset() {
     GameOptions& options = g_GameOptions;
     options.flags = kDefaultFlags | (options.flags & kOptionVersion5);
+    AudioEngineOn = false;
     options.value4 = 100;
     options.windowColour = 0xFFFFFF;
     GR_Window_Set_Colour(options.windowColour);
@@ -117,6 +119,7 @@ bool Option_Load(const uint8_t* payload, uint32_t size) {
     if (Switches.inAWindow) flags &= ~kOptionFullScreen;
     if (g_GameHeader.formatVersion <= 4) flags = (flags & ~kOptionVersion5) | keep;
     options.flags = flags;
+    AudioEngineOn = (flags & kOptionAudioEngine) != 0;
     for (const OptionValueWord& entry : kOptionValueWords)
         options.*entry.value = ReadI32(payload + 4 * (newLayout ? entry.newWord : entry.oldWord));
     options.value14 = options.value14 != 0;

@@ -37,6 +37,9 @@ struct GameOptions {
 };
 
 extern GameOptions g_GameOptions;
+// The audio engine (not the legacy sound engine) serves the game's sounds: the switch's value
+// while the options are read; the sound start-up clears it under "-noaudio".
+extern bool AudioEngineOn;
 // Where each numeric option stands in the two layouts (word indices from the payload start).
 struct OptionValueWord {
     uint8_t newWord;

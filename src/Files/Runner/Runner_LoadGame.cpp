@@ -14,6 +14,7 @@
 #include "Files/Runner/Runner.h"
 #include "Files/Runner/Runner_Textures.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 
 namespace {
@@ -70,14 +71,31 @@ void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, c
 
 void ReadTextures(const GameChunk& chunk) { TXTR_Load(chunk.payload, chunk.size); }
 
+void KeepAside(const GameChunk& chunk) {
+    cARRAY_STRUCTURE<GameChunk>& unread = g_GameFile.unreadChunks;
+    unread.SetLength(unread.Count() + 1);
+    unread[unread.Count() - 1] = chunk;
+}
+
+// Sounds go to the engine the options chose; the legacy engine's readers are not here yet.
+void ReadSounds(const GameChunk& chunk) {
+    if (AudioEngineOn) Audio_Load(chunk.payload, chunk.size);
+    else KeepAside(chunk);
+}
+
+void ReadAudioFiles(const GameChunk& chunk) {
+    if (AudioEngineOn) Audio_WAVs(chunk.payload, chunk.size);
+    else KeepAside(chunk);
+}
+
 const ChunkKind kChunkKinds[] = {
     {ChunkTag("GEN8"), ChunkAction::Read, ReadHeader},
     {ChunkTag("GEN7"), ChunkAction::Read, ReadOldHeader},
     {ChunkTag("GENL"), ChunkAction::Read, ReadOldHeader},
     {ChunkTag("OPTN"), ChunkAction::Read, ReadOptions},
     {ChunkTag("EXTN"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("SOND"), ChunkAction::KeepAside, nullptr},
-    {ChunkTag("AUDO"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("SOND"), ChunkAction::Read, ReadSounds},
+    {ChunkTag("AUDO"), ChunkAction::Read, ReadAudioFiles},
     {ChunkTag("SPRT"), ChunkAction::Read, ReadSprites},
     {ChunkTag("BGND"), ChunkAction::Read, ReadBackgrounds},
     {ChunkTag("PATH"), ChunkAction::Read, ReadPaths},
@@ -101,12 +119,6 @@ const ChunkKind* FindChunkKind(uint32_t tag) {
     for (const ChunkKind& kind : kChunkKinds)
         if (kind.tag == tag) return &kind;
     return nullptr;
-}
-
-void KeepAside(const GameChunk& chunk) {
-    cARRAY_STRUCTURE<GameChunk>& unread = g_GameFile.unreadChunks;
-    unread.SetLength(unread.Count() + 1);
-    unread[unread.Count() - 1] = chunk;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ const std::vector<GroupBounds> kGroups = {
     {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
+    {"audio_listener_position", "audio_get_listener_count"},  // Sound.. (the audio family so far)
     {"win8_livetile_tile_notification", "win8_livetile_notification_end"},  // Vornak..
 };
 
