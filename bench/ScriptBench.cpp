@@ -19,22 +19,33 @@
 
 namespace {
 
-// The one instance the programs run for, and argument0 to argument15 as the built-in variables
-// that read the script's argument slots.
-CVariableList* g_self = nullptr;
+// The world of the programs: instances are variable lists, every variable (x, y and speed
+// included) one of the list's. The programs run for the first; all of them make the room that
+// with (all) visits. argument0 to argument15 are the built-in variables that read the script's
+// argument slots.
+constexpr int kInstances = 1000;
+CVariableList* g_instances[kInstances] = {};
 int32_t g_firstArgument = -1;
+
+CVariableList* VariablesOf(CInstance* instance) { return reinterpret_cast<CVariableList*>(instance); }
 
 bool NoAccess(CInstance*, int32_t, ScriptValue*) { return false; }
 
-bool Get(CInstance*, int32_t id, int32_t index, ScriptValue& result) {
+bool Get(CInstance* instance, int32_t id, int32_t index, ScriptValue& result) {
     if (id >= g_firstArgument && id < g_firstArgument + SCRIPT_ARGUMENT_SLOTS)
         return ScriptValue_GetArrayElement(result, ScriptArguments[id - g_firstArgument], index);
-    return g_self->Get(id, index, result);
+    return VariablesOf(instance)->Get(id, index, result);
 }
 
-bool Set(CInstance*, int32_t id, int32_t index, ScriptValue& value) {
-    g_self->Set(id, index, value);
+bool Set(CInstance* instance, int32_t id, int32_t index, ScriptValue& value) {
+    VariablesOf(instance)->Set(id, index, value);
     return !ArrayAccessError.failed;
+}
+
+bool CollectAll(int32_t target, void (*visit)(CInstance* instance, void* context), void* context) {
+    if (target != -3) return false;
+    for (CVariableList* instance : g_instances) visit(reinterpret_cast<CInstance*>(instance), context);
+    return true;
 }
 
 // Packs and loads bench/script once; false when it does not pack.
@@ -48,9 +59,10 @@ bool LoadPrograms() {
         if (Variable_FindBuiltIn(name.c_str()) < 0) Variable_AddBuiltIn(name.c_str(), NoAccess, nullptr);
         if (i == 0) g_firstArgument = Variable_FindBuiltIn(name.c_str());
     }
-    g_self = new CVariableList();
+    for (CVariableList*& instance : g_instances) instance = new CVariableList();
     VM_World.getVariable = Get;
     VM_World.setVariable = Set;
+    VM_World.collectInstances = CollectAll;
 
     Project project;
     std::string error;
@@ -72,7 +84,14 @@ void BM_Script(benchmark::State& state, const char* name) {
         return;
     }
     int32_t index = Script_Find(name);
-    auto* self = reinterpret_cast<CInstance*>(g_self);
+    auto* self = reinterpret_cast<CInstance*>(g_instances[0]);
+    // A program may come with NAME_setup, run once before it is timed.
+    int32_t setup = Script_Find((std::string(name) + "_setup").c_str());
+    if (setup >= 0) {
+        ScriptValue ignored{};
+        Script_Execute(setup, self, self, 0, &ignored, nullptr);
+        ScriptValue_Free(ignored);
+    }
     for (auto _ : state) {
         ScriptValue result{};
         Script_Execute(index, self, self, 0, &result, nullptr);
@@ -88,3 +107,4 @@ BENCHMARK_CAPTURE(BM_Script, loops, "loops")->Name("Script/loops")->Unit(benchma
 BENCHMARK_CAPTURE(BM_Script, strings, "strings")->Name("Script/strings")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Script, arrays, "arrays")->Name("Script/arrays")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Script, calls, "calls")->Name("Script/calls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Script, game, "game")->Name("Script/game")->Unit(benchmark::kMillisecond);

@@ -15,11 +15,6 @@ void ReportWrongKind(int32_t i, const char* expected) {
 
 }  // namespace
 
-int32_t Real_TruncateToInt32(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 int32_t Real_RoundToInt32(double value) {
     double rounded = std::nearbyint(value);
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return INT32_MIN;

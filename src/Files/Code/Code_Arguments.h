@@ -16,7 +16,10 @@ double Arg_GetReal(const ScriptValue* args, int32_t i);
 const char* Arg_GetString(const ScriptValue* args, int32_t i);
 
 // Truncates toward zero; NaN and reals outside the 32-bit range give -2147483648.
-int32_t Real_TruncateToInt32(double value);
+inline int32_t Real_TruncateToInt32(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 // Rounds to the nearest integer, ties to even; NaN and reals outside the 32-bit range give
 // -2147483648.
 int32_t Real_RoundToInt32(double value);

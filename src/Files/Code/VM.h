@@ -15,11 +15,13 @@
 
 class CInstance;
 class CVariableList;
+struct SVariableNode;
 
 // The state of one run. The error reporter and the debugger read it through VM_CurrentState.
 struct VMRunState {
     uint8_t* stackBase;        // lowest address of the value stack
     CVariableList* locals;     // locals of the running script call
+    SVariableNode** slots;     // their nodes by the slots of the running code (VM_Locals.h)
     CInstance* self;
     CInstance* other;
     const uint8_t* code;       // words of the running code block
@@ -85,7 +87,20 @@ void VMError(VMRunState* state, const char* format, ...) __attribute__((format(p
 
 // The fatal error of a variable read that failed (the array-index failure record says which).
 void VM_PushFailed(VMRunState* state, int32_t instance, int32_t id, int32_t index);
+// After a variable read into a pushed item: a failed read is reported as VM_PushFailed does, and
+// a read that reported a fatal error itself stops the run.
+void VM_FinishRead(VMRunState* state, bool ok, int32_t instance, int32_t id, int32_t index);
 
+// Appends the right text to the left one, which the caller gives up (either may be null): a
+// managed block grows where it lies. Returns the joined text.
+char* VM_AppendText(char* left, const char* right);
+// Calls script index with the argc arguments on top: lays its call frame and makes its code the
+// running code; returns the new top. Errors (no script, too many arguments, no stack) stop the
+// run.
+uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state);
+// The fatal error of a variable write that failed (indexOnly: the variable's kind of store fails
+// only for a bad index).
+void VM_PopFailed(VMRunState* state, int32_t id, bool indexOnly);
 // Leaves the current script frame (end of its code, exit, or an error unwinding) and pushes real
 // 0 as its result; returns the new top.
 uint8_t* VM_ReturnFromFrame(uint8_t* top, VMRunState* state);

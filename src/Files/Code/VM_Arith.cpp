@@ -88,23 +88,6 @@ char* Repeat(const char* text, double times) {
     return out;
 }
 
-// Appends the right text to the left one, which the caller gives up: a managed block grows where
-// it lies.
-char* Append(char* left, const char* right) {
-    size_t la = left ? std::strlen(left) : 0, lb = right ? std::strlen(right) : 0;
-    char* out;
-    if (left && MemoryManager::IsValid(left)) {
-        out = static_cast<char*>(MEM_REALLOC(left, la + lb + 1));
-    } else {
-        out = static_cast<char*>(MEM_ALLOC(la + lb + 1, false));
-        if (la) std::memcpy(out, left, la);
-        MemoryManager::Free(left);
-    }
-    if (lb) std::memcpy(out + la, right, lb);
-    out[la + lb] = '\0';
-    return out;
-}
-
 // Computes left op right into *out; false with the message to report.
 bool Compute(BinOp op, const VMOperand& l, const VMOperand& r, VMResult* out, const char** error) {
     const BinOpInfo& info = kInfo[int(op)];
@@ -273,7 +256,7 @@ uint8_t* Binary(BinOp op, uint32_t word, uint8_t* top, VMRunState* state) {
         // Both texts are spent: the right one is appended to the left one.
         VM_TakeString(rightType, rightAt, &r);
         VM_TakeString(leftType, leftAt, &l);
-        result.SetString(Append(l.s, r.s));
+        result.SetString(VM_AppendText(l.s, r.s));
         MemoryManager::Free(r.s);
         return result.Push(top + rightSize + leftSize, l.variable || r.variable);
     }
@@ -291,6 +274,21 @@ uint8_t* Binary(BinOp op, uint32_t word, uint8_t* top, VMRunState* state) {
 }
 
 }  // namespace
+
+char* VM_AppendText(char* left, const char* right) {
+    size_t la = left ? std::strlen(left) : 0, lb = right ? std::strlen(right) : 0;
+    char* out;
+    if (left && MemoryManager::IsValid(left)) {
+        out = static_cast<char*>(MEM_REALLOC(left, la + lb + 1));
+    } else {
+        out = static_cast<char*>(MEM_ALLOC(la + lb + 1, false));
+        if (la) std::memcpy(out, left, la);
+        MemoryManager::Free(left);
+    }
+    if (lb) std::memcpy(out + la, right, lb);
+    out[la + lb] = '\0';
+    return out;
+}
 
 uint8_t* DoAdd(uint32_t w, uint8_t* t, const uint8_t*, VMRunState* s) { return Binary(BinOp::Add, w, t, s); }
 uint8_t* DoSub(uint32_t w, uint8_t* t, const uint8_t*, VMRunState* s) { return Binary(BinOp::Sub, w, t, s); }

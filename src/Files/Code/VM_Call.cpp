@@ -5,7 +5,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
-#include "Files/Code/VM_Locals.h"
+#include "Files/Code/VM_Frame.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/ScriptArguments.h"
@@ -41,7 +41,9 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* stat
     return top;
 }
 
-uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
+}  // namespace
+
+uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
     CScript* script = Script_Get(index);
     if (!script) {
         VMError(state, "call to non-existent script\n");
@@ -66,42 +68,8 @@ uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state
     if (top - state->stackBase < VM_FRAME_SIZE + VM_STACK_MARGIN && !VM_EnsureStack(state, top, VM_FRAME_SIZE))
         return top;
 
-    // The frame ends where the arguments end: they are set aside before the caller's argument
-    // slots are saved over them, then become the callee's argument0 ...
-    ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
-    std::memcpy(static_cast<void*>(arguments), top, sizeof(ScriptValue) * size_t(argc));
-    uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
-    VM_FRAME_STORE(at, returnPc, state->pc);
-    VM_FRAME_STORE(at, reserved, state->reserved);
-    VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
-    VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->stackBase + state->stackSize - state->frame));
-    VM_FRAME_STORE(at, self, state->self);
-    VM_FRAME_STORE(at, other, state->other);
-    VM_FRAME_STORE(at, codeBlock, state->codeBlock);
-    VM_FRAME_STORE(at, lineTable, state->lineTable);
-    VM_FRAME_STORE(at, source, state->source);
-    VM_FRAME_STORE(at, name, state->name);
-    VM_FRAME_STORE(at, locals, state->locals);
-    VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_SetAside(at + offsetof(VMCallFrame, arguments)));
-    std::memcpy(static_cast<void*>(ScriptArguments), arguments, sizeof(ScriptValue) * size_t(argc));
-    ScriptArgumentsInUse = argc;
-
-    state->frame = at;
-    state->pc = 0;
-    state->codeBlock = code->code;
-    state->code = code->code->data;
-    state->codeSize = uint32_t(code->code->size > 0 ? code->code->size : 0);
-    state->lineTable = code->debugInfo;
-    state->source = code->vmSource;
-    state->name = code->name;
-    state->reserved = 0;
-    ScriptArgumentCount = argc;
-    state->locals = VM_AllocLocals();
-    state->callDepth += 1;
-    return at;
+    return VM_LayFrame(code, argc, top, state);
 }
-
-}  // namespace
 
 uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* state) {
     if (VM_FirstType(word) != VMType_Int) {
@@ -122,7 +90,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState*
         return CallBuiltin(function, argc, top, state);
     }
     if (function >= FUNCTION_SCRIPT_BASE && function < FUNCTION_EXTENSION_BASE)
-        return CallScript(function - FUNCTION_SCRIPT_BASE, argc, top, state);
+        return VM_CallScript(function - FUNCTION_SCRIPT_BASE, argc, top, state);
     // Extension functions are bound only when packages define them; none can be called yet.
     VMError(state, "DoCall :: Execution Engine - unknown function %d", function);
     return top;

@@ -2,41 +2,14 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_FastPath.h"
-#include "Files/Code/VM_Locals.h"
+#include "Files/Code/VM_Frame.h"
 #include "Files/Code/VM_Strings.h"
-#include "Files/Variable/ScriptArguments.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
 
 inline void Jump(uint32_t word, VMRunState* state) {
     state->pc += uint32_t(int32_t(4 * VM_BranchOffset(word) - 4));
-}
-
-// Leaves the current frame for its caller; returns the frame's end (where the caller's top
-// stood before it pushed the arguments), or null for a frame that has no caller's code.
-uint8_t* RestoreCaller(VMRunState* state) {
-    const uint8_t* frame = state->frame;
-    uint8_t* end = state->frame + VM_FRAME_SIZE;
-    state->callDepth -= 1;
-    VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
-    if (!codeBlock) return nullptr;
-    state->self = VM_FRAME_LOAD(frame, self);
-    state->other = VM_FRAME_LOAD(frame, other);
-    state->pc = VM_FRAME_LOAD(frame, returnPc);
-    state->codeBlock = codeBlock;
-    state->code = codeBlock->data;
-    state->codeSize = uint32_t(codeBlock->size);
-    state->lineTable = VM_FRAME_LOAD(frame, lineTable);
-    state->source = VM_FRAME_LOAD(frame, source);
-    state->name = VM_FRAME_LOAD(frame, name);
-    state->reserved = VM_FRAME_LOAD(frame, reserved);
-    state->frame = state->stackBase + state->stackSize - VM_FRAME_LOAD(frame, callerFrameDistance);
-    VM_ReleaseLocals();
-    state->locals = VM_FRAME_LOAD(frame, locals);
-    ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
-    ScriptArguments_PutBack(frame + offsetof(VMCallFrame, arguments), VM_FRAME_LOAD(frame, argumentsSaved));
-    return end;
 }
 
 // The item of type t at top as a value of its own.
@@ -84,7 +57,7 @@ uint8_t* DoBranchFalse(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* 
 }
 
 uint8_t* VM_ReturnFromFrame(uint8_t* top, VMRunState* state) {
-    uint8_t* end = RestoreCaller(state);
+    uint8_t* end = VM_RestoreCaller(state);
     top = end ? end : top + VM_FRAME_SIZE;
     top -= sizeof(ScriptValue);
     ScriptValue zero{};
@@ -98,16 +71,9 @@ uint8_t* DoRet(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
         return top;
     }
     // Taken before the frame is read back: the callee's item may lie anywhere below it.
-    ScriptValue value = ItemAsValue(VM_FirstType(word), top);
-    uint8_t* end = RestoreCaller(state);
-    if (!end) {
-        ScriptValue_Free(value);
-        return state->frame + VM_FRAME_SIZE;
-    }
-    top = end - sizeof(ScriptValue);
-    VM_Store(top, value);
-    return top;
+    return VM_ReturnWith(ItemAsValue(VM_FirstType(word), top), state);
 }
+
 
 uint8_t* DoExit(uint32_t, uint8_t* top, const uint8_t*, VMRunState* state) {
     if (state->callDepth == 0) {

@@ -88,6 +88,47 @@ inline double VM_RealRemainder(double left, double right) {
     return std::fmod(left, right);
 }
 
+// The result of add, sub, mul, div, rem or mod where at least one operand computes as a double:
+// false for a division by zero and for rem of an int32 by a real (rules of the handlers).
+template <uint8_t opcode>
+inline bool VM_RealResult(const VMNumber& l, const VMNumber& r, double* result) {
+    if constexpr (opcode == VMOp_Add) {
+        *result = l.value + r.value;
+    } else if constexpr (opcode == VMOp_Sub) {
+        *result = l.value - r.value;
+    } else if constexpr (opcode == VMOp_Mul) {
+        *result = l.value * r.value;
+    } else if constexpr (opcode == VMOp_Div) {
+        if (!(std::fabs(r.value) >= VM_DIVISOR_EPSILON)) return false;
+        *result = l.value / r.value;
+    } else if constexpr (opcode == VMOp_Mod) {
+        if (!(std::fabs(r.value) >= VM_DIVISOR_EPSILON)) return false;
+        *result = VM_RealRemainder(l.value, r.value);
+    } else {
+        static_assert(opcode == VMOp_Rem);
+        // Both truncated toward zero to 64 bits (an int32 left with a real right has a rule of
+        // its own in the handler).
+        if (!l.isReal) return false;
+        int64_t a = Real_TruncateToInt64(l.value), b = Real_TruncateToInt64(r.value);
+        if (b == 0) return false;
+        *result = double(b == -1 ? int64_t(0 - uint64_t(a)) : a / b);
+    }
+    return true;
+}
+
+// The same with the opcode read from an instruction.
+inline bool VM_RealResultOf(uint8_t opcode, const VMNumber& l, const VMNumber& r, double* result) {
+    switch (opcode) {
+    case VMOp_Add: return VM_RealResult<VMOp_Add>(l, r, result);
+    case VMOp_Sub: return VM_RealResult<VMOp_Sub>(l, r, result);
+    case VMOp_Mul: return VM_RealResult<VMOp_Mul>(l, r, result);
+    case VMOp_Div: return VM_RealResult<VMOp_Div>(l, r, result);
+    case VMOp_Mod: return VM_RealResult<VMOp_Mod>(l, r, result);
+    case VMOp_Rem: return VM_RealResult<VMOp_Rem>(l, r, result);
+    default: return false;
+    }
+}
+
 // add, sub, mul, div, rem and mod where at least one operand computes as a double: the result is
 // a double, a variable when an operand was one. Integer pairs keep their own rules in the
 // handlers, as do divisions by zero.
@@ -109,27 +150,7 @@ inline bool VM_FastArithmetic(uint32_t word, uint8_t*& top, const uint8_t* initi
         return true;
     }
     double result;
-    if constexpr (opcode == VMOp_Add) {
-        result = l.value + r.value;
-    } else if constexpr (opcode == VMOp_Sub) {
-        result = l.value - r.value;
-    } else if constexpr (opcode == VMOp_Mul) {
-        result = l.value * r.value;
-    } else if constexpr (opcode == VMOp_Div) {
-        if (!(std::fabs(r.value) >= VM_DIVISOR_EPSILON)) return false;
-        result = l.value / r.value;
-    } else if constexpr (opcode == VMOp_Mod) {
-        if (!(std::fabs(r.value) >= VM_DIVISOR_EPSILON)) return false;
-        result = VM_RealRemainder(l.value, r.value);
-    } else {
-        static_assert(opcode == VMOp_Rem);
-        // Both truncated toward zero to 64 bits (an int32 left with a real right has a rule of
-        // its own in the handler).
-        if (!l.isReal) return false;
-        int64_t a = Real_TruncateToInt64(l.value), b = Real_TruncateToInt64(r.value);
-        if (b == 0) return false;
-        result = double(b == -1 ? int64_t(0 - uint64_t(a)) : a / b);
-    }
+    if (!VM_RealResult<opcode>(l, r, &result)) return false;
     top = VM_PushReal(top + rightSize + leftSize, result, l.variable || r.variable);
     return true;
 }
@@ -210,50 +231,98 @@ inline ScriptValue VM_CopyNumber(ScriptValue value) {
     return value;
 }
 
-// push.v of a local of the running call that holds a number, or of an element holding a number
-// of an array that a local holds. The instance code -7 is in the word or, for an element, may
-// be on the stack beneath the index (the form of an array access).
-inline bool VM_FastPushLocal(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
-                             const uint8_t* initialTop) {
-    uint32_t ref = VM_Load<uint32_t>(operand);
-    if (!state->locals) return false;
-    const ScriptValue* value;
-    uint8_t* at = top;  // what is left once the index and instance code are taken
-    if ((ref & kVarRefFlagsMask) == (kVarRefPlain | kVarRefInstanceInWord)) {
-        // The common form: a plain local.
-        SVariableNode* node;
-        if (VM_LowHalf(word) != -7 || !(node = state->locals->Find(int32_t(ref & kVarRefIdMask)))) return false;
-        value = &node->value;
-    } else {
-        if ((ref & (kVarRefPlain | kVarRefInstanceId)) || at + 4 > initialTop) return false;
-        int32_t index = VM_Load<int32_t>(at);
-        at += 4;
-        int32_t instance = VM_LowHalf(word);
-        if (!(ref & kVarRefInstanceInWord)) {
-            if (at + 4 > initialTop) return false;
-            instance = VM_Load<int32_t>(at);
-            at += 4;
-        }
-        SVariableNode* node;
-        if (instance != -7 || !(node = state->locals->Find(int32_t(ref & kVarRefIdMask)))) return false;
-        // An element: an owned array, an index inside it.
-        if (node->value.kind != VALUE_ARRAY) return false;
-        const ScriptArray* array = node->value.arr;
-        if (!array || array->owner == 0 || index < 0) return false;
-        int32_t row = index / ARRAY_ROW_STRIDE, column = index % ARRAY_ROW_STRIDE;
-        if (row >= array->rowCount || column >= array->rows[row].length) return false;
-        value = &array->rows[row].items[column];
+// The node of a local of the running call by its slot (nodes: the call's slots, VM_Locals.h),
+// found on first use; null while the call has no such local.
+inline SVariableNode* VM_LocalNode(SVariableNode** nodes, const VMRunState* state, int32_t slot,
+                                   const int32_t* slotIds) {
+    SVariableNode* node = nodes[slot];
+    if (!node) {
+        node = state->locals->Find(slotIds[slot]);
+        nodes[slot] = node;
     }
-    if (!VM_IsPlainNumber(*value)) return false;
+    return node;
+}
+
+// local += K or local -= K (opcode add or sub) on a local holding a real; false for any other.
+inline bool VM_StepLocal(SVariableNode* node, uint8_t opcode, double k) {
+    if (!node || node->value.kind != VALUE_REAL) return false;
     ArrayAccessError.failed = false;
-    top = at - sizeof(ScriptValue);
-    VM_Store(top, VM_CopyNumber(*value));
+    node->value.real = opcode == VMOp_Add ? node->value.real + k : node->value.real - k;
+    node->value.ownerMark = 0;
+    return true;
+}
+
+// Pushes a copy of a value that holds a plain number; false for any other value.
+inline bool VM_PushNumberOf(const ScriptValue& value, uint8_t*& top) {
+    if (!VM_IsPlainNumber(value)) return false;
+    ArrayAccessError.failed = false;
+    top -= sizeof(ScriptValue);
+    VM_Store(top, VM_CopyNumber(value));
+    return true;
+}
+
+// The element of an owned array that a value holds, or null when the index lies outside it.
+inline ScriptValue* VM_OwnedElement(ScriptValue& value, int32_t index) {
+    if (value.kind != VALUE_ARRAY) return nullptr;
+    ScriptArray* array = value.arr;
+    if (!array || array->owner == 0 || index < 0) return nullptr;
+    int32_t row = index / ARRAY_ROW_STRIDE, column = index % ARRAY_ROW_STRIDE;
+    if (row >= array->rowCount || column >= array->rows[row].length) return nullptr;
+    return &array->rows[row].items[column];
+}
+
+// The index and instance code of an element access ([instance] index on the stack, the
+// instance code in the word when the reference says so); false when they are not there or the
+// instance is not the running call's locals.
+inline bool VM_LocalElementRef(uint32_t word, const uint8_t* operand, uint8_t*& at, const uint8_t* initialTop,
+                               int32_t* index) {
+    uint32_t ref = VM_Load<uint32_t>(operand);
+    if (at + 4 > initialTop) return false;
+    *index = VM_Load<int32_t>(at);
+    at += 4;
+    int32_t instance = VM_LowHalf(word);
+    if (!(ref & kVarRefInstanceInWord)) {
+        if (at + 4 > initialTop) return false;
+        instance = VM_Load<int32_t>(at);
+        at += 4;
+    }
+    return instance == -7;
+}
+
+// push.v of an element holding a number of an array that a local of the running call holds.
+inline bool VM_FastPushElement(uint32_t word, const uint8_t* operand, int32_t slot, const int32_t* slotIds,
+                               VMRunState* state, uint8_t*& top, const uint8_t* initialTop) {
+    uint8_t* at = top;  // what is left once the index and instance code are taken
+    int32_t index;
+    if (!VM_LocalElementRef(word, operand, at, initialTop, &index)) return false;
+    SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
+    const ScriptValue* value = node ? VM_OwnedElement(node->value, index) : nullptr;
+    if (!value || !VM_PushNumberOf(*value, at)) return false;
+    top = at;
+    return true;
+}
+
+// pop.v.v of a number into an element of an array that a local of the running call holds and
+// owns: the element is written in place, rows and columns growing as needed.
+inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slot, const int32_t* slotIds,
+                              VMRunState* state, uint8_t*& top, const uint8_t* initialTop) {
+    uint8_t* at = top;
+    int32_t index;
+    if (!VM_LocalElementRef(word, operand, at, initialTop, &index) || index < 0 || at + 16 > initialTop) return false;
+    SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
+    ScriptValue value = VM_Load<ScriptValue>(at);
+    if (!node || !VM_IsPlainNumber(value) || node->value.kind != VALUE_ARRAY ||
+        !ScriptArray_IsOwner(node->value.arr, &node->value))
+        return false;
+    ArrayAccessError.failed = false;
+    ScriptValue_SetArrayElement(node->value, value, index);
+    top = at + 16;
     return true;
 }
 
 // push.v of a plain variable of the running self (-1, or -6 for a variable not declared with
-// globalvar): the world reads it into the new item. A failed read is reported here, which stops
-// the run; true either way.
+// globalvar): the world reads it into the new item. A failed read, or one that reported a fatal
+// error, stops the run here; true either way.
 inline bool VM_FastPushSelf(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top) {
     int32_t id, instance;
     if (!VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) || (instance != -1 && instance != -6) ||
@@ -264,20 +333,16 @@ inline bool VM_FastPushSelf(uint32_t word, const uint8_t* operand, VMRunState* s
     bool ok = VM_World.getVariable(state->self, id, ARRAY_NO_INDEX, slot);
     top -= sizeof(ScriptValue);
     VM_Store(top, slot);
-    if (!ok) VM_PushFailed(state, instance, id, ARRAY_NO_INDEX);
+    VM_FinishRead(state, ok, instance, id, ARRAY_NO_INDEX);
     return true;
 }
 
 // pop.v of a number (d, i, or a variable holding a number) or of a string variable into a local
 // of the running call that exists and holds a number or a string. The stack's string moves into
 // the local: storing a copy and freeing the stack's leaves the same.
-inline bool VM_FastPopLocal(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
+inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds, VMRunState* state, uint8_t*& top,
                             const uint8_t* initialTop) {
-    int32_t id, instance;
-    if (VM_FirstType(word) != VMType_Variable || !VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) ||
-        instance != -7 || !state->locals)
-        return false;
-    SVariableNode* node = state->locals->Find(id);
+    SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
     if (!node || !(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return false;
     ScriptValue value;
     value.ownerMark = 0;
@@ -300,5 +365,34 @@ inline bool VM_FastPopLocal(uint32_t word, const uint8_t* operand, VMRunState* s
     if (node->value.kind == VALUE_STRING) ScriptValue_Free(node->value);
     node->value = value;
     top += size;
+    return true;
+}
+
+// pop.v of a number (d, i, or a variable holding a number) into a plain variable of the running
+// self (-1, or -6 for a variable not declared with globalvar): the world stores it. A failed
+// store is reported here, which stops the run; true either way.
+inline bool VM_FastPopSelf(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
+                           const uint8_t* initialTop) {
+    int32_t id, instance;
+    if (VM_FirstType(word) != VMType_Variable || !VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) ||
+        (instance != -1 && instance != -6) || !state->self || (instance == -6 && Variable_IsGlobalVar(id)))
+        return false;
+    ScriptValue value;
+    int32_t size;
+    switch (VM_SecondType(word)) {
+    case VMType_Double: ScriptValue_SetReal(value, VM_Load<double>(top)); size = 8; break;
+    case VMType_Int: ScriptValue_SetReal(value, VM_Load<int32_t>(top)); size = 4; break;
+    case VMType_Variable:
+        value = VM_Load<ScriptValue>(top);
+        if (!VM_IsPlainNumber(value)) return false;
+        size = 16;
+        break;
+    default: return false;
+    }
+    if (top + size > initialTop) return false;
+    value.ownerMark = 0;
+    top += size;
+    ArrayAccessError.failed = false;
+    if (!VM_World.setVariable(state->self, id, ARRAY_NO_INDEX, value)) VM_PopFailed(state, id, false);
     return true;
 }

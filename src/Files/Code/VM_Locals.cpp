@@ -1,37 +1,31 @@
 #include "Files/Code/VM_Locals.h"
 
-#include "Files/Variable/CVariableList.h"
 #include "Platform/MemoryManager.h"
 
-namespace {
+VMLocalsPool VM_LocalsPool;
 
-struct LocalsPool {
-    CVariableList** lists = nullptr;
-    int32_t length = 0;
-    int32_t depth = 0;  // lists in use
-};
-LocalsPool g_Pool;
-
-}  // namespace
-
-CVariableList* VM_AllocLocals() {
-    if (g_Pool.depth >= g_Pool.length) {
-        MemoryManager::ReallocInPlace(g_Pool.lists, sizeof(CVariableList*) * (g_Pool.length + 1), __FILE__, __LINE__);
-        g_Pool.lists[g_Pool.length++] = nullptr;
+CVariableList* VM_AllocLocalsGrowing(int32_t slotCount, SVariableNode*** slots) {
+    VMLocalsPool& pool = VM_LocalsPool;
+    if (pool.depth >= pool.length) {
+        MemoryManager::ReallocInPlace(pool.entries, sizeof(VMLocalsEntry) * size_t(pool.length + 1), __FILE__, __LINE__);
+        pool.entries[pool.length++] = VMLocalsEntry{};
     }
-    CVariableList*& list = g_Pool.lists[g_Pool.depth++];
-    if (!list) list = new CVariableList();
-    else if (list->Count() != 0) list->Clear();
-    return list;
-}
-
-void VM_ReleaseLocals() {
-    if (g_Pool.depth == 0) return;
-    g_Pool.lists[--g_Pool.depth]->Clear();
+    VMLocalsEntry& entry = pool.entries[pool.depth];
+    if (!entry.list) entry.list = new CVariableList();
+    if (slotCount > entry.slotCapacity) {
+        MemoryManager::Free(entry.slots);
+        entry.slots = static_cast<SVariableNode**>(MEM_ALLOC(sizeof(SVariableNode*) * size_t(slotCount), false));
+        entry.slotCapacity = slotCount;
+    }
+    return VM_AllocLocals(slotCount, slots);
 }
 
 void VM_FreeLocals() {
-    for (int32_t i = 0; i < g_Pool.length; ++i) delete g_Pool.lists[i];
-    MemoryManager::Free(g_Pool.lists);
-    g_Pool = LocalsPool{};
+    VMLocalsPool& pool = VM_LocalsPool;
+    for (int32_t i = 0; i < pool.length; ++i) {
+        delete pool.entries[i].list;
+        MemoryManager::Free(pool.entries[i].slots);
+    }
+    MemoryManager::Free(pool.entries);
+    pool = VMLocalsPool{};
 }

@@ -1,12 +1,18 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_FastPath.h"
+#include "Files/Code/VM_Frame.h"
 #include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
+#include "Files/Code/VM_Translate.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
@@ -56,13 +62,6 @@ StackBlock& StackForDepth(int32_t depth) {
         stack.size = VM_STACK_STEP;
     }
     return stack;
-}
-
-// The instruction after a branch taken: the branch word's address + 4 * offset, or the end of
-// the code for a target outside it.
-inline const uint8_t* Jump(uint32_t word, const uint8_t* next, const uint8_t* code, const uint8_t* end) {
-    uint32_t target = uint32_t(next - code) + uint32_t(4 * VM_BranchOffset(word) - 4);
-    return target < uint32_t(end - code) ? code + target : end;
 }
 
 void ShowStackOverflow(const char* name) { HostWindow::ShowMessageBox(name ? name : "", "Stack overflow..."); }
@@ -130,7 +129,7 @@ void VM_Execute(const char* name, CInstance* self, CInstance* other, VMBuffer* c
     state.codeSize = code->size > 0 ? uint32_t(code->size) : 0;
 
     VM_CurrentState = &state;
-    state.locals = VM_AllocLocals();
+    state.locals = VM_AllocLocals(VM_TranslationOf(code)->slotCount, &state.slots);
     int32_t liveStrings = VMString_LiveCount();
     VMString_EnterRun(g_RunDepth);
     VM_Run(&state, result);
@@ -148,199 +147,520 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     state->initialTop = state->frame;
     int32_t savedArgumentCount = ScriptArgumentCount;
 
-    // The loop keeps what every instruction needs in locals. A handler may change the run's
-    // code (calls and returns), pc and stack (growth), so they are written back before it runs
-    // and read again after it. Only pushes and handlers take stack space: the stack grows before
-    // them when less than the margin remains.
+    // The loop runs the records of the code's translation (VM_Translate.h) and keeps what every
+    // instruction needs in locals. A handler may change the run's code (calls and returns), pc
+    // and stack (growth), so pc is written back before it runs, and the record and the stack's
+    // bounds are read again after it. Only pushes and handlers take stack space: the stack grows
+    // before them when less than the margin remains.
     uint8_t* top = state->frame;
-    const uint8_t* code;
-    const uint8_t* ip;   // the next instruction
-    const uint8_t* end;  // the end of the running code
+    VMBuffer* block = nullptr;
+    VMTranslation* translation = nullptr;
+    VMOp* ops = nullptr;
+    const int32_t* slotIds = nullptr;
+    SVariableNode** slotNodes = nullptr;
+    const VMOp* op;
     const uint8_t* stackLimit;  // below this the stack must grow
     const uint8_t* initialTop;
-    auto load = [&]() {
-        code = state->code;
-        end = code + state->codeSize;
-        ip = state->pc < state->codeSize ? code + state->pc : end;
+    // Where each kind runs, in the order of VMKind; the kinds placed by opcode below have none.
+    static void* const kKinds[VMKind_Count] = {
+        &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
+        &&popLocal, &&popElement, &&popSelf, &&conv, &&mul, &&div, &&rem, &&mod, &&add, &&sub, &&compare, &&branch,
+        &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, &&stepLocalLoop, nullptr,
+        nullptr, nullptr, &&integerConstant, nullptr, nullptr,
+        nullptr, nullptr, nullptr, &&stepSelf, nullptr,
+        nullptr, nullptr, &&lendLocal, &&appendToLocal};
+    static_assert(VMKind_Count == 42, "a label for every kind");
+    // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
+#define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
+#define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
+#define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
+#define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
+    static void* const kArithmeticConstant[6] = VM_ARITHMETIC_LABELS(arithmeticConstant);
+    static void* const kLocalConstant[6] = VM_ARITHMETIC_LABELS(localConstant);
+    static void* const kArithmeticVariables[6] = VM_ARITHMETIC_LABELS(arithmeticVariables);
+    static void* const kArithmeticToLocal[6] = VM_ARITHMETIC_LABELS(arithmeticToLocal);
+    static void* const kCompareLocalBranch[6] = VM_COMPARISON_LABELS(compareLocalBranch);
+    static void* const kCompareArgumentBranch[6] = VM_COMPARISON_LABELS(compareArgumentBranch);
+    static void* const kCompareSelfBranch[6] = VM_COMPARISON_LABELS(compareSelfBranch);
+    static void* const kArgumentConstant[6] = VM_ARITHMETIC_LABELS(argumentConstant);
+    static void* const kSelfConstant[6] = VM_ARITHMETIC_LABELS(selfConstant);
+    static void* const kArithmeticLocals[6] = VM_ARITHMETIC_LABELS(arithmeticLocals);
+    static void* const kArithmeticArguments[6] = VM_ARITHMETIC_LABELS(arithmeticArguments);
+    auto load = [&]() __attribute__((always_inline)) {
+        if (state->codeBlock != block) {
+            block = state->codeBlock;
+            translation = VM_TranslationOf(block);
+            ops = translation->ops;
+            if (!translation->placed) {
+                // The records learn where the loop runs their kinds.
+                for (int32_t i = 0; i <= translation->count; ++i) {
+                    VMOp& record = ops[i];
+                    int arithmetic = record.fop - VMOp_Mul, comparison = record.fop - VMOp_Slt;
+                    switch (record.kind) {
+                    case VMKind_ArithmeticConstant: record.run = kArithmeticConstant[arithmetic]; break;
+                    case VMKind_LocalConstant: record.run = kLocalConstant[arithmetic]; break;
+                    case VMKind_ArithmeticVariables: record.run = kArithmeticVariables[arithmetic]; break;
+                    case VMKind_ArithmeticToLocal: record.run = kArithmeticToLocal[arithmetic]; break;
+                    case VMKind_CompareLocalBranch: record.run = kCompareLocalBranch[comparison]; break;
+                    case VMKind_CompareArgumentBranch: record.run = kCompareArgumentBranch[comparison]; break;
+                    case VMKind_CompareSelfBranch: record.run = kCompareSelfBranch[comparison]; break;
+                    case VMKind_ArgumentConstant: record.run = kArgumentConstant[arithmetic]; break;
+                    case VMKind_SelfConstant: record.run = kSelfConstant[arithmetic]; break;
+                    case VMKind_ArithmeticLocals: record.run = kArithmeticLocals[arithmetic]; break;
+                    case VMKind_ArithmeticArguments: record.run = kArithmeticArguments[arithmetic]; break;
+                    default: record.run = kKinds[record.kind];
+                    }
+                    record.own = kKinds[record.base];
+                    record.next = uint16_t(sizeof(VMOp) * record.words);
+                    record.fusedNext = uint16_t(sizeof(VMOp) * record.fusedWords);
+                }
+                translation->placed = true;
+            }
+            slotIds = translation->slotIds;
+        }
+        op = VM_OpAt(translation, state->pc);
+        slotNodes = state->slots;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         initialTop = state->initialTop;
     };
     load();
 
-    uint32_t word;
-    const uint8_t* operand;
-
-#if defined(__GNUC__)
-#define VM_SLOT(n) &&slot##n
-    static void* const kSlots[32] = {
-        VM_SLOT(0),  VM_SLOT(1),  VM_SLOT(2),  VM_SLOT(3),  VM_SLOT(4),  VM_SLOT(5),  VM_SLOT(6),  VM_SLOT(7),
-        VM_SLOT(8),  VM_SLOT(9),  VM_SLOT(10), VM_SLOT(11), VM_SLOT(12), VM_SLOT(13), VM_SLOT(14), VM_SLOT(15),
-        VM_SLOT(16), VM_SLOT(17), VM_SLOT(18), VM_SLOT(19), VM_SLOT(20), VM_SLOT(21), VM_SLOT(22), VM_SLOT(23),
-        VM_SLOT(24), VM_SLOT(25), VM_SLOT(26), VM_SLOT(27), VM_SLOT(28), VM_SLOT(29), VM_SLOT(30), VM_SLOT(31)};
-#undef VM_SLOT
-#define VM_DISPATCH(slot) goto* kSlots[slot];
-#define VM_CASE(n) slot##n:
-#define VM_DEFAULT
-// The instruction is done: the next one is fetched and dispatched right here when it lies
-// whole inside the code; the end of the code and a cut operand take the loop's own path.
-#define VM_NEXT                                                                     \
-    do {                                                                            \
-        if (ip < end) {                                                             \
-            word = VM_Load<uint32_t>(ip);                                           \
-            int32_t size = (word & 0x40000000u) ? VM_OperandSizeOf(word) : 0;       \
-            if (end - (ip + 4) >= size) {                                           \
-                operand = ip + 4;                                                   \
-                ip = operand + size;                                                \
-                goto* kSlots[(word >> 24) & 0x1F];                                  \
-            }                                                                       \
-        }                                                                           \
-        goto fetch;                                                                 \
+// The record's own kind or its fused kind; the record's own kind; the next record.
+#define VM_DISPATCH() goto* op->run
+#define VM_OWN_KIND() goto* op->own
+#define VM_NEXT()                           \
+    do {                                    \
+        op = VM_OpAfter(op, op->next);      \
+        VM_DISPATCH();                      \
     } while (0)
-#else
-#define VM_DISPATCH(slot) switch (slot)
-#define VM_CASE(n) case n:
-#define VM_DEFAULT default:
-// The instruction is done: next one.
-#define VM_NEXT goto fetch
-#endif
-// The instruction needs its handler.
-#define VM_GENERAL goto general
-
-    for (;;) {
-    fetch:
-        if (ip >= end) {
-            state->pc = uint32_t(ip - code);
-            if (state->callDepth > 0 && !state->stopped) {
-                top = VM_ReturnFromFrame(top, state);
-                load();
-                continue;
-            }
-            break;
-        }
-        word = VM_Load<uint32_t>(ip);
-        ip += 4;
-        operand = ip;
-        if (word & 0x40000000u) {
-            if (end - ip < VM_OperandSizeOf(word)) {
-                VMError(state, "Execution Error - instruction runs past the end of the code");
-                break;
-            }
-            ip += VM_OperandSizeOf(word);
-        }
-        VM_DISPATCH((word >> 24) & 0x1F) {
-            VM_CASE(0) {  // push
-                if (top < stackLimit) VM_GENERAL;
-                switch (VM_FirstType(word)) {
-                case VMType_Double:
-                case VMType_Long:
-                    top -= 8;
-                    std::memcpy(top, operand, 8);
-                    VM_NEXT;
-                case VMType_Int:
-                case VMType_Bool:
-                    top -= 4;
-                    std::memcpy(top, operand, 4);
-                    VM_NEXT;
-                case VMType_Empty:
-                    top -= 4;
-                    VM_Store(top, int32_t(VM_LowHalf(word)));
-                    VM_NEXT;
-                case VMType_Variable:
-                    if (VM_FastPushLocal(word, operand, state, top, initialTop)) VM_NEXT;
-                    if (VM_FastPushSelf(word, operand, state, top)) {
-                        if (state->stopped) load();
-                        VM_NEXT;
-                    }
-                    VM_GENERAL;
-                default: VM_GENERAL;
-                }
-            }
-            VM_CASE(1) {  // pop
-                if (VM_FastPopLocal(word, operand, state, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(3) {  // conv
-                if (VM_FastConvert(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(4) {  // mul
-                if (VM_FastArithmetic<VMOp_Mul>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(5) {  // div
-                if (VM_FastArithmetic<VMOp_Div>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(6) {  // rem
-                if (VM_FastArithmetic<VMOp_Rem>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(7) {  // mod
-                if (VM_FastArithmetic<VMOp_Mod>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(8) {  // add
-                if (VM_FastArithmetic<VMOp_Add>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(9) {  // sub
-                if (VM_FastArithmetic<VMOp_Sub>(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(17)  // slt .. sgt
-            VM_CASE(18)
-            VM_CASE(19)
-            VM_CASE(20)
-            VM_CASE(21)
-            VM_CASE(22) {
-                if (VM_FastCompare(word, top, initialTop)) VM_NEXT;
-                VM_GENERAL;
-            }
-            VM_CASE(23) {  // b
-                ip = Jump(word, ip, code, end);
-                if (!VM_CountBranch(state)) ip = end;
-                VM_NEXT;
-            }
-            VM_CASE(24) {  // bt
-                if (top + 4 > initialTop) VM_GENERAL;
-                top += 4;
-                if (VM_Load<int32_t>(top - 4) != 0) ip = Jump(word, ip, code, end);
-                if (!VM_CountBranch(state)) ip = end;
-                VM_NEXT;
-            }
-            VM_CASE(25) {  // bf
-                if (top + 4 > initialTop) VM_GENERAL;
-                top += 4;
-                if (VM_Load<int32_t>(top - 4) == 0) ip = Jump(word, ip, code, end);
-                if (!VM_CountBranch(state)) ip = end;
-                VM_NEXT;
-            }
-            VM_CASE(2) VM_CASE(10) VM_CASE(11) VM_CASE(12) VM_CASE(13) VM_CASE(14) VM_CASE(15)
-            VM_CASE(16) VM_CASE(26) VM_CASE(27) VM_CASE(28) VM_CASE(29) VM_CASE(30) VM_CASE(31) VM_DEFAULT
-                VM_GENERAL;
-        }
-    general:
-        state->pc = uint32_t(ip - code);
-        if (top < stackLimit) {
-            if (!VM_EnsureStack(state, top, 0)) break;
-            load();
-        }
-        state->operandSize = VM_OperandSizeOf(word) & -int32_t((word >> 30) & 1);
-        VM_CurrentState = state;
-        top = VM_Handlers[(word >> 24) & 0x1F](word, top, operand, state);
-        VM_CurrentState = state;
-        load();
-        if (top > initialTop) {
-            VMError(state, "Execution Error - value stack underflow");
-            top = state->initialTop;
-            load();
-        }
+#define VM_NEXT_FUSED()                     \
+    do {                                    \
+        op = VM_OpAfter(op, op->fusedNext); \
+        VM_DISPATCH();                      \
+    } while (0)
+// One copy of a fused kind's code per arithmetic opcode (mul .. sub) or comparison (slt .. sgt),
+// with the opcode a constant kOpcode in it; placing a record picks the copy for its opcode.
+#define VM_WITH_OPCODE(label, opcode, ...)  \
+    label : {                               \
+        constexpr uint8_t kOpcode = opcode; \
+        __VA_ARGS__                         \
     }
+#define VM_BY_ARITHMETIC(name, ...)                  \
+    VM_WITH_OPCODE(name##Mul, VMOp_Mul, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Div, VMOp_Div, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Rem, VMOp_Rem, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Mod, VMOp_Mod, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Add, VMOp_Add, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sub, VMOp_Sub, __VA_ARGS__)
+#define VM_BY_COMPARISON(name, ...)                  \
+    VM_WITH_OPCODE(name##Slt, VMOp_Slt, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sle, VMOp_Sle, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Seq, VMOp_Seq, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sne, VMOp_Sne, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sge, VMOp_Sge, __VA_ARGS__) \
+    VM_WITH_OPCODE(name##Sgt, VMOp_Sgt, __VA_ARGS__)
+// A branch: to the target record, or to the end when a fatal error stopped the game.
+#define VM_BRANCH(target)                                                 \
+    do {                                                                  \
+        op = VM_CountBranch(state) ? (target) : ops + translation->count; \
+        VM_DISPATCH();                                                    \
+    } while (0)
+
+    VM_DISPATCH();
+
+general:
+    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    if (top < stackLimit) {
+        if (!VM_EnsureStack(state, top, 0)) goto done;
+        stackLimit = state->stackBase + VM_STACK_MARGIN;
+        initialTop = state->initialTop;
+    }
+    state->operandSize = VM_OperandSizeOf(op->word) & -int32_t((op->word >> 30) & 1);
+    VM_CurrentState = state;
+    top = VM_Handlers[(op->word >> 24) & 0x1F](op->word, top, op->operand, state);
+    VM_CurrentState = state;
+    load();
+    if (top > initialTop) {
+        VMError(state, "Execution Error - value stack underflow");
+        top = state->initialTop;
+        load();
+    }
+    VM_DISPATCH();
+
+end:
+    state->pc = translation->size;
+    if (state->callDepth > 0 && !state->stopped) {
+        top = VM_ReturnFromFrame(top, state);
+        load();
+        VM_DISPATCH();
+    }
+    goto done;
+
+cut:
+    VMError(state, "Execution Error - instruction runs past the end of the code");
+    goto done;
+
+push8:
+    if (top < stackLimit) goto general;
+    top -= 8;
+    std::memcpy(top, &op->k, 8);
+    VM_NEXT();
+
+push4:
+    if (top < stackLimit) goto general;
+    top -= 4;
+    VM_Store(top, op->k.i);
+    VM_NEXT();
+
+pushLocal: {
+    if (top < stackLimit) goto general;
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
+    if (!node || !VM_PushNumberOf(node->value, top)) goto general;
+    VM_NEXT();
+}
+
+pushArgument:
+    // argument0 .. argument15 are built-in variables of self that read the argument slots.
+    if (top < stackLimit || !state->self || !VM_PushNumberOf(ScriptArguments[op->a], top)) goto general;
+    VM_NEXT();
+
+pushSelf:
+    if (top < stackLimit) goto general;
+    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    if (!VM_FastPushSelf(op->word, op->operand, state, top)) goto general;
+    if (state->stopped) {
+        load();
+        VM_DISPATCH();
+    }
+    VM_NEXT();
+
+pushElement:
+    if (top < stackLimit || !VM_FastPushElement(op->word, op->operand, op->a, slotIds, state, top, initialTop))
+        goto general;
+    VM_NEXT();
+
+popLocal:
+    if (!VM_FastPopLocal(op->word, op->a, slotIds, state, top, initialTop)) goto general;
+    VM_NEXT();
+
+popElement:
+    if (!VM_FastPopElement(op->word, op->operand, op->a, slotIds, state, top, initialTop)) goto general;
+    VM_NEXT();
+
+popSelf:
+    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    if (!VM_FastPopSelf(op->word, op->operand, state, top, initialTop)) goto general;
+    if (state->stopped) {
+        load();
+        VM_DISPATCH();
+    }
+    VM_NEXT();
+
+conv:
+    if (!VM_FastConvert(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+
+mul:
+    if (!VM_FastArithmetic<VMOp_Mul>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+div:
+    if (!VM_FastArithmetic<VMOp_Div>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+rem:
+    if (!VM_FastArithmetic<VMOp_Rem>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+mod:
+    if (!VM_FastArithmetic<VMOp_Mod>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+add:
+    if (!VM_FastArithmetic<VMOp_Add>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+sub:
+    if (!VM_FastArithmetic<VMOp_Sub>(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+
+compare:
+    if (!VM_FastCompare(op->word, top, initialTop)) goto general;
+    VM_NEXT();
+
+branch:
+    VM_BRANCH(ops + op->a);
+
+branchTrue:
+    if (top + 4 > initialTop) goto general;
+    top += 4;
+    VM_BRANCH(VM_Load<int32_t>(top - 4) != 0 ? ops + op->a : op + op->words);
+
+branchFalse:
+    if (top + 4 > initialTop) goto general;
+    top += 4;
+    VM_BRANCH(VM_Load<int32_t>(top - 4) == 0 ? ops + op->a : op + op->words);
+
+callScript: {
+    int32_t argc = int32_t(op->word & 0xFFFF);
+    if (top + 16 * argc > initialTop) goto general;
+    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    VM_CurrentState = state;
+    // The common case here; anything to report or trace, and stack growth, in the handler's.
+    CScript* script = Script_Get(op->a - FUNCTION_SCRIPT_BASE);
+    CCode* code = script ? script->GetCode() : nullptr;
+    if (code && code->code && argc <= SCRIPT_ARGUMENT_SLOTS && !VM_Trace &&
+        top - state->stackBase >= VM_FRAME_SIZE + VM_STACK_MARGIN)
+        top = VM_LayFrame(code, argc, top, state);
+    else
+        top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
+    load();
+    VM_DISPATCH();
+}
+
+ret:
+    // ret.v from a script call: the caller continues.
+    if (state->callDepth == 0 || top + 16 > initialTop) goto general;
+    top = VM_ReturnWith(VM_Load<ScriptValue>(top), state);
+    load();
+    VM_DISPATCH();
+
+stepLocal:
+    if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();
+    VM_NEXT_FUSED();
+
+stepLocalLoop: {
+    // The step, then the b back to the loop's test, which runs at once.
+    if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();
+    if (!VM_CountBranch(state)) {
+        op = ops + translation->count;
+        VM_DISPATCH();
+    }
+    op = ops + op->fb;
+    VM_DISPATCH();
+}
+
+VM_BY_COMPARISON(compareLocalBranch, {
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    VMNumber left;
+    if (!node || !VM_ReadNumber(VMType_Variable, reinterpret_cast<const uint8_t*>(&node->value), &left)) VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    bool truth = VM_CompareDifference(kOpcode, left.value - op->fk, MathEpsilon);
+    VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
+})
+
+VM_BY_COMPARISON(compareArgumentBranch, {
+    VMNumber left;
+    if (!state->self ||
+        !VM_ReadNumber(VMType_Variable, reinterpret_cast<const uint8_t*>(&ScriptArguments[op->fa]), &left))
+        VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    bool truth = VM_CompareDifference(kOpcode, left.value - op->fk, MathEpsilon);
+    VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
+})
+
+VM_BY_ARITHMETIC(arithmeticConstant, {
+    // The variable item on top holds a real: it becomes the real result.
+    if (top + 16 > initialTop) VM_OWN_KIND();
+    ScriptValue item = VM_Load<ScriptValue>(top);
+    if (item.kind != VALUE_REAL) VM_OWN_KIND();
+    double value;
+    if (!VM_RealResult<kOpcode>(VMNumber{item.real, true, true}, VMNumber{op->fk, false, false}, &value))
+        VM_OWN_KIND();
+    VM_PushReal(top + 16, value, true);
+    VM_NEXT_FUSED();
+})
+
+integerConstant: {
+    // An i item and K: add, sub and mul wrap in 32 bits.
+    if (top + 4 > initialTop) VM_OWN_KIND();
+    uint32_t left = uint32_t(VM_Load<int32_t>(top)), right = uint32_t(op->k.i);
+    uint32_t value = op->fop == VMOp_Add ? left + right : op->fop == VMOp_Sub ? left - right : left * right;
+    VM_Store(top, int32_t(value));
+    VM_NEXT_FUSED();
+}
+
+VM_BY_ARITHMETIC(localConstant, {
+    // A local holding a real and K: a variable item holding the real result.
+    if (top < stackLimit) VM_OWN_KIND();
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    double value;
+    if (!node || node->value.kind != VALUE_REAL ||
+        !VM_RealResult<kOpcode>(VMNumber{node->value.real, true, true}, VMNumber{op->fk, false, false}, &value))
+        VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+})
+
+VM_BY_ARITHMETIC(argumentConstant, {
+    if (top < stackLimit || !state->self) VM_OWN_KIND();
+    const ScriptValue& argument = ScriptArguments[op->fa];
+    double value;
+    if (argument.kind != VALUE_REAL ||
+        !VM_RealResult<kOpcode>(VMNumber{argument.real, true, true}, VMNumber{op->fk, false, false}, &value))
+        VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+})
+
+VM_BY_ARITHMETIC(arithmeticVariables, {
+    // Two variable items holding reals: the top one becomes the real result.
+    if (top + 32 > initialTop) VM_OWN_KIND();
+    ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
+    double value;
+    if (left.kind != VALUE_REAL || right.kind != VALUE_REAL ||
+        !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
+        VM_OWN_KIND();
+    top = VM_PushReal(top + 32, value, true);
+    VM_NEXT();
+})
+
+VM_BY_ARITHMETIC(arithmeticArguments, {
+    // argumentN and argumentM (built-in variables of self) holding reals.
+    if (top < stackLimit || !state->self) VM_OWN_KIND();
+    const ScriptValue& left = ScriptArguments[op->fa];
+    const ScriptValue& right = ScriptArguments[op->fb];
+    if (left.kind != VALUE_REAL || right.kind != VALUE_REAL) VM_OWN_KIND();
+    double value = 0.0;
+    VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value);
+    ArrayAccessError.failed = false;
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+})
+
+    // The fused forms over a variable of self read it as push.v does; a value that is not a real
+    // goes on the stack, and the instructions after the push run one by one.
+    ScriptValue selfValue;
+#define VM_READ_SELF()                                                                            \
+    do {                                                                                          \
+        if (top < stackLimit || !state->self || (op->b == -6 && Variable_IsGlobalVar(op->a)))     \
+            VM_OWN_KIND();                                                                        \
+        state->pc = VM_OpOffset(translation, op) + 4u * op->words;                                \
+        selfValue = ScriptValue{};                                                                \
+        ArrayAccessError.failed = false;                                                          \
+        bool read = VM_World.getVariable(state->self, op->a, ARRAY_NO_INDEX, selfValue);          \
+        if (!read || Code_RunStopped || selfValue.kind != VALUE_REAL) {                           \
+            top -= sizeof(ScriptValue);                                                           \
+            VM_Store(top, selfValue);                                                             \
+            if (read && !Code_RunStopped) VM_NEXT();                                              \
+            VM_FinishRead(state, read, op->b, op->a, ARRAY_NO_INDEX);                             \
+            load();                                                                               \
+            VM_DISPATCH();                                                                        \
+        }                                                                                         \
+    } while (0)
+
+stepSelf: {
+    VM_READ_SELF();
+    ScriptValue value{};
+    ScriptValue_SetReal(value, op->fop == VMOp_Add ? selfValue.real + op->fk : selfValue.real - op->fk);
+    // A failed store reports the position after the pop.
+    state->pc = VM_OpOffset(translation, op) + 4u * op->fusedWords;
+    ArrayAccessError.failed = false;
+    if (!VM_World.setVariable(state->self, op->a, ARRAY_NO_INDEX, value)) {
+        VM_PopFailed(state, op->a, false);
+        load();
+        VM_DISPATCH();
+    }
+    VM_NEXT_FUSED();
+}
+
+VM_BY_COMPARISON(compareSelfBranch, {
+    VM_READ_SELF();
+    bool truth = VM_CompareDifference(kOpcode, selfValue.real - op->fk, MathEpsilon);
+    VM_BRANCH(truth == op->fbranchTrue ? ops + op->fb : op + op->fusedWords);
+})
+
+VM_BY_ARITHMETIC(selfConstant, {
+    VM_READ_SELF();
+    double value;
+    if (!VM_RealResult<kOpcode>(VMNumber{selfValue.real, true, true}, VMNumber{op->fk, false, false}, &value)) {
+        top -= sizeof(ScriptValue);
+        VM_Store(top, selfValue);
+        VM_NEXT();
+    }
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+})
+#undef VM_READ_SELF
+
+VM_BY_ARITHMETIC(arithmeticLocals, {
+    if (top < stackLimit) VM_OWN_KIND();
+    SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb, slotIds);
+    if (!left || !right || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL) VM_OWN_KIND();
+    double value = 0.0;
+    VM_RealResult<kOpcode>(VMNumber{left->value.real, true, true}, VMNumber{right->value.real, true, true}, &value);
+    ArrayAccessError.failed = false;
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+})
+
+VM_BY_ARITHMETIC(arithmeticToLocal, {
+    // Two variable items holding reals; the result goes to a local holding a number.
+    if (top + 32 > initialTop) VM_OWN_KIND();
+    ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    double value;
+    if (left.kind != VALUE_REAL || right.kind != VALUE_REAL || !node || !VM_IsPlainNumber(node->value) ||
+        !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
+        VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    node->value.real = value;
+    node->value.ownerMark = 0;
+    node->value.kind = VALUE_REAL;
+    top += 32;
+    VM_NEXT_FUSED();
+})
+
+lendLocal: {
+    // A local holding a text lends it to the stack: the append below takes it back.
+    if (top < stackLimit) goto general;
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    if (!node) goto general;
+    if (node->value.kind != VALUE_STRING || !node->value.str) {
+        // Numbers are pushed as push.v pushes them.
+        if (!VM_PushNumberOf(node->value, top)) goto general;
+        VM_NEXT();
+    }
+    ScriptValue lent;
+    lent.str = node->value.str;
+    lent.ownerMark = 0;
+    lent.kind = VALUE_STRING;
+    ArrayAccessError.failed = false;
+    top -= sizeof(ScriptValue);
+    VM_Store(top, lent);
+    VM_NEXT();
+}
+
+appendToLocal: {
+    if (top + 32 > initialTop) VM_OWN_KIND();
+    ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    bool lent = node && left.kind == VALUE_STRING && node->value.kind == VALUE_STRING && left.str &&
+                left.str == node->value.str;
+    if (lent && right.kind == VALUE_STRING) {
+        ArrayAccessError.failed = false;
+        node->value.str = VM_AppendText(node->value.str, right.str);
+        MemoryManager::Free(right.str);
+        top += 32;
+        VM_NEXT_FUSED();
+    }
+    if (lent) {
+        // Anything else joins as the instructions say, over a text of the stack's own.
+        left.str = String_Duplicate(left.str);
+        VM_Store(top + 16, left);
+    }
+    goto* kArithmeticToLocal[op->fop - VMOp_Mul];
+}
+
+done:
 #undef VM_DISPATCH
-#undef VM_CASE
-#undef VM_DEFAULT
+#undef VM_OWN_KIND
 #undef VM_NEXT
-#undef VM_GENERAL
+#undef VM_NEXT_FUSED
+#undef VM_BRANCH
+#undef VM_WITH_OPCODE
+#undef VM_BY_ARITHMETIC
+#undef VM_BY_COMPARISON
+#undef VM_ARITHMETIC_LABELS
+#undef VM_COMPARISON_LABELS
 
     if (state->stopped) UnwindFrames(state, top);
     ScriptArgumentCount = savedArgumentCount;

@@ -2,11 +2,6 @@
 
 #include "Files/Code/VM_Strings.h"
 
-int64_t Real_TruncateToInt64(double value) {
-    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return INT64_MIN;
-    return static_cast<int64_t>(value);
-}
-
 bool VM_ReadOperand(int type, const uint8_t* at, const VMOperandErrors& errors, VMRunState* state,
                     VMOperand* out) {
     out->variable = false;

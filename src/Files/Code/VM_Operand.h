@@ -36,4 +36,7 @@ bool VM_ReadOperand(int type, const uint8_t* at, const VMOperandErrors& errors, 
 void VM_TakeString(int type, const uint8_t* at, VMOperand* operand);
 
 // Truncates toward zero; NaN and values outside the 64-bit range give INT64_MIN.
-int64_t Real_TruncateToInt64(double value);
+inline int64_t Real_TruncateToInt64(double value) {
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return INT64_MIN;
+    return static_cast<int64_t>(value);
+}

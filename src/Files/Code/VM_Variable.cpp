@@ -65,13 +65,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* top, uint32_t ref, VMRunState* sta
     bool ok = ReadVariable(variable, state, slot);
     top -= sizeof(ScriptValue);
     VM_Store(top, slot);
-    if (!ok) {
-        VM_PushFailed(state, variable.instance, variable.id, variable.index);
-    } else if (Code_RunStopped) {
-        // The read itself reported a fatal error (an index on a value that is no array).
-        state->stopped = true;
-        state->pc = state->codeSize;
-    }
+    VM_FinishRead(state, ok, variable.instance, variable.id, variable.index);
     return top;
 }
 
@@ -146,6 +140,24 @@ void VM_PushFailed(VMRunState* state, int32_t instance, int32_t id, int32_t inde
         VMError(state, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", instance, name, id, index);
 }
 
+void VM_FinishRead(VMRunState* state, bool ok, int32_t instance, int32_t id, int32_t index) {
+    if (!ok) {
+        VM_PushFailed(state, instance, id, index);
+    } else if (Code_RunStopped) {
+        // The read itself reported a fatal error (an index on a value that is no array).
+        state->stopped = true;
+        state->pc = state->codeSize;
+    }
+}
+
+void VM_PopFailed(VMRunState* state, int32_t id, bool indexOnly) {
+    const char* name = Variable_GetName(id);
+    if (ArrayAccessError.failed || indexOnly)
+        VMError(state, "Pop :: Execution Error - Variable index out of range %s", name);
+    else
+        VMError(state, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
+}
+
 uint8_t* Push(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* state) {
     switch (VM_FirstType(word)) {
     case VMType_Double:
@@ -202,13 +214,7 @@ uint8_t* Pop(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* st
                 Variable_GetName(variable.id));
     } else {
         bool indexOnly;
-        if (!WriteVariable(variable, state, value, &indexOnly)) {
-            const char* name = Variable_GetName(variable.id);
-            if (ArrayAccessError.failed || indexOnly)
-                VMError(state, "Pop :: Execution Error - Variable index out of range %s", name);
-            else
-                VMError(state, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
-        }
+        if (!WriteVariable(variable, state, value, &indexOnly)) VM_PopFailed(state, variable.id, indexOnly);
     }
     ScriptValue_Free(value);
     return top;

@@ -20,18 +20,36 @@ inline void ScriptArguments_Use(int32_t slot) {
     if (slot >= ScriptArgumentsInUse) ScriptArgumentsInUse = slot + 1;
 }
 
+// Moves count values byte for byte between blocks on any 4-byte boundary (a few values: one
+// 16-byte move each).
+inline void ScriptValues_Move(void* to, const void* from, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        ScriptValue value;
+        std::memcpy(&value, static_cast<const uint8_t*>(from) + 16 * i, sizeof value);
+        std::memcpy(static_cast<uint8_t*>(to) + 16 * i, &value, sizeof value);
+    }
+}
+
 // Moves the slots in use, byte for byte, to saved (room for 16 slots, any 4-byte boundary)
 // and empties them; returns how many were moved.
 inline int32_t ScriptArguments_SetAside(uint8_t* saved) {
     int32_t count = ScriptArgumentsInUse;
-    std::memcpy(saved, static_cast<void*>(ScriptArguments), sizeof(ScriptValue) * size_t(count));
-    std::memset(static_cast<void*>(ScriptArguments), 0, sizeof(ScriptValue) * size_t(count));
+    ScriptValues_Move(saved, ScriptArguments, count);
+    for (int32_t i = 0; i < count; ++i) ScriptArguments[i] = ScriptValue{};
     ScriptArgumentsInUse = 0;
     return count;
 }
 
 // Releases the slots in use and moves count slots set aside back.
-void ScriptArguments_PutBack(const uint8_t* saved, int32_t count);
+inline void ScriptArguments_PutBack(const uint8_t* saved, int32_t count) {
+    for (int32_t i = 0; i < ScriptArgumentsInUse; ++i) {
+        ScriptValue& slot = ScriptArguments[i];
+        if (slot.Kind() == VALUE_STRING || slot.Kind() == VALUE_ARRAY) ScriptValue_Free(slot);
+        if (i >= count) slot = ScriptValue{};
+    }
+    ScriptValues_Move(ScriptArguments, saved, count);
+    ScriptArgumentsInUse = count;
+}
 
 // Shutdown: releases the 16 slots.
 void Arguments_Free();

@@ -1,5 +1,6 @@
-// The same programs compiled by our compiler, packed, and run on the virtual machine (bytecode)
-// and on the tree interpreter (source text compiled at load with "-oldexec"). Where the two
+// The same programs compiled by our compiler, packed, and run on the virtual machine (bytecode,
+// and source text compiled at load) and on the tree interpreter (source text compiled at load
+// with "-oldexec"). Where the two
 // engines keep different rules, the table lists what each one prints.
 #include <gtest/gtest.h>
 
@@ -85,6 +86,37 @@ const Program kPrograms[] = {
      {{"scr_main", "with (all) { count = id_of; } with (0) trace(count); with (100002) trace(count * 10);\n"
                    "with (noone) trace('never'); with (other) trace('other ' + string(count));"}},
      "1\n2\n20\nother 2\n", nullptr, nullptr},
+    {"locals first written in a branch",
+     {{"scr_main", "var a, t, i; for (i = 0; i < 4; i += 1) { if (i >= 1) trace(t); if (i == 2) t = i * 10; } trace(a);"}},
+     "0\n0\n20\n0\n", nullptr, nullptr},
+    {"locals in nested calls and recursion",
+     {{"scr_main", "var n; n = 5; trace(scr_depth(3)); trace(n);"},
+      {"scr_depth", "var n, s; n = argument0; if (n <= 0) return 0; s = scr_depth(n - 1); s += n; trace(s); return s;"}},
+     "1\n3\n6\n6\n5\n", nullptr, nullptr},
+    {"with changing self inside a loop",
+     {{"scr_main", "var k, total; total = 0; for (k = 1; k <= 3; k += 1) { with (all) { total += id_of * k; seen = k * id_of; } }\n"
+                   "trace(total); with (100003) trace(seen);"}},
+     "36\n9\n", nullptr, nullptr},
+    {"instance variables stepped, compared and computed with constants",
+     {{"scr_main", "var k; with (all) { hits = 0; total = 0; }\n"
+                   "for (k = 0; k < 3; k += 1) { with (all) { hits += 1; if (hits >= 2) total += hits * 10; } }\n"
+                   "with (100001) trace(hits); with (100002) trace(total); trace(id_of - 1); if (total < 60) trace('less');"}},
+     "3\n50\n0\nless\n", nullptr, nullptr},
+    {"arguments of changing kinds",
+     {{"scr_main", "var i; for (i = 0; i < 2; i += 1) { trace(scr_add(2, 3)); trace(scr_add('a', 'b')); }\n"
+                   "trace(scr_step(1)); trace(scr_step(5.5)); trace(scr_step(scr_add(1, 1)));"},
+      {"scr_add", "return argument0 + argument1"},
+      {"scr_step", "if (argument0 < 2) return argument0 * 2; return argument0 - 1"}},
+     "5\nab\n5\nab\n2\n4.50\n1\n", nullptr, nullptr},
+    {"operands that change kind between passes",
+     {{"scr_main", "var a, b, i, r, q;\n"
+                   "for (i = 0; i < 4; i += 1) {\n"
+                   "  if (i == 0) { a = 1; b = 2; } if (i == 1) { a = 'x'; b = 'y'; }\n"
+                   "  if (i == 2) { a = 3; b = 4.5; r = 0; r[1] = 9; } if (i == 3) { a = 'p'; b = 'q'; }\n"
+                   "  r = a + b; trace(r); r += a; trace(r);\n"
+                   "}\n"
+                   "q = 5; for (i = 0; i < 3; i += 1) q[i] = i * 2; trace(q[2]); trace(q[0] + q[1]);"}},
+     "3\n4\nxy\nxyx\n7.50\n10.50\npq\npqp\n4\n2\n", nullptr, nullptr},
     // The engines keep their own rules here.
     {"mod sign",
      {{"scr_main", "a = -7; b = 3; trace(a mod b); c = 7.5; trace(c mod 2)"}}, nullptr, "-1\n1.50\n", "2\n1.50\n"},
@@ -139,12 +171,13 @@ protected:
         return FakeWorld::Get(instance, id, index, result);
     }
 
-    // Packs the program (bytecode, or source text for the tree interpreter), loads it and runs
-    // scr_main for the first instance with the second as other; gives what it printed.
-    std::string RunOn(const Program& program, bool vm) {
+    // Packs the program (bytecode, or source text for the tree interpreter or, with sourceText,
+    // for the virtual machine to run as compiled at load), loads it and runs scr_main for the
+    // first instance with the second as other; gives what it printed.
+    std::string RunOn(const Program& program, bool vm, bool sourceText = false) {
         // Each engine starts as a fresh game: a fatal error of the other one stopped only that.
         Code_RunStopped = Code_ErrorsOff = false;
-        LoadCompiled(program.scripts, vm);
+        LoadCompiled(program.scripts, vm, sourceText || !vm);
         g_log.clear();
         ScriptValue result{};
         ::testing::internal::CaptureStdout();
@@ -163,6 +196,8 @@ TEST_P(Engines, RunTheSameProgram) {
     const Program& program = GetParam();
     std::string vm = RunOn(program, true);
     std::string tree = RunOn(program, false);
+    // Code compiled at run time runs on the virtual machine as the game file's bytecode does.
+    EXPECT_EQ(RunOn(program, true, true), vm) << "virtual machine, compiled at load";
     if (program.both) {
         EXPECT_EQ(vm, program.both) << "virtual machine";
         EXPECT_EQ(tree, program.both) << "tree interpreter";

@@ -147,7 +147,11 @@ public:
 
     // Packs the scripts (name, source) with our packer, as bytecode for the virtual machine or as
     // source text for the tree interpreter ("-oldexec"), loads the game and prepares the scripts.
+    // With sourceText, the virtual machine runs source text compiled when the game loads.
     void LoadCompiled(const std::vector<std::pair<const char*, const char*>>& scripts, bool vm) {
+        LoadCompiled(scripts, vm, !vm);
+    }
+    void LoadCompiled(const std::vector<std::pair<const char*, const char*>>& scripts, bool vm, bool sourceText) {
         Switches.useVM = vm;
         Project project;
         project.name = "Compiled";
@@ -157,7 +161,7 @@ public:
         std::vector<uint8_t> bytes;
         std::string error;
         PackOptions options;
-        options.sourceText = !vm;
+        options.sourceText = sourceText;
         EXPECT_TRUE(Pack(project, options, &bytes, &error)) << error;
         EXPECT_TRUE(GameFileTest::Load(bytes));
         EXPECT_TRUE(Script_Prepare()) << (Code_ErrorText ? Code_ErrorText : "");

@@ -1,0 +1,99 @@
+#pragma once
+// Laying a script's call frame and leaving it: done inside the main loop as well as by the call
+// and return handlers.
+#include <cstddef>
+
+#include "Files/Code/Code_Class.h"
+#include "Files/Code/VM.h"
+#include "Files/Code/VM_Locals.h"
+#include "Files/Code/VM_Translate.h"
+#include "Files/Variable/ScriptArguments.h"
+
+// Lays the frame of a call of the code (which has bytecode) with argc (at most 16) arguments on
+// top, with room for the frame below them, and makes the code the running code; returns the
+// frame (the new top).
+inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, VMRunState* state) {
+    // The frame ends where the arguments end. The caller's argument slots are saved in the frame,
+    // the arguments become the callee's argument0 ...; where the saved slots would reach the
+    // arguments, the arguments are set aside first.
+    uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
+    uint8_t* saved = at + offsetof(VMCallFrame, arguments);
+    int32_t inUse = ScriptArgumentsInUse;
+    if (inUse + argc <= SCRIPT_ARGUMENT_SLOTS) {
+        ScriptValues_Move(saved, ScriptArguments, inUse);
+        ScriptValues_Move(ScriptArguments, top, argc);
+        for (int32_t i = argc; i < inUse; ++i) ScriptArguments[i] = ScriptValue{};
+        ScriptArgumentsInUse = argc;
+        VM_FRAME_STORE(at, argumentsSaved, inUse);
+    } else {
+        ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
+        ScriptValues_Move(arguments, top, argc);
+        VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_SetAside(saved));
+        ScriptValues_Move(ScriptArguments, arguments, argc);
+        ScriptArgumentsInUse = argc;
+    }
+    VM_FRAME_STORE(at, returnPc, state->pc);
+    VM_FRAME_STORE(at, reserved, state->reserved);
+    VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
+    VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->stackBase + state->stackSize - state->frame));
+    VM_FRAME_STORE(at, self, state->self);
+    VM_FRAME_STORE(at, other, state->other);
+    VM_FRAME_STORE(at, codeBlock, state->codeBlock);
+    VM_FRAME_STORE(at, lineTable, state->lineTable);
+    VM_FRAME_STORE(at, source, state->source);
+    VM_FRAME_STORE(at, name, state->name);
+    VM_FRAME_STORE(at, locals, state->locals);
+
+    state->frame = at;
+    state->pc = 0;
+    state->codeBlock = code->code;
+    state->code = code->code->data;
+    state->codeSize = uint32_t(code->code->size > 0 ? code->code->size : 0);
+    state->lineTable = code->debugInfo;
+    state->source = code->vmSource;
+    state->name = code->name;
+    state->reserved = 0;
+    ScriptArgumentCount = argc;
+    state->locals = VM_AllocLocals(VM_TranslationOf(code->code)->slotCount, &state->slots);
+    state->callDepth += 1;
+    return at;
+}
+
+// Leaves the current frame for its caller; returns the frame's end (where the caller's top
+// stood before it pushed the arguments), or null for a frame that has no caller's code.
+inline uint8_t* VM_RestoreCaller(VMRunState* state) {
+    const uint8_t* frame = state->frame;
+    uint8_t* end = state->frame + VM_FRAME_SIZE;
+    state->callDepth -= 1;
+    VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
+    if (!codeBlock) return nullptr;
+    state->self = VM_FRAME_LOAD(frame, self);
+    state->other = VM_FRAME_LOAD(frame, other);
+    state->pc = VM_FRAME_LOAD(frame, returnPc);
+    state->codeBlock = codeBlock;
+    state->code = codeBlock->data;
+    state->codeSize = uint32_t(codeBlock->size);
+    state->lineTable = VM_FRAME_LOAD(frame, lineTable);
+    state->source = VM_FRAME_LOAD(frame, source);
+    state->name = VM_FRAME_LOAD(frame, name);
+    state->reserved = VM_FRAME_LOAD(frame, reserved);
+    state->frame = state->stackBase + state->stackSize - VM_FRAME_LOAD(frame, callerFrameDistance);
+    state->slots = VM_ReleaseLocals();
+    state->locals = VM_FRAME_LOAD(frame, locals);
+    ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
+    ScriptArguments_PutBack(frame + offsetof(VMCallFrame, arguments), VM_FRAME_LOAD(frame, argumentsSaved));
+    return end;
+}
+
+// Leaves the current script frame (callDepth > 0) with the value, taken from the callee's top
+// item, as its result; returns the new top.
+inline uint8_t* VM_ReturnWith(ScriptValue value, VMRunState* state) {
+    uint8_t* end = VM_RestoreCaller(state);
+    if (!end) {
+        ScriptValue_Free(value);
+        return state->frame + VM_FRAME_SIZE;
+    }
+    uint8_t* top = end - sizeof(ScriptValue);
+    VM_Store(top, value);
+    return top;
+}

@@ -1,0 +1,138 @@
+// Branches into the middle of instruction sequences that the virtual machine runs as one step:
+// the instructions from the target on run one by one. (Operands that change kind under such
+// sequences and locals across calls are in the engines' program table.)
+#include "unit/Compiler/CompilerFixture.h"
+#include "unit/VM/VMFixture.h"
+
+namespace {
+
+struct TranslationCase {
+    const char* name;
+    const char* program;  // returns a real
+    double expected;
+    const char* error = nullptr;  // the fatal error expected instead
+};
+
+const TranslationCase kCases[] = {
+    // Entered at push.e with s beneath: i = s + 1 = 2, then the whole step runs from the top:
+    // i goes 3, 4, 5 while n counts the passes. Entering at the top would give i 5 after 5 passes.
+    {"branch into a local step", R"(
+        push.d 1
+        pop.v.d local.s
+        push.d 0
+        pop.v.d local.i
+        push.d 0
+        pop.v.d local.n
+        push.v local.s
+        b middle
+    top:
+        push.v local.i
+    middle:
+        push.e 1
+        add.i.v
+        pop.v.v local.i
+        push.v local.n
+        push.e 1
+        add.i.v
+        pop.v.v local.n
+        push.v local.i
+        push.e 5
+        slt.i.v
+        bt top
+        push.v local.i
+        push.e 100
+        mul.i.v
+        push.v local.n
+        add.v.v
+        ret.v)",
+     504},
+    // Entered at push.e with y (1) beneath: 1 > 3 fails at once and x stays 7; entering at the
+    // push of x would count x down to 3.
+    {"branch into a compare and branch", R"(
+        push.d 7
+        pop.v.d local.x
+        push.d 1
+        pop.v.d local.y
+        push.v local.y
+        b check
+    again:
+        push.v local.x
+    check:
+        push.e 3
+        sgt.i.v
+        bf done
+        push.v local.x
+        push.e 2
+        sub.i.v
+        pop.v.v local.x
+        b again
+    done:
+        push.v local.x
+        ret.v)",
+     7},
+    // s += t lends s's text to the stack; a text and a number do not add, and the lent text is
+    // not released twice.
+    {"joining a text to a local with a number", R"(
+        push.s "ab"
+        pop.v.s local.s
+        push.d 1
+        pop.v.d local.t
+        push.v local.s
+        push.v local.t
+        add.v.v
+        pop.v.v local.s
+        push.d 0
+        conv.d.v
+        ret.v)",
+     0, "DoAdd :: Execution Error"},
+    // A step of a variable of self that holds a text: the text goes on the stack and the add
+    // reports as it would without the step.
+    {"stepping a variable of self that holds a text", R"(
+        push.s "ab"
+        pop.v.s self.hp
+        push.v self.hp
+        push.e 1
+        add.i.v
+        pop.v.v self.hp
+        push.d 0
+        conv.d.v
+        ret.v)",
+     0, "DoAdd :: Execution Error"},
+    // The same over a text: it grows in place, and a copy read in between keeps its own text.
+    {"joining texts to a local", R"(
+        push.s "ab"
+        pop.v.s local.s
+        push.v local.s
+        pop.v.v local.copy
+        push.v local.s
+        push.s "cd"
+        conv.s.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.s
+        call.i string_length 1
+        push.v local.copy
+        call.i string_length 1
+        push.e 10
+        mul.i.v
+        add.v.v
+        ret.v)",
+     24},
+};
+
+class VMTranslation : public VMTest, public ::testing::WithParamInterface<TranslationCase> {};
+
+TEST_P(VMTranslation, RunsAsTheBytecodeSays) {
+    FakeInstance self{100001, 0};
+    world.room = {&self};
+    Load({{"zxs_Script_test", GetParam().program}});
+    ScriptValue result = Run(0, self.Handle(), self.Handle());
+    if (GetParam().error) EXPECT_TRUE(Errored(GetParam().error)) << console;
+    else EXPECT_EQ(Real(result), GetParam().expected) << console;
+    ScriptValue_Free(result);
+    world.room.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VMTranslation, ::testing::ValuesIn(kCases), compiler_test::CaseName());
+
+}  // namespace
