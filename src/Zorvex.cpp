@@ -24,6 +24,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sound/Sound_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
 #include "Files/Support/Support_CRC32.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/Variable_BuiltIn.h"

@@ -63,7 +63,6 @@ void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
-void TimeLine_Free() {}
 void Sound_Free() {}
 
 // ---- Legacy sound list ----
@@ -121,6 +120,9 @@ bool Extension_CallInitFunctions() { return true; }
 bool Extension_CallFinalFunctions() { return true; }
 bool GR_Window_Get_Visible() { return true; }
 void GameLoad_FromFile(const char*) {}
+void GameSave_ToFile(const char*) {}
+void GameSave_ToBuffer(int32_t) {}
+void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
 void Network_Update() {}
@@ -131,8 +133,17 @@ void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
 void Http_ReapThreads() {}
 bool Joystick_Read(int, SJoystickState*) { return false; }
-int GR_Transition_Get_Steps() { return 0; }
-void GR_Transition_Set_Steps(int) {}
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
 
+
+bool Sound_Exists(int32_t) { return false; }
+const char* Sound_GetName(int32_t) { return "<undefined>"; }
+int32_t Sound_GetKind(int32_t) { return -1; }
+bool Sound_GetPreload(int32_t) { return false; }
+void Sound_Discard(int32_t) {}
+void Sound_Restore(int32_t) {}
+int32_t Sound_Add(const char*, int32_t, bool) { return -1; }
+bool Sound_Replace(int32_t, const char*, int32_t, bool) { return false; }
+bool Sound_Delete(int32_t) { return false; }
+int32_t Sound_Find(const char*) { return -1; }

@@ -72,7 +72,6 @@ void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
 void File_CloseAll();
-void TimeLine_Free();
 void Sound_Free();
 
 // ---- The legacy sound list ----
@@ -140,6 +139,11 @@ bool Extension_CallFinalFunctions();
 bool GR_Window_Get_Visible();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
+// game_save writes the saved game to the file; game_save_buffer into the buffer;
+// game_load_buffer queues the load of a saved game held in the buffer.
+void GameSave_ToFile(const char* name);
+void GameSave_ToBuffer(int32_t buffer);
+void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
 void Platform_Update();
 void Network_Update();
@@ -157,9 +161,22 @@ struct SJoystickState {
 };
 bool Joystick_Read(int joystick, SJoystickState* state);
 
+// ---- The legacy sound list, as the resource built-ins ask ----
+// Until the sounds are read the list is empty: nothing exists, nothing is found or added.
+bool Sound_Exists(int32_t index);
+const char* Sound_GetName(int32_t index);
+int32_t Sound_GetKind(int32_t index);
+bool Sound_GetPreload(int32_t index);
+// Releases the sound's hardware buffer / loads it again.
+void Sound_Discard(int32_t index);
+void Sound_Restore(int32_t index);
+// The new index, or -1 when the file cannot be read.
+int32_t Sound_Add(const char* fileName, int32_t kind, bool preload);
+bool Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool preload);
+bool Sound_Delete(int32_t index);
+int32_t Sound_Find(const char* name);
+
 // ---- What the global built-in variables read of other subsystems ----
-int GR_Transition_Get_Steps();
-void GR_Transition_Set_Steps(int steps);
 // The measured frame rate of the debug overlay's frame timing.
 float DebugOverlay_GetFPSReal();
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).

@@ -131,7 +131,40 @@ void LabelledList(GameFileWriter& writer, size_t count, Entry entry) {
 
 constexpr int kActionRecordWords = 16;
 
+// An action list of one action record whose code words hold the CODE index and the source.
+void WriteActionList(GameFileWriter& writer, int32_t codeIndex, const char* source) {
+    LabelledList(writer, 1, [&](size_t) {
+        for (int word = 0; word < kActionRecordWords; ++word) {
+            if (word == 8) writer.I32(codeIndex);
+            else if (word == 15) writer.NameRef(source);
+            else writer.U32(0);
+        }
+    });
+}
+
 }  // namespace
+
+void WriteTimeLines(GameFileWriter& writer, const std::vector<TimeLineSpec>& timeLines) {
+    std::vector<int> labels = writer.BeginListChunk("TMLN", timeLines);
+    for (size_t i = 0; i < timeLines.size(); ++i) {
+        if (labels[i] < 0) continue;
+        const TimeLineSpec& line = timeLines[i];
+        writer.Bind(labels[i]);
+        writer.NameRef(line.name.c_str());
+        writer.U32(uint32_t(line.moments.size()));
+        std::vector<int> lists;
+        for (const MomentSpec& moment : line.moments) {
+            lists.push_back(writer.NewLabel());
+            writer.I32(moment.step);
+            writer.LabelRef(lists.back());
+        }
+        for (size_t k = 0; k < line.moments.size(); ++k) {
+            writer.Bind(lists[k]);
+            WriteActionList(writer, line.moments[k].codeIndex, line.moments[k].source);
+        }
+    }
+    writer.EndChunk();
+}
 
 void WritePaths(GameFileWriter& writer, const std::vector<PathSpec>& paths) {
     std::vector<int> labels = writer.BeginListChunk("PATH", paths);
@@ -162,13 +195,7 @@ void WriteEventTable(GameFileWriter& writer, const ObjectSpec& object) {
             if (size_t(event.type) == type) events.push_back(&event);
         LabelledList(writer, events.size(), [&](size_t k) {
             writer.I32(events[k]->subtype);
-            LabelledList(writer, 1, [&](size_t) {
-                for (int word = 0; word < kActionRecordWords; ++word) {
-                    if (word == 8) writer.I32(events[k]->codeIndex);
-                    else if (word == 15) writer.NameRef(events[k]->source);
-                    else writer.U32(0);
-                }
-            });
+            WriteActionList(writer, events[k]->codeIndex, events[k]->source);
         });
     });
 }

@@ -69,6 +69,20 @@ struct PathSpec {
 };
 void WritePaths(GameFileWriter& writer, const std::vector<PathSpec>& paths);
 
+// "TMLN": per time line its name and moments, each a step and an action list of one action
+// record carrying the code as an object event's does.
+struct MomentSpec {
+    int32_t step = 0;
+    int32_t codeIndex = -1;
+    const char* source = nullptr;
+};
+struct TimeLineSpec {
+    bool present = true;  // false leaves the index empty
+    std::string name = "timeline";
+    std::vector<MomentSpec> moments;
+};
+void WriteTimeLines(GameFileWriter& writer, const std::vector<TimeLineSpec>& timeLines);
+
 // An object event: its subtype and its code, either a CODE entry index (games with compiled
 // code) or source text. The action record holds both words; the runner reads the one its file
 // kind needs.

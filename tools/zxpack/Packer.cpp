@@ -76,6 +76,7 @@ private:
     void CodeWord(GameFileWriter& writer, const SourceCode& code, int32_t codeIndex);
     void WriteScripts(GameFileWriter& writer);
     void WritePaths(GameFileWriter& writer);
+    void WriteTimeLines(GameFileWriter& writer);
     bool WriteObjects(GameFileWriter& writer);
     bool WriteRooms(GameFileWriter& writer);
     // "SOND" now; the embedded files are kept for "AUDO".
@@ -93,6 +94,7 @@ private:
     std::vector<CodeEntry> m_code;
     std::vector<int32_t> m_scriptCode;
     std::vector<std::vector<int32_t>> m_eventCode;
+    std::vector<std::vector<int32_t>> m_momentCode;
     std::vector<int32_t> m_roomCode;
     std::vector<std::vector<int32_t>> m_instanceCode;
     uint32_t m_lastInstanceId = kFirstInstanceId;
@@ -138,6 +140,8 @@ bool Packer::RegisterResourceNames() {
         if (!add(m_project.paths[i].name, int32_t(i), "path")) return false;
     for (size_t i = 0; i < m_project.fonts.size(); ++i)
         if (!add(m_project.fonts[i].name, int32_t(i), "font")) return false;
+    for (size_t i = 0; i < m_project.timelines.size(); ++i)
+        if (!add(m_project.timelines[i].name, int32_t(i), "time line")) return false;
     for (size_t i = 0; i < m_project.rooms.size(); ++i)
         if (!add(m_project.rooms[i].name, int32_t(i), "room")) return false;
     // The game's own constants compile to their numbers.
@@ -199,6 +203,14 @@ bool Packer::CompileAll() {
         int32_t index;
         if (!Compile(script.code, "Script." + script.name, &index)) return false;
         m_scriptCode.push_back(index);
+    }
+    for (const ProjectTimeLine& line : m_project.timelines) {
+        m_momentCode.emplace_back();
+        for (const ProjectMoment& moment : line.moments) {
+            int32_t index;
+            if (!Compile(moment.code, "Timeline." + line.name + "." + std::to_string(moment.step), &index)) return false;
+            m_momentCode.back().push_back(index);
+        }
     }
     for (const ProjectObject& object : m_project.objects) {
         m_eventCode.emplace_back();
@@ -265,6 +277,25 @@ void Packer::WritePaths(GameFileWriter& writer) {
         paths.push_back(spec);
     }
     ::WritePaths(writer, paths);
+}
+
+void Packer::WriteTimeLines(GameFileWriter& writer) {
+    std::vector<TimeLineSpec> lines;
+    for (size_t i = 0; i < m_project.timelines.size(); ++i) {
+        const ProjectTimeLine& line = m_project.timelines[i];
+        TimeLineSpec spec;
+        spec.name = line.name;
+        for (size_t k = 0; k < line.moments.size(); ++k) {
+            MomentSpec moment;
+            moment.step = line.moments[k].step;
+            const SourceCode& code = line.moments[k].code;
+            if (m_options.sourceText) moment.source = code.present ? code.text.c_str() : nullptr;
+            else moment.codeIndex = m_momentCode[i][k];
+            spec.moments.push_back(moment);
+        }
+        lines.push_back(spec);
+    }
+    ::WriteTimeLines(writer, lines);
 }
 
 void Packer::WriteScripts(GameFileWriter& writer) {
@@ -470,6 +501,7 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     WritePaths(writer);
     if (!images.fonts.empty()) WriteFonts(writer, images.fonts, entryLabels);
     WriteScripts(writer);
+    WriteTimeLines(writer);
     if (!WriteObjects(writer) || !WriteRooms(writer)) return false;
     WriteTexturePageEntries(writer, images.entries, entryLabels);
     WriteTextures(writer, images.pages);

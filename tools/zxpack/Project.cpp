@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -441,6 +442,29 @@ bool EachObject(JsonFile& json, json_object* root, const char* key, Read read) {
     return true;
 }
 
+bool ReadTimeLine(const std::string& folder, const std::string& name, ProjectTimeLine* line, std::string* error) {
+    line->name = name;
+    line->file = "timelines/" + name + ".json";
+    JsonFile json(folder, line->file, error);
+    if (!json.Load()) return false;
+    bool read = EachObject(json, json.Root(), "moments", [&](json_object* item, const std::string& where) {
+        ProjectMoment moment;
+        json_object* step;
+        if (!json_object_object_get_ex(item, "step", &step)) return json.Fail(where + "step is missing");
+        if (!json.Int(item, "step", &moment.step, where) || !json.Code(item, "code", "file", &moment.code, where))
+            return false;
+        if (!moment.code.present) return json.Fail(where + "needs code or file");
+        for (const ProjectMoment& other : line->moments)
+            if (other.step == moment.step) return json.Fail(where + "step " + std::to_string(moment.step) + " is listed twice");
+        line->moments.push_back(moment);
+        return true;
+    });
+    if (!read) return false;
+    std::stable_sort(line->moments.begin(), line->moments.end(),
+                     [](const ProjectMoment& a, const ProjectMoment& b) { return a.step < b.step; });
+    return true;
+}
+
 // The room's views, background layers and tiles.
 bool ReadRoomLayers(JsonFile& json, json_object* root, ProjectRoom* room) {
     if (!json.Bool(root, "clearViewBackground", &room->clearViewBackground, "")) return false;
@@ -584,9 +608,10 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         }
     }
 
-    std::vector<std::string> scripts, sprites, backgrounds, sounds, paths, fonts, objects, rooms;
+    std::vector<std::string> scripts, sprites, backgrounds, sounds, paths, fonts, timelines, objects, rooms;
     if (!Names(json, "scripts", &scripts) || !Names(json, "sprites", &sprites) || !Names(json, "sounds", &sounds) ||
         !Names(json, "backgrounds", &backgrounds) || !Names(json, "paths", &paths) || !Names(json, "fonts", &fonts) ||
+        !Names(json, "timelines", &timelines) ||
         !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
         return false;
     if (rooms.empty()) return json.Fail("rooms must name at least one room");
@@ -621,6 +646,10 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         project->fonts.emplace_back();
         if (!ReadFont(folder, name, &project->fonts.back(), error)) return false;
     }
+    for (const std::string& name : timelines) {
+        project->timelines.emplace_back();
+        if (!ReadTimeLine(folder, name, &project->timelines.back(), error)) return false;
+    }
     for (const std::string& name : objects) {
         project->objects.emplace_back();
         if (!ReadObject(folder, name, &project->objects.back(), error)) return false;
@@ -632,6 +661,7 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
     if (!Unique(json, project->scripts, "script") || !Unique(json, project->sprites, "sprite") ||
         !Unique(json, project->backgrounds, "background") || !Unique(json, project->sounds, "sound") ||
         !Unique(json, project->paths, "path") || !Unique(json, project->fonts, "font") ||
+        !Unique(json, project->timelines, "time line") ||
         !Unique(json, project->objects, "object") ||
         !Unique(json, project->rooms, "room"))
         return false;

@@ -143,6 +143,18 @@ struct ProjectFont {
     int32_t antialias = 3;  // 0 monochrome
 };
 
+// A time line moment: the step it runs at and its code.
+struct ProjectMoment {
+    int32_t step = 0;
+    SourceCode code;
+};
+
+struct ProjectTimeLine {
+    std::string name;
+    std::string file;
+    std::vector<ProjectMoment> moments;  // in ascending order of steps
+};
+
 struct ProjectScript {
     std::string name;
     SourceCode code;
@@ -166,6 +178,7 @@ struct Project {
     std::vector<ProjectSound> sounds;
     std::vector<ProjectPath> paths;
     std::vector<ProjectFont> fonts;
+    std::vector<ProjectTimeLine> timelines;
     std::vector<ProjectObject> objects;
     std::vector<ProjectRoom> rooms;
 };

@@ -13,9 +13,11 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option.h"
 #include "Files/Path/Path_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Zorvex_Services.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
-#include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager.h"
 
@@ -121,8 +123,9 @@ bool Constant_Resolve(const char* name, ScriptValue& value) {
     ScriptValue_SetReal(value, 0.0);
     if (!name) return false;
     // Resource names come first, in this order of kinds.
-    static int32_t (*const kFinders[])(const char*) = {Object_Find, Sprite_Find, Audio_Find, Background_Find,
-                                                       Path_Find,   Font_Find,   Script_Find, Room_Find};
+    static int32_t (*const kFinders[])(const char*) = {Object_Find, Sprite_Find, Sound_Find,    Audio_Find,
+                                                       Background_Find, Path_Find, Font_Find, TimeLine_Find,
+                                                       Script_Find, Room_Find};
     for (auto find : kFinders) {
         int32_t index = find(name);
         if (index >= 0) {

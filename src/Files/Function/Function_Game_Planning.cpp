@@ -20,8 +20,6 @@ using Args = ScriptValue*;
 constexpr int32_t kSelf = -1, kOther = -2, kAll = -3;
 constexpr int32_t kFirstInstanceId = 100000;
 
-float Single(const ScriptValue& value) { return float(Value_Number(value)); }
-bool Flag(const ScriptValue& value) { return Value_Number(value) >= 0.5; }
 int32_t Whole(const ScriptValue& value) { return Value_Rounded(value); }
 void SetFlag(ScriptValue& result, bool value) { ScriptValue_SetReal(result, value ? 1.0 : 0.0); }
 
@@ -33,40 +31,40 @@ CPath* CheckedPath(const ScriptValue& index) {
 }
 
 void F_MpLinearStep(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
-    if (self) SetFlag(r, MP_LinearStep(self, Single(a[0]), Single(a[1]), Single(a[2]), kAll, Flag(a[3])));
+    if (self) SetFlag(r, MP_LinearStep(self, GameArg_Single(a[0]), GameArg_Single(a[1]), GameArg_Single(a[2]), kAll, GameArg_Flag(a[3])));
 }
 void F_MpLinearPath(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
     CPath* path = CheckedPath(a[0]);
-    if (path && self) SetFlag(r, MP_LinearPath(self, path, Single(a[1]), Single(a[2]), Single(a[3]), kAll, Flag(a[4])));
+    if (path && self) SetFlag(r, MP_LinearPath(self, path, GameArg_Single(a[1]), GameArg_Single(a[2]), GameArg_Single(a[3]), kAll, GameArg_Flag(a[4])));
 }
 void F_MpLinearStepObject(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
-    if (self) SetFlag(r, MP_LinearStep(self, Single(a[0]), Single(a[1]), Single(a[2]), Whole(a[3]), true));
+    if (self) SetFlag(r, MP_LinearStep(self, GameArg_Single(a[0]), GameArg_Single(a[1]), GameArg_Single(a[2]), Whole(a[3]), true));
 }
 void F_MpLinearPathObject(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
     CPath* path = CheckedPath(a[0]);
     if (path && self)
-        SetFlag(r, MP_LinearPath(self, path, Single(a[1]), Single(a[2]), Single(a[3]), Whole(a[4]), true));
+        SetFlag(r, MP_LinearPath(self, path, GameArg_Single(a[1]), GameArg_Single(a[2]), GameArg_Single(a[3]), Whole(a[4]), true));
 }
 
 void F_MpPotentialSettings(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {
-    MP_PotentialSettings(Single(a[0]), Single(a[1]), Single(a[2]), Flag(a[3]));
+    MP_PotentialSettings(GameArg_Single(a[0]), GameArg_Single(a[1]), GameArg_Single(a[2]), GameArg_Flag(a[3]));
 }
 void F_MpPotentialStep(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
-    if (self) SetFlag(r, MP_PotentialStep(self, Single(a[0]), Single(a[1]), Single(a[2]), kAll, Flag(a[3])));
+    if (self) SetFlag(r, MP_PotentialStep(self, GameArg_Single(a[0]), GameArg_Single(a[1]), GameArg_Single(a[2]), kAll, GameArg_Flag(a[3])));
 }
 void F_MpPotentialPath(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
     CPath* path = CheckedPath(a[0]);
     if (path && self)
-        SetFlag(r, MP_PotentialPath(self, path, Single(a[1]), Single(a[2]), Single(a[3]), Single(a[4]), kAll,
-                                    Flag(a[5])));
+        SetFlag(r, MP_PotentialPath(self, path, GameArg_Single(a[1]), GameArg_Single(a[2]), GameArg_Single(a[3]), GameArg_Single(a[4]), kAll,
+                                    GameArg_Flag(a[5])));
 }
 void F_MpPotentialStepObject(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
-    if (self) SetFlag(r, MP_PotentialStep(self, Single(a[0]), Single(a[1]), Single(a[2]), Whole(a[3]), true));
+    if (self) SetFlag(r, MP_PotentialStep(self, GameArg_Single(a[0]), GameArg_Single(a[1]), GameArg_Single(a[2]), Whole(a[3]), true));
 }
 void F_MpPotentialPathObject(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
     CPath* path = CheckedPath(a[0]);
     if (path && self)
-        SetFlag(r, MP_PotentialPath(self, path, Single(a[1]), Single(a[2]), Single(a[3]), Single(a[4]), Whole(a[5]),
+        SetFlag(r, MP_PotentialPath(self, path, GameArg_Single(a[1]), GameArg_Single(a[2]), GameArg_Single(a[3]), GameArg_Single(a[4]), Whole(a[5]),
                                     true));
 }
 
@@ -96,7 +94,7 @@ bool Live(const CInstance* instance) { return instance && !instance->i_marked &&
 
 void F_MpGridAddInstances(ScriptValue&, CInstance* self, CInstance* other, int32_t, Args a) {
     const int32_t id = Whole(a[0]), target = Whole(a[1]);
-    const bool precise = Flag(a[2]);
+    const bool precise = GameArg_Flag(a[2]);
     if (target == kSelf || target == kOther) {
         if (CInstance* instance = target == kSelf ? self : other) MotionGrid_AddInstance(id, instance, precise);
     } else if (target == kAll) {
@@ -114,7 +112,7 @@ void F_MpGridAddInstances(ScriptValue&, CInstance* self, CInstance* other, int32
 void F_MpGridPath(ScriptValue& r, CInstance*, CInstance*, int32_t, Args a) {
     CPath* path = CheckedPath(a[1]);
     if (path)
-        SetFlag(r, MotionGrid_Path(Whole(a[0]), path, Whole(a[2]), Whole(a[3]), Whole(a[4]), Whole(a[5]), Flag(a[6])));
+        SetFlag(r, MotionGrid_Path(Whole(a[0]), path, Whole(a[2]), Whole(a[3]), Whole(a[4]), Whole(a[5]), GameArg_Flag(a[6])));
 }
 void F_MpGridDraw(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) { MotionGrid_Draw(Whole(a[0])); }
 void F_MpGridToDsGrid(ScriptValue&, CInstance*, CInstance*, int32_t, Args a) {

@@ -6,6 +6,7 @@
 void InitResourceFunctions() {
     InitSpriteFunctions();
     InitBackgroundFunctions();
+    InitSoundResourceFunctions();
     InitFontFunctions();
     Function_Register("script_name", F_ScriptGetName, 1);
     Function_Register("script_exists", F_ScriptExists, 1);
@@ -13,4 +14,8 @@ void InitResourceFunctions() {
     Function_Register("script_get_text", F_ScriptGetText, 1);
     Function_Register("script_execute", F_ScriptExecute, -1);
     InitPathFunctions();
+    InitTimeLineFunctions();
+    InitObjectFunctions();
+    InitRoomFunctions();
+    InitAssetFunctions();
 }

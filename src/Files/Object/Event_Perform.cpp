@@ -11,6 +11,8 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Script/Script_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
 #include "Platform/MemoryManager.h"
 
 int32_t Event_Depth;
@@ -71,6 +73,31 @@ void PerformEventAll(int type, int subtype) {
             PerformEvent(instance, instance, instance->i_objindex, type, subtype);
         instance = next;
     }
+}
+
+void PerformTimelineEvent(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment) {
+    if (New_Room != -1) return;
+    CTimeLine* line = TimeLine_Get(timeLine);
+    TimeLineAction action = line ? line->GetEvent(moment) : 0;
+    if (!action) return;
+    int32_t savedObject = Event_Object, savedType = Event_Type, savedNumber = Event_Number;
+    Event_Object = timeLine;
+    Event_Type = EV_TIMELINE;
+    Event_Number = line->GetTime(moment);
+    if (TimeLineAction_IsScript(action)) {
+        ScriptValue result{};
+        Script_Execute(TimeLineAction_Script(action), self, other, 0, &result, nullptr);
+        ScriptValue_Free(result);
+        if (Code_ErrorFlag) {  // a failed script run is reported as an event's would be
+            Code_ReportError(Code_ErrorText, false);
+            Code_ErrorFlag = false;
+        }
+    } else {
+        reinterpret_cast<CEvent*>(action)->Run(self, other);
+    }
+    Event_Object = savedObject;
+    Event_Type = savedType;
+    Event_Number = savedNumber;
 }
 
 bool Library_RunInitCode() {

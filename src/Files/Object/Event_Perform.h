@@ -17,6 +17,10 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int ty
 void PerformEventAs(CInstance* self, CInstance* other, int32_t objectIndex, int type, int subtype);
 void PerformInstanceEvent(CInstance* self, CInstance* other, int type, int subtype);
 void PerformEventAll(int type, int subtype);
+// Runs moment of the time line on self and other (nothing while a room change is pending or for
+// a missing time line or moment); the current event meanwhile is the time line's index, type
+// 100000 and the moment's step.
+void PerformTimelineEvent(CInstance* self, CInstance* other, int32_t timeLine, int32_t moment);
 
 // The library initialisation code: texts run once at game start (nothing in the game file
 // supplies them; a loader may).

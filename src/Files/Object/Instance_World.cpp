@@ -6,6 +6,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Timeline/TimeLine_Main.h"
 #include "Files/Variable/Variable_Access.h"
 
 namespace {
@@ -37,9 +38,6 @@ void CurrentEvent(int32_t* type, int32_t* number, int32_t* object, int32_t* acti
     *action = Event_Action;
 }
 
-// Time lines are not loaded yet: none has a name.
-const char* TimeLineName(int32_t) { return "<undefined>"; }
-
 CVariableList* Variables(CInstance* instance) { return instance ? instance->i_variables : nullptr; }
 
 void StopGame() { New_Room = -400; }
@@ -48,5 +46,5 @@ void StopGame() { New_Room = -400; }
 
 const VMWorldOps World_VMOps = {Variable_GetById, Variable_SetById, Variable_GetByTarget, Variable_SetByTarget,
                                 FindLive,         Collect,          Live,                 CurrentEvent,
-                                Event_GetDescription, Object_GetName, TimeLineName,       Variables,
+                                Event_GetDescription, Object_GetName, TimeLine_GetName,   Variables,
                                 StopGame};

@@ -219,7 +219,7 @@ bool CObject::SetParent(int32_t objectIndex) {
     CObject* candidate = Object_FindByIndex(objectIndex);
     if (candidate && candidate->HasAncestor(index)) return false;
     parent_index = objectIndex;
-    if (objectIndex < 0 || objectIndex >= 1000000 || candidate == parent) return true;
+    if (candidate == parent) return true;
     // The instances of this object and its descendants move to the new ancestors' lists.
     for (auto* node = instances_recursive.Head(); node; node = node->next) {
         for (CObject* object = parent; object; object = object->parent)

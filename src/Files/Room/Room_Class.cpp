@@ -142,6 +142,11 @@ void CRoom::SetName(const char* text) {
     name = String_Duplicate(text);
 }
 
+void CRoom::SetCaption(const char* text) {
+    MemoryManager::Free(caption);
+    caption = String_Duplicate(text);
+}
+
 void CRoom::SetCode(const char* text) {
     MemoryManager::Free(code_text);
     code_text = String_Duplicate(text);

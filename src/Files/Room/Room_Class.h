@@ -81,6 +81,7 @@ public:
     void Reset();
     void Clear();
     void SetName(const char* text);
+    void SetCaption(const char* text);
     void SetCode(const char* text);
     int32_t AddInstanceRecord(int32_t x, int32_t y, int32_t object);
     void ClearInstanceRecords();

@@ -13,6 +13,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
 #include "Zorvex_Services.h"
 
 namespace {
@@ -205,7 +206,48 @@ void PerformAsyncEvent(int number) {
     });
 }
 
+namespace {
+
+// One step of the instance's running time line: the moments its position passes run, then the
+// position advances (unless a moment moved it) and, looping, wraps around.
+void AdvanceTimeLine(CInstance* instance) {
+    const int32_t index = instance->i_timelineindex;
+    CTimeLine* line = TimeLine_Get(index);
+    if (!line || line->GetCount() == 0) return;
+    const float p = instance->i_timelineposition, s = instance->i_timelinespeed;
+    const float q = p + s;
+    if (s >= 0) {
+        int32_t first = line->FindNext(s == 0 ? instance->i_timelinepositionprevious : p);
+        int32_t end = line->FindNext(q);
+        for (int32_t moment = first; moment < end; ++moment) PerformTimelineEvent(instance, instance, index, moment);
+    } else {
+        int32_t first = line->FindPrevious(p);
+        int32_t end = line->FindPrevious(q);
+        for (int32_t moment = first; moment > end; --moment) PerformTimelineEvent(instance, instance, index, moment);
+    }
+    if (instance->i_timelineposition == p) instance->i_timelineposition = q;
+    instance->i_timelinepositionprevious = p;
+    // A moment may have edited or deleted the time line.
+    line = TimeLine_Get(index);
+    if (!instance->i_timelineloop || !line || line->GetCount() == 0) return;
+    const float last = float(line->GetTime(line->GetCount() - 1));
+    if (s >= 0 && instance->i_timelineposition > last) instance->i_timelineposition = 0;
+    else if (s < 0 && instance->i_timelineposition < 0) instance->i_timelineposition = last;
+}
+
+}  // namespace
+
 void HandleStep(int subtype) { PerformListedEvent(EV_STEP, subtype); }
+
+void HandleTimelines() {
+    if (!Run_Room) return;
+    int64_t limit = Instance_CreationCounter++;
+    for (CInstance* instance = Run_Room->active.head; instance;) {
+        CInstance* next = instance->i_next;
+        if (Eligible(instance, limit) && instance->i_timelinerunning) AdvanceTimeLine(instance);
+        instance = next;
+    }
+}
 
 void HandleAlarm() {
     int64_t limit = Instance_CreationCounter++;

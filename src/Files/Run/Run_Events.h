@@ -9,6 +9,8 @@ constexpr int kStepBegin = 1;
 constexpr int kStepEnd = 2;
 
 void HandleStep(int subtype);
+// The moments of every running time line that its position passes this step.
+void HandleTimelines();
 void HandleAlarm();
 // Keyboard, key press and key release of every key, then the any-key and no-key subtypes.
 void HandleKeyboard();

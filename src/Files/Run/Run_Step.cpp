@@ -121,12 +121,13 @@ void DoAStep() {
         anyPath |= instance->i_pathindex >= 0;
         instance = next;
     }
-    (void)anyTimeLine;  // time lines do not exist yet: no moment can run
 
     HandleStep(kStepBegin);
     if (!Settle()) return;
     Network_Update();
     Steam_Update();
+    if (!Settle()) return;
+    if (anyTimeLine) HandleTimelines();
     if (!Settle()) return;
     HandleAlarm();
     if (!Settle()) return;

@@ -66,6 +66,18 @@ struct ResourceList {
         names[index] = nullptr;
         return true;
     }
+    // Deletes the item and its name and closes the gap: later resources move down one index.
+    // False for a bad index or an empty slot.
+    bool Remove(int32_t index) {
+        if (!Delete(index)) return false;
+        size_t later = size_t(count - index - 1);
+        std::memmove(items + index, items + index + 1, sizeof(T*) * later);
+        std::memmove(names + index, names + index + 1, sizeof(char*) * later);
+        --count;
+        items[count] = nullptr;
+        names[count] = nullptr;
+        return true;
+    }
     void Clear() {
         for (int32_t i = 0; i < count; ++i) {
             delete items[i];

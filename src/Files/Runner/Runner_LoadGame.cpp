@@ -16,6 +16,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void ReadPaths(const GameChunk& chunk) { Path_Load(chunk.payload, chunk.size); }
 
 void ReadFonts(const GameChunk& chunk) { Font_Load(chunk.payload, chunk.size); }
 
+void ReadTimeLines(const GameChunk& chunk) { TimeLine_Load(chunk.payload, chunk.size); }
+
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
 void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, chunk.size); }
@@ -102,7 +105,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
     {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
     {ChunkTag("FONT"), ChunkAction::Read, ReadFonts},
-    {ChunkTag("TMLN"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("TMLN"), ChunkAction::Read, ReadTimeLines},
     {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
     {ChunkTag("ROOM"), ChunkAction::Read, ReadRooms},
     {ChunkTag("TPAG"), ChunkAction::Read, ReadTexturePageEntries},
@@ -136,6 +139,7 @@ bool LoadGameData() {
     Background_Init();
     Path_DeleteAll();
     Font_Init();
+    TimeLine_Init();
 
     if (!image.ContainerSizeMatches()) {
         image.Damage(4, "the container's size word does not match the file size");
@@ -169,6 +173,7 @@ void FreeGameData() {
     MemoryManager::Free(file.image.Base());
     file.image.Clear();
     Path_DeleteAll();
+    TimeLine_FreeData();
     DebugInfo_Free();
     GameHeader_Free();
     Option_Reset();

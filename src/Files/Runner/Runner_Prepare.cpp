@@ -7,6 +7,7 @@
 #include "Files/Runner/Runner.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sound/Sound_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
 #include "Zorvex_Services.h"
 
 namespace {
@@ -17,11 +18,11 @@ struct SPrepareStep {
     const char* failure;  // null: the step has reported what failed itself
 };
 
-// Time lines are prepared here too once their resources are read from the file.
 constexpr SPrepareStep kSteps[] = {
     {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
     {"Code_Constant_Prepare() \n", Constant_AddGameConstants, "Failed to define the constants."},
     {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
+    {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
     {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},
     {"Room_Prepare() \n", Room_Prepare, nullptr},
     {"Sound_Prepare() \n", Sound_PrepareAll, "Failed to prepare the sounds."},

@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Graphics/Graphics_Surface.h"
+#include "Files/Graphics/Graphics_Transition.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/LoadSave.h"

@@ -17,10 +17,10 @@ struct GroupBounds {
     const char* last;
 };
 const std::vector<GroupBounds> kGroups = {
-    {"path_start", "game_restart"},  // Game.. (paths, motion planning, instances, rooms and the game so far)
+    {"move_random", "rectangle_in_circle"},  // Game..
     {"is_real", "angle_difference"},  // Math..
     {"draw_set_color", "draw_text_ext_transformed_colour"},  // Graphic.. (drawing state, colours, shapes, sprites, backgrounds and text so far)
-    {"sprite_name", "path_shift"},  // Resource.. (sprites, backgrounds, fonts, scripts and paths so far)
+    {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
@@ -57,6 +57,31 @@ TEST_F(RegistrationOrder, GroupsRegisterInTheirFixedOrder) {
     if (!kGroups.empty()) {
         EXPECT_EQ(previousLast, BuiltinFunctions.count - 1);
     }
+}
+
+void ExpectInOrder(const std::vector<const char*>& names) {
+    int32_t previous = -1;
+    for (const char* name : names) {
+        int32_t index = -1;
+        ASSERT_TRUE(Function_Find(name, &index)) << name;
+        EXPECT_GT(index, previous) << name;
+        previous = index;
+    }
+}
+
+TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
+    // Samples across the game group's 91 rows and the resource group's sections.
+    ExpectInOrder({"move_random", "move_bounce", "move_bounce_solid", "distance_to_object", "path_start",
+                   "mp_grid_to_ds_grid", "collision_point", "instance_place", "instance_sprite", "position_change",
+                   "instance_deactivate_all", "instance_activate_region", "room_goto", "game_load_buffer",
+                   "transition_define", "sleep", "point_in_rectangle", "rectangle_in_circle"});
+    int32_t first = -1, last = -1;
+    ASSERT_TRUE(Function_Find("move_random", &first));
+    ASSERT_TRUE(Function_Find("rectangle_in_circle", &last));
+    EXPECT_EQ(last - first + 1, 91);
+    ExpectInOrder({"background_save", "sound_name", "sound_delete", "font_name", "script_name", "path_shift",
+                   "timeline_name", "timeline_max_moment", "object_name", "object_event_add", "room_name",
+                   "room_tile_clear", "asset_get_index"});
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {

@@ -24,7 +24,7 @@ TEST_F(GameFileTest, MinimalFileLoadsThroughBothPasses) {
 
 TEST_F(GameFileTest, ChunksAreVisitedInFileOrderAndUnreadKindsAreKeptAside) {
     std::vector<uint8_t> bytes = MakeGame({}, [](GameFileWriter& w) {
-        for (const char* tag : {"SHDR", "DAFL", "TPAG", "TMLN"}) {
+        for (const char* tag : {"SHDR", "DAFL", "TPAG", "EXTN"}) {
             w.BeginChunk(tag);
             w.U32(0);
             w.EndChunk();
@@ -37,7 +37,7 @@ TEST_F(GameFileTest, ChunksAreVisitedInFileOrderAndUnreadKindsAreKeptAside) {
     size_t sprites = console.find("Process Chunk: SHDR   4\n");
     size_t files = console.find("Process Chunk: DAFL   4\n");
     size_t pages = console.find("Process Chunk: TPAG   4\n");
-    size_t rooms = console.find("Process Chunk: TMLN   4\n");
+    size_t rooms = console.find("Process Chunk: EXTN   4\n");
     ASSERT_NE(rooms, std::string::npos) << console;
     EXPECT_LT(sprites, files);
     EXPECT_LT(files, pages);
@@ -45,7 +45,7 @@ TEST_F(GameFileTest, ChunksAreVisitedInFileOrderAndUnreadKindsAreKeptAside) {
     EXPECT_NE(console.find("Process Chunk: OBJT   0\n"), std::string::npos);
     ASSERT_EQ(g_GameFile.unreadChunks.Count(), 2);
     EXPECT_EQ(g_GameFile.unreadChunks[0].tag, ChunkTag("SHDR"));
-    EXPECT_EQ(g_GameFile.unreadChunks[1].tag, ChunkTag("TMLN"));
+    EXPECT_EQ(g_GameFile.unreadChunks[1].tag, ChunkTag("EXTN"));
     EXPECT_NE(g_GameFile.texturePageTable, nullptr);
 }
 
