@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Files/Code/Code_Error.h"
+#include "Files/Debug/Dialog_Async.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Code/VM.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/EmbeddedImage.h"
@@ -241,7 +243,7 @@ void StopGame() {
 
 void ShutdownRunner() {
     static constexpr void (*kFinalisers[])() = {
-        Platform_Shutdown,  Network_Shutdown,    Steam_Shutdown,          HighScore_Save,
+        Dialog_FreeAll,     Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
         Constant_Free,      Function_FreeAll,    Arguments_Free,          Code_Phase4_Free,
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
         PersistentInstances_Free, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,

@@ -22,7 +22,6 @@ void HighScore_Init() {}
 // ---- Game file and start-up phases ----
 void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
-void ErrorDialog_Init() {}
 
 // ---- Debugger link and platform hooks ----
 bool DebugServer_Exists() { return false; }
@@ -30,9 +29,11 @@ bool DebugServer_Listen() { return false; }
 void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
-void Platform_PowerSaveEnable(bool) {}
 void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
+bool Debugger_IsConnected() { return false; }
+void Debugger_StartKeepAlive() {}
+void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
@@ -49,7 +50,6 @@ void InitShaderFunctions() {}
 void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
-void InitVornakFunctions() {}
 
 // ---- StopGame ----
 void Profiler_DumpIfEnabled() {}
@@ -71,7 +71,6 @@ int32_t Sound_SampleCount() { return 0; }
 void Profiler_Free() {}
 
 // ---- Gamepads ----
-void Joystick_Detect() {}
 void Gamepad_Enumerate() {}
 
 // ---- Input step ----
@@ -89,15 +88,6 @@ void IO_FreeVirtualKeys() {}
 int32_t External_Define(const char*, const char*, int32_t, int32_t, const int32_t*, bool) { return -1; }
 void External_Call(int32_t, int32_t, ScriptValue*, ScriptValue& result) { ScriptValue_SetReal(result, 0.0); }
 void External_Free(const char*) {}
-
-// ---- Window built-ins: the result stays real 0 ----
-void F_WindowHandle(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_WindowDevice(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_SetProgramPriority(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_SetApplicationTitle(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_ClipboardHasText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_ClipboardSetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
-void F_ClipboardGetText(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {}
 
 // ---- Debug overlay ----
 void DebugOverlay_Init() {}
@@ -132,7 +122,6 @@ void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
 void Http_ReapThreads() {}
-bool Joystick_Read(int, SJoystickState*) { return false; }
 float DebugOverlay_GetFPSReal() { return float(Run_FPS); }
 void InitVornakVariables() {}
 

@@ -17,7 +17,6 @@ void ActiveLists_Reset();
 void Particle_CreateTextures();
 void Debug_InitRemoteInterface();
 void VM_Init();
-void ErrorDialog_Init();
 
 // ---- Debugger link and platform hooks ----
 bool DebugServer_Exists();
@@ -25,9 +24,12 @@ bool DebugServer_Listen();
 void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
-void Platform_PowerSaveEnable(bool enable);
 void Physics_InstallAssertHandler();
 void Platform_SignalPause();
+bool Debugger_IsConnected();
+// Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
+void Debugger_StartKeepAlive();
+void Debugger_StopKeepAlive();
 
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
 void HighScore_Load();
@@ -83,7 +85,6 @@ void Profiler_Free();
 void VM_Free();
 
 // ---- What the window procedure asks of the gamepads ----
-void Joystick_Detect();
 void Gamepad_Enumerate();
 
 // ---- What the input step asks of gamepads, virtual keys and recording ----
@@ -116,15 +117,6 @@ int32_t External_Define(const char* library, const char* name, int32_t conventio
 void External_Call(int32_t index, int32_t argCount, ScriptValue* args, ScriptValue& result);
 void External_Free(const char* library);
 
-// ---- The window built-ins that the misc group registers ----
-void F_WindowHandle(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_WindowDevice(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_SetProgramPriority(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_SetApplicationTitle(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_ClipboardHasText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_ClipboardSetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-void F_ClipboardGetText(ScriptValue& result, CInstance* self, CInstance* other, int32_t argc, ScriptValue* args);
-
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
@@ -154,12 +146,6 @@ void IAP_ProcessEvents();
 void Push_ProcessEvents();
 void ScriptCallQueue_Process();
 void Http_ReapThreads();
-// One joystick's position (0 to 65,535 on both axes) and held buttons (bit b - 1 for button b);
-// false when the joystick cannot be read.
-struct SJoystickState {
-    uint32_t x, y, buttons;
-};
-bool Joystick_Read(int joystick, SJoystickState* state);
 
 // ---- The legacy sound list, as the resource built-ins ask ----
 // Until the sounds are read the list is empty: nothing exists, nothing is found or added.

@@ -5,6 +5,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Input.h"
+#include "Files/IO/IO_Joystick.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/GameHeader.h"
 #include "Zorvex_Services.h"

@@ -7,7 +7,9 @@
 # beside the game file for the game to read). Lines the runner itself writes to the log are left
 # out of the comparison. Where the two engines differ by design, "expected.oldexec.txt" holds what
 # the tree interpreter prints. "saves" lists every file the game must leave in its save areas
-# (paths under the work folder's save/ and config/).
+# (paths under the work folder's save/ and config/). "answers" holds the scripted answers of the
+# game's dialogs, one a line; the error dialog is then shown and answered too, instead of being
+# left out with -noerrors.
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -43,11 +45,16 @@ if [ -f "$project/bundle" ]; then
         [ -n "$file" ] && cp "$file" "$work/"
     done < "$project/bundle"
 fi
+errors=(-noerrors)
+if [ -f "$project/answers" ]; then
+    export ZORVEX_DIALOG_ANSWERS="$project/answers"
+    errors=()
+fi
 limit=30
 [ -f "$project/limit" ] && limit=$(cat "$project/limit")
 cd "$work"
 # A game caught in a loop gets the termination request at the limit, and is killed 10 s later.
-timeout -k 10 "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" -noerrors > "$work/stdout.txt" 2>&1
+timeout -k 10 "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" "${errors[@]}" > "$work/stdout.txt" 2>&1
 status=$?
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     tail -n 30 "$work/stdout.txt"

@@ -54,6 +54,7 @@ struct SErrorDialogRecord {
     bool canIgnore = false;
 };
 extern SErrorDialogRecord ErrorDialogRecord;
-// Runs the modal error dialog over ErrorDialogRecord; 1 for Abort, 0 for Ignore. The dialog
-// layer provides it.
+// Start-up ("Create Error Form"): the record starts empty for every run.
+void ErrorDialog_Init();
+// Runs the modal error dialog over ErrorDialogRecord; 1 for Abort, 0 for Ignore.
 int ErrorDialog_Show();

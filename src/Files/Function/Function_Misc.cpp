@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Date.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Win32/Function_WindowsM.h"
 #include "Platform/MemoryManager.h"
 #include "Zorvex.h"
 #include "Zorvex_Services.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Files/Base/UTF8.h"
+#include "Files/IO/IO_Joystick.h"
 #include "Host/Window/HostWindow.h"
 #include "Zorvex.h"
 #include "Zorvex_Services.h"
@@ -222,6 +223,7 @@ void IO_Init() {
 
 void IO_Shutdown() {
     Gamepad_FreeDevices();
+    Joystick_Close();
     IO_CloseRecording();
     IO_FreeVirtualKeys();
 }
@@ -239,6 +241,12 @@ void IO_SetKey(int key) {
 }
 
 int IO_GetLastKey() { return int(InputStep.lastKey); }
+
+int IO_RawLastKey() { return int(g_raw.lastKey); }
+
+bool IO_RawAnyButtonPressed() {
+    return std::any_of(std::begin(g_raw.buttonPressed), std::end(g_raw.buttonPressed), [](uint8_t b) { return b != 0; });
+}
 
 void IO_SetLastKey(int key) {
     InputStep.lastKey = g_raw.lastKey = uint32_t(key);

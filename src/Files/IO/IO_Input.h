@@ -105,3 +105,6 @@ void IO_ClearKey(int key);
 void IO_ClearKeyboard();
 void IO_ClearButton(int button, int device);
 void IO_Clear();
+// What the window's messages have written since the step began (keyboard_wait, mouse_wait).
+int IO_RawLastKey();
+bool IO_RawAnyButtonPressed();

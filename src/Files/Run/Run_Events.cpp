@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "Files/IO/IO_Input.h"
+#include "Files/IO/IO_Joystick.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"

@@ -2,6 +2,11 @@
 // Finding, reading and walking the game file. The file is a container: "FORM", a u32 size of
 // the rest of the file, then chunks {4 tag characters, u32 payload size, payload} back to back.
 #include <cstdint>
+#include <string>
+
+// The open-file dialog for any file that asks for a game when none was given: true with the
+// chosen path (UTF-8, whole), false when the player picked nothing.
+bool AskForGameFile(std::string* path);
 
 // Reads options.ini and the whole game file (start-up, before the phases). A game that cannot
 // be read ends the process. Always false, as its caller ignores it.

@@ -4,6 +4,7 @@
 
 #include "Files/Base/IniFile.h"
 #include "Files/Base/VCL.h"
+#include "Files/Debug/Dialog.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Runner/DebugInfo.h"
@@ -34,15 +35,23 @@ void* ReadWhole(const char* path, bool throughSaveArea, int* size) {
 
 }  // namespace
 
+bool AskForGameFile(std::string* path) {
+    return Dialog_FileName(false, "All Files (*.*)|*.*", "", "", "", path);
+}
+
 bool RunnerLoadGame() {
     GameFile& file = g_GameFile;
     const char* given = GetGamePath();
     DebugConsole->Output("RunnerLoadGame: %s\n", given ? given : "");
+    std::string chosen;
     if (!given || !*given) {
-        // There is no open-file dialog to ask for a game: the same as cancelling it.
-        DebugConsole->Output("No game file given\n");
-        ShowMessageBox("Unable to find game!!");
-        std::exit(1);
+        if (!AskForGameFile(&chosen)) {
+            DebugConsole->Output("No game file given\n");
+            ShowMessageBox("Unable to find game!!");
+            std::exit(1);
+        }
+        SetGamePath(chosen.c_str());
+        given = GetGamePath();
     }
     // The game's folder is the working folder that reads are resolved against.
     LoadSave_SetWorkingDirectory(GetGameDirectory());

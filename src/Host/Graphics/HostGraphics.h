@@ -63,6 +63,8 @@ void WarpPointer(int x, int y);
 bool CreateDevice(HostWindow::Handle window, const PresentParams& params);
 const char* LastError();
 bool HasDevice();
+// The platform's own rendering context (what scripts see as the device), null without a device.
+void* NativeDevice();
 // New back-buffer size, sample count, depth format and vsync; textures and buffers survive.
 bool ResetDevice(const PresentParams& params);
 void ReleaseDevice();

@@ -56,6 +56,17 @@ std::string MakeTempFolder(const std::string& base, const std::string& prefix);
 // write permission is made writable first. The first failure stops the walk; false then.
 bool RemoveTree(const std::string& path);
 
+// The user's locale: its language ("da", "nb", "C" for the C locale) and territory ("DK", or
+// empty), from LC_ALL, else LC_MESSAGES, else LANG.
+std::string LocaleLanguage();
+std::string LocaleTerritory();
+// The kernel's version (major and minor of its release); false when it cannot be read.
+bool KernelVersion(unsigned* major, unsigned* minor);
+// True when an interface other than the loopback is up with an address.
+bool NetworkConnected();
+// The scheduling niceness of the calling thread; false when refused.
+bool SetNice(int nice);
+
 // Splits a parameter text by the Windows rules for command lines (blanks separate, double
 // quotes group, backslashes escape quotes only).
 std::vector<std::string> SplitArguments(const std::string& text);

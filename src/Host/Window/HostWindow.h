@@ -2,6 +2,7 @@
 // The game window's platform side: windows with a window procedure, the message queue that
 // feeds them, key and cursor state, cursors, caption, size, full screen and the message box.
 #include <cstdint>
+#include <string>
 
 #include "Host/Window/HostMessages.h"
 
@@ -43,6 +44,8 @@ Handle CreateWindow(const CreateParams& params);
 // Sends WM_DESTROY to the procedure, then destroys the window. Unknown handles are ignored.
 void DestroyWindow(Handle window);
 bool IsWindow(Handle window);
+// The platform's own window object (what scripts see as the window handle), null for none.
+void* NativeWindow(Handle window);
 void ShowWindow(Handle window);
 
 // The size of the screen the window is (or would be) on.
@@ -65,6 +68,11 @@ void PostQuitMessage();
 // Whether a virtual key (or mouse button VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) is down, as of the
 // last message taken from the queue; bit 15 set when down, like the state word of the desktop.
 int16_t GetKeyState(uint32_t virtualKey);
+// Whether the system reports the virtual key (or mouse button) down right now, whatever the
+// message queue holds.
+bool GetAsyncKeyState(uint32_t virtualKey);
+// Whether the system's Num Lock is on.
+bool NumLockOn();
 // The pointer's position on the screen, as of the last mouse message.
 void GetCursorPos(int* x, int* y);
 
@@ -78,6 +86,11 @@ void SetCursor(Cursor cursor);
 // A modal box with an OK button over the game window. Without a window (a headless run)
 // the text goes to standard error instead. Returns 1, the answer of the OK button.
 int ShowMessageBox(const char* text, const char* caption);
+
+// The desktop's text clipboard (UTF-8). SetClipboardText with "" leaves an empty text there.
+bool HasClipboardText();
+std::string GetClipboardText();
+bool SetClipboardText(const std::string& text);
 
 // The caption that titles the game window and every prompt (UTF-8); SetCaption keeps a copy.
 const char* Caption();

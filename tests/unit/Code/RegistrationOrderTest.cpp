@@ -21,11 +21,11 @@ const std::vector<GroupBounds> kGroups = {
     {"is_real", "angle_difference"},  // Math..
     {"draw_set_color", "draw_text_ext_transformed_colour"},  // Graphic.. (drawing state, colours, shapes, sprites, backgrounds and text so far)
     {"sprite_name", "asset_get_type"},  // Resource..
-    {"keyboard_check", "keyboard_key_release"},  // Interaction.. (the keyboard so far)
+    {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"audio_listener_position", "audio_get_listener_count"},  // Sound.. (the audio family so far)
-    {"win8_livetile_tile_notification", "win8_livetile_notification_end"},  // Vornak..
+    {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
 };
 
 class RegistrationOrder : public ::testing::Test {

@@ -132,6 +132,8 @@ void WarpPointer(int x, int y) { SDL_WarpMouseGlobal(x, y); }
 
 bool HasDevice() { return State().context != nullptr; }
 
+void* NativeDevice() { return State().context; }
+
 bool CreateDevice(HostWindow::Handle window, const PresentParams& params) {
     Gl::DeviceState& d = State();
     if (d.context) return false;

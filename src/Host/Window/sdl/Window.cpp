@@ -89,6 +89,8 @@ void DestroyWindow(Handle window) {
 
 bool IsWindow(Handle window) { return Sdl::Find(window) != nullptr; }
 
+void* NativeWindow(Handle window) { return Sdl::SdlWindowOf(window); }
+
 void ShowWindow(Handle window) {
     if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_ShowWindow(sdl);
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The platform's answers to the device and service built-ins: one small function per service.
+
+// Opens an address with the desktop's handler (http, https and mailto only); always 0.
+double Platform_OpenURL(const char* url);
+// The system's version as major × 65,536 + minor; -1 when it cannot be read.
+double Platform_GetOSVersion();
+// The back buffer's size.
+double Platform_GetDisplayWidth();
+double Platform_GetDisplayHeight();
+// The user's language as a code of the language table ("da", "kh", "no", ...), "--" when the
+// language is not in the table. A static text.
+const char* Platform_GetLanguage();
+// The code a locale language maps to (see Platform_GetLanguage), "--" for none.
+const char* Platform_LanguageCode(const char* localeLanguage);
+// The user's region (the locale's territory, "DK"), as a new memory-manager string.
+char* Platform_GetRegion();
+double Platform_GetDpiX();
+double Platform_GetDpiY();
+bool Platform_IsNetworkConnected();
+// The screen's power saving is the desktop's business here: nothing to do.
+void Platform_PowerSaveEnable(bool enable);

@@ -1,0 +1,238 @@
+#include "Host/Dialogs/sdl/Form.h"
+
+#include <SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace HostDialogs {
+
+namespace {
+
+constexpr int kWidth = 420, kMargin = 12, kFontPixels = 14, kLine = 20, kFieldHeight = 24;
+constexpr int kButtonWidth = 80, kButtonHeight = 26;
+const char* const kFontPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+};
+
+struct Field {
+    std::string label;
+    std::string text;
+    bool secret;
+};
+
+struct SdlRect {
+    int x, y, w, h;
+    bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// The drawing of one form: FreeType glyphs blended onto the window's surface.
+class Painter {
+public:
+    explicit Painter(FT_Face face) : m_face(face) {}
+    void Fill(SDL_Surface* surface, const SdlRect& rect, uint8_t grey) {
+        SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+        SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, grey, grey, grey));
+    }
+    // Draws one line of UTF-8 text with its top at y; returns the x after it.
+    int Text(SDL_Surface* surface, int x, int y, const std::string& text) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
+        while (*p) {
+            uint32_t code = *p;
+            int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
+            code &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+            ++p;
+            for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) code = (code << 6) | (*p & 0x3F);
+            if (FT_Load_Char(m_face, code, FT_LOAD_RENDER) != 0) continue;
+            FT_GlyphSlot glyph = m_face->glyph;
+            Blend(surface, x + glyph->bitmap_left, y + kFontPixels - glyph->bitmap_top, glyph->bitmap);
+            x += int(glyph->advance.x >> 6);
+        }
+        return x;
+    }
+
+private:
+    static void Blend(SDL_Surface* surface, int left, int top, const FT_Bitmap& bitmap) {
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            int y = top + int(row);
+            if (y < 0 || y >= surface->h) continue;
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                int x = left + int(column);
+                if (x < 0 || x >= surface->w) continue;
+                uint8_t coverage = bitmap.buffer[row * unsigned(bitmap.pitch) + column];
+                auto* pixel = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+                uint32_t value;
+                std::memcpy(&value, pixel, 4);
+                uint8_t r, g, b;
+                SDL_GetRGB(value, surface->format, &r, &g, &b);
+                auto mix = [coverage](uint8_t c) { return uint8_t(c - c * coverage / 255); };
+                value = SDL_MapRGB(surface->format, mix(r), mix(g), mix(b));
+                std::memcpy(pixel, &value, 4);
+            }
+        }
+    }
+    FT_Face m_face;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+void DropLastCharacter(std::string& text) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty()) text.pop_back();
+}
+
+bool HaveDisplay() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+}  // namespace
+
+std::optional<Answer> RunForm(const Request& request) {
+    if (!HaveDisplay()) return std::nullopt;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return std::nullopt;
+    for (const char* path : kFontPaths)
+        if (!face && FT_New_Face(library, path, 0, &face) != 0) face = nullptr;
+    if (!face || FT_Set_Pixel_Sizes(face, 0, kFontPixels) != 0) {
+        if (face) FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return std::nullopt;
+    }
+
+    std::vector<std::string> prompt = Lines(request.text);
+    std::vector<Field> fields;
+    switch (request.kind) {
+        case Kind::Login:
+            fields = {{"Username", request.value, false}, {"Password", request.password, true}};
+            prompt.clear();
+            break;
+        case Kind::OpenFile:
+        case Kind::SaveFile: {
+            std::string start = request.folder;
+            if (!start.empty()) start += '/';
+            start += request.value;
+            fields = {{"File name", start, false}};
+            prompt = {request.filter.empty() ? std::string() : "Filter: " + request.filter};
+            break;
+        }
+        default: fields = {{"", request.value, false}}; break;
+    }
+    std::string complaint;
+    int fieldsTop = kMargin + int(prompt.size()) * kLine + kLine;  // room for a complaint line
+    int buttonsTop = fieldsTop + int(fields.size()) * (kLine + kFieldHeight + 6) + 6;
+    int height = buttonsTop + kButtonHeight + kMargin;
+    std::string title = request.caption.empty() ? std::string(request.kind == Kind::SaveFile ? "Save" : "Open")
+                                                : request.caption;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                          height, SDL_WINDOW_SHOWN);
+    if (!window) {
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        return std::nullopt;
+    }
+    uint32_t windowId = SDL_GetWindowID(window);
+    SdlRect ok{kWidth - 2 * (kButtonWidth + kMargin), buttonsTop, kButtonWidth, kButtonHeight};
+    SdlRect cancel{kWidth - kButtonWidth - kMargin, buttonsTop, kButtonWidth, kButtonHeight};
+    Painter painter(face);
+    size_t focus = 0;
+    std::optional<Answer> answer;
+    auto finish = [&](bool accepted) {
+        Answer result;
+        result.result = accepted ? 1 : 0;
+        if (accepted) {
+            result.text = fields[0].text;
+            if (fields.size() > 1) result.password = fields[1].text;
+            if ((request.kind == Kind::OpenFile || request.kind == Kind::SaveFile) &&
+                !CheckPath(request, &result.text, &complaint))
+                return;  // the form stays open with the complaint shown
+        }
+        answer = result;
+    };
+    while (!answer) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (surface && SDL_LockSurface(surface) == 0) {
+            painter.Fill(surface, {0, 0, surface->w, surface->h}, 236);
+            int y = kMargin;
+            for (const std::string& line : prompt) {
+                painter.Text(surface, kMargin, y, line);
+                y += kLine;
+            }
+            painter.Text(surface, kMargin, y, complaint);
+            for (size_t i = 0; i < fields.size(); ++i) {
+                int top = fieldsTop + int(i) * (kLine + kFieldHeight + 6);
+                painter.Text(surface, kMargin, top, fields[i].label);
+                SdlRect box{kMargin, top + kLine, kWidth - 2 * kMargin, kFieldHeight};
+                painter.Fill(surface, box, i == focus ? 90 : 160);
+                painter.Fill(surface, {box.x + 1, box.y + 1, box.w - 2, box.h - 2}, 255);
+                std::string shown = fields[i].secret ? std::string(fields[i].text.size(), '*') : fields[i].text;
+                int end = painter.Text(surface, box.x + 4, box.y + 4, shown);
+                if (i == focus) painter.Fill(surface, {end + 1, box.y + 4, 1, kFieldHeight - 8}, 0);
+            }
+            for (const auto& [rect, label] : {std::pair{ok, "OK"}, std::pair{cancel, "Cancel"}}) {
+                painter.Fill(surface, rect, 120);
+                painter.Fill(surface, {rect.x + 1, rect.y + 1, rect.w - 2, rect.h - 2}, 225);
+                painter.Text(surface, rect.x + 10, rect.y + 5, label);
+            }
+            SDL_UnlockSurface(surface);
+            SDL_UpdateWindowSurface(window);
+        }
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, 100)) continue;
+        switch (event.type) {
+            case SDL_QUIT: finish(false); break;
+            case SDL_WINDOWEVENT:
+                if (event.window.windowID == windowId && event.window.event == SDL_WINDOWEVENT_CLOSE) finish(false);
+                break;
+            case SDL_TEXTINPUT:
+                if (event.text.windowID == windowId) fields[focus].text += event.text.text;
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.windowID != windowId) break;
+                switch (event.key.keysym.sym) {
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: finish(true); break;
+                    case SDLK_ESCAPE: finish(false); break;
+                    case SDLK_TAB: focus = (focus + 1) % fields.size(); break;
+                    case SDLK_BACKSPACE: DropLastCharacter(fields[focus].text); break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.windowID != windowId) break;
+                if (ok.Contains(event.button.x, event.button.y)) finish(true);
+                if (cancel.Contains(event.button.x, event.button.y)) finish(false);
+                for (size_t i = 0; i < fields.size(); ++i) {
+                    int top = fieldsTop + int(i) * (kLine + kFieldHeight + 6) + kLine;
+                    if (event.button.y >= top && event.button.y < top + kFieldHeight) focus = i;
+                }
+                break;
+            default: break;
+        }
+    }
+    SDL_DestroyWindow(window);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return answer;
+}
+
+}  // namespace HostDialogs

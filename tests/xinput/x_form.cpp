@@ -1,0 +1,81 @@
+// The dialog form on a real X server (Xvfb): xdotool types into its fields and answers with
+// Enter, Tab and Escape.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Host/Dialogs/HostDialogs.h"
+#include "Host/Window/HostWindow.h"
+
+extern char** environ;
+
+namespace {
+
+int g_failures = 0;
+
+void Expect(bool ok, const std::string& what) {
+    if (ok) return;
+    std::fprintf(stderr, "FAIL: %s\n", what.c_str());
+    ++g_failures;
+}
+
+// xdotool types the text into the window, then presses the keys (xdotool's type takes every
+// argument after it as text, so the keys are a second command).
+pid_t TypeThenPress(const char* title, const std::string& text, const std::string& keys) {
+    std::string script = std::string("xdotool search --sync --name ") + title +
+                         " windowfocus --sync type --delay 40 '" + text + "' && xdotool key --delay 40 " + keys;
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+    return pid;
+}
+
+intptr_t GameProc(HostWindow::Handle, uint32_t, uintptr_t, intptr_t) { return 0; }
+
+void Reap(pid_t pid) {
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+}
+
+}  // namespace
+
+int main() {
+    if (!HostWindow::StartVideo()) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    // The form opens beside the game's window, as in a game.
+    HostWindow::Handle game = HostWindow::CreateWindow(
+        {"zorvex-game", 0, HostWindow::kCentred, HostWindow::kCentred, 80, 60, GameProc});
+    HostWindow::ShowWindow(game);
+    HostDialogs::Request query;
+    query.kind = HostDialogs::Kind::InputQuery;
+    query.caption = "zorvex-query";
+    query.text = "Your name?";
+    query.value = "x";
+    pid_t typist = TypeThenPress("zorvex-query", "bob", "BackSpace Return");
+    HostDialogs::Answer answer = HostDialogs::Run(query);
+    Reap(typist);
+    std::fprintf(stderr, "query answered\n");
+    Expect(answer.result == 1 && answer.text == "xbo", "the query answers the typed text, got '" + answer.text + "'");
+
+    typist = TypeThenPress("zorvex-query", "zz", "Escape");
+    answer = HostDialogs::Run(query);
+    Reap(typist);
+    std::fprintf(stderr, "query cancelled\n");
+    Expect(answer.result == 0, "Escape cancels the query");
+
+    HostDialogs::Request login;
+    login.kind = HostDialogs::Kind::Login;
+    login.caption = "zorvex-login";
+    typist = TypeThenPress("zorvex-login", "ann", "Tab p numbersign w Return");
+    answer = HostDialogs::Run(login);
+    Reap(typist);
+    Expect(answer.result == 1 && answer.text == "ann" && answer.password == "p#w",
+           "the login answers name and password, got '" + answer.text + "' '" + answer.password + "'");
+    HostWindow::DestroyWindow(game);
+    HostWindow::StopVideo();
+    return g_failures == 0 ? 0 : 1;
+}
