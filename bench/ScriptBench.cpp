@@ -108,3 +108,4 @@ BENCHMARK_CAPTURE(BM_Script, strings, "strings")->Name("Script/strings")->Unit(b
 BENCHMARK_CAPTURE(BM_Script, arrays, "arrays")->Name("Script/arrays")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Script, calls, "calls")->Name("Script/calls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Script, game, "game")->Name("Script/game")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Script, buffers, "buffers")->Name("Script/buffers")->Unit(benchmark::kMillisecond);

@@ -43,7 +43,6 @@ void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
 void InitGamepadFunctions() {}
-void InitBufferFunctions() {}
 void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
 void InitShaderFunctions() {}

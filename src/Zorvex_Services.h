@@ -44,7 +44,6 @@ void InitMiscFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
-void InitBufferFunctions();
 void InitVertexFunctions();
 void InitNetworkFunctions();
 void InitShaderFunctions();

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "Files/Buffer/Buffer_Async.h"
+#include "Files/Buffer/Buffer_Table.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
@@ -158,6 +160,8 @@ int ZorvexMain(int argc, char** argv) {
         RunGlobals_Free();
     } while (RestartFlag);
     DS_FreeAll();
+    BufferAsync_Reset();
+    Buffer_FreeAll();
     // A fatal run-time error ended the game: the process says so.
     int status = Runner_Started() && !Code_RunStopped ? 0 : 1;
     CommandLine_Free();

@@ -25,6 +25,7 @@ const std::vector<GroupBounds> kGroups = {
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"audio_listener_position", "audio_get_listener_count"},  // Sound.. (the audio family so far)
+    {"buffer_create", "buffer_set_surface"},  // Buffers.. (the vertex builder not yet)
     {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
 };
 

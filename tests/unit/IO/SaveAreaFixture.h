@@ -1,7 +1,7 @@
 #pragma once
 // A private folder tree for file-access tests: a game folder holding the game file, a save area
 // under its own XDG data folder, and room for other current folders. The current folder and
-// the environment are restored afterwards.
+// the environment are restored afterwards. SaveAreaFixture opens one for each test.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,9 +14,9 @@
 #include "Files/IO/LoadSave.h"
 #include "Win32/SaveFolders.h"
 
-class SaveAreaFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
+class SaveArea {
+public:
+    void Open() {
         char pattern[] = "/tmp/zorvex-io-XXXXXX";
         m_root = mkdtemp(pattern);
         m_oldCwd = std::filesystem::current_path();
@@ -32,7 +32,7 @@ protected:
         LoadSave_SetWorkingDirectory(Game().c_str());
         Chdir("elsewhere");
     }
-    void TearDown() override {
+    void Close() {
         std::filesystem::current_path(m_oldCwd);
         if (m_hadData) setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
         else unsetenv("XDG_DATA_HOME");
@@ -68,4 +68,10 @@ private:
     std::filesystem::path m_oldCwd;
     std::string m_oldData;
     bool m_hadData = false;
+};
+
+class SaveAreaFixture : public ::testing::Test, public SaveArea {
+protected:
+    void SetUp() override { Open(); }
+    void TearDown() override { Close(); }
 };
