@@ -15,8 +15,8 @@ int64_t MonotonicMicroseconds() {
     return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-void SleepMilliseconds(int64_t ms) {
-    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
+void SleepMicroseconds(int64_t us) {
+    timespec ts{static_cast<time_t>(us / 1000000), static_cast<long>((us % 1000000) * 1000)};
     while (nanosleep(&ts, &ts) != 0) {
     }
 }
@@ -25,11 +25,13 @@ TimingHost g_host = Timing_DefaultHost();
 int64_t g_start;
 
 constexpr int64_t kMaxSleep = 3000000;
-constexpr int64_t kCoarseSleepFrom = 2000;
+// The part of a wait spent pumping messages rather than asleep: enough to absorb how late the
+// system wakes a sleeper, little enough to leave the processor alone.
+constexpr int64_t kSpinMargin = 250;
 
 }  // namespace
 
-TimingHost Timing_DefaultHost() { return {MonotonicMicroseconds, SleepMilliseconds, PumpMessages}; }
+TimingHost Timing_DefaultHost() { return {MonotonicMicroseconds, SleepMicroseconds, PumpMessages}; }
 
 TimingHost Timing_SetHost(const TimingHost& host) { return std::exchange(g_host, host); }
 
@@ -44,10 +46,11 @@ void Timing_Sleep(int64_t us) {
     us = std::min(us, kMaxSleep);
     int64_t start = Timing_GetTime();
     int64_t deadline = start + us;
-    if (us >= kCoarseSleepFrom) g_host.sleepMs((us - 1000) / 1000);
-    for (;;) {
+    for (int64_t left = us;;) {
+        if (left > kSpinMargin) g_host.sleepUs(left - kSpinMargin);
         g_host.pumpMessages();
         int64_t now = Timing_GetTime();
         if (now < start || now >= deadline) break;
+        left = deadline - now;
     }
 }

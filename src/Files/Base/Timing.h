@@ -2,11 +2,11 @@
 // The microsecond clock and the frame sleep.
 #include <cstdint>
 
-// What the clock and the sleep stand on: the monotonic clock, a coarse sleep, and the
+// What the clock and the sleep stand on: the monotonic clock, a sleep, and the
 // message pump that keeps the window answering while a frame waits. Tests put their own in.
 struct TimingHost {
     int64_t (*now)();            // microseconds, any origin
-    void (*sleepMs)(int64_t ms);
+    void (*sleepUs)(int64_t us);
     void (*pumpMessages)();
 };
 
@@ -19,7 +19,7 @@ void Timing_Init();
 int64_t Timing_GetTime();
 // The clock reading Timing_Init took, kept for randomize.
 int64_t Timing_GetStart();
-// Waits us microseconds (at most three seconds): a coarse sleep that ends about a millisecond
-// early, then pumping messages until the deadline.
+// Waits us microseconds (at most three seconds): sleeps until a quarter of a millisecond before
+// the deadline, pumps messages, and sleeps again or pumps out the rest until the deadline.
 void Timing_Sleep(int64_t us);
 inline void Timing_Wait(int64_t us) { Timing_Sleep(us); }

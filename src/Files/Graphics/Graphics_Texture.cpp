@@ -18,8 +18,8 @@ struct STextureTable {
 };
 STextureTable g_table;
 
-// The size of the device texture behind a record: the image of an encoded texture lies at the
-// top left of a larger power-of-two texture, so the record's own size is not enough.
+// The size of the device texture behind a record: an image made from pixels lies at the top
+// left of a larger power-of-two texture, so the record's own size is not enough.
 void DeviceSize(SD3DTexture* record, int* width, int* height) {
     *width = record->Width();
     *height = record->Height();
@@ -79,6 +79,14 @@ int GR_Texture_Create_From_Pixels(int width, int height, const void* data, size_
 int GR_Texture_Create_From_Encoded(const void* data, size_t size) {
     SImageInfo info{};
     SD3DTexture* record = GraphicsAPI_CreateTextureFromMemory(data, size, &info, kTexFormatA8R8G8B8);
+    return Fill(record, int(info.width), int(info.height));
+}
+
+int GR_Texture_Create_From_Decoded_PNG(const uint32_t* pixels, int width, int height,
+                                       HostGraphics::Texture* madeAhead) {
+    SImageInfo info{};
+    SD3DTexture* record =
+        GraphicsAPI_CreateTextureFromDecodedPNG(pixels, width, height, &info, kTexFormatA8R8G8B8, madeAhead);
     return Fill(record, int(info.width), int(info.height));
 }
 

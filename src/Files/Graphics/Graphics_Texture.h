@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace HostGraphics {
+struct Texture;
+}
+
 struct SD3DTexture;
 struct TPE;
 class CBitmap32;
@@ -34,6 +38,10 @@ int GR_Texture_Create_Empty(int width, int height, bool renderTarget);
 // size = width × height × 4: 32-bit pixels; otherwise an encoded image of size bytes.
 int GR_Texture_Create_From_Pixels(int width, int height, const void* data, size_t size);
 int GR_Texture_Create_From_Encoded(const void* data, size_t size);
+// A PNG image decoded ahead (PNG_DecodeOwned), as GR_Texture_Create_From_Encoded makes it; its
+// pixels go into madeAhead (GraphicsAPI_MakeImageTexture, taken over) when that is given.
+int GR_Texture_Create_From_Decoded_PNG(const uint32_t* pixels, int width, int height,
+                                       HostGraphics::Texture* madeAhead = nullptr);
 int GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap);
 int GR_Texture_Create_From_Alpha(int width, int height, const uint8_t* alphaMap);
 int GR_Texture_Wrap(SD3DTexture* texture, int width, int height);

@@ -21,6 +21,8 @@ struct PNGReader {
     png_infop info, endInfo;
     uint8_t* pixels;
     png_bytep* rows;
+    void (*sized)(int width, int height, void* context);  // told the size before the pixels
+    void* context;
 };
 
 PNGReader* g_reader;
@@ -41,15 +43,12 @@ void DestroyStructures(PNGReader* r) {
 bool Fail(PNGReader* r) {
     DestroyStructures(r);
     r->error = true;
-    DebugConsole->Output("ReadPNG :: a PNG error occured");
     return false;
 }
 
+// Decodes into the reader without a word to the console, so that any thread may call it.
 bool ReadPNG(PNGReader* r) {
-    if (r->size < 8 || png_sig_cmp(r->data, 0, 8) != 0) {
-        DebugConsole->Output("Not a PNG");
-        return Fail(r);
-    }
+    if (r->size < 8 || png_sig_cmp(r->data, 0, 8) != 0) return Fail(r);
     r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!r->png) return Fail(r);
     r->info = png_create_info_struct(r->png);
@@ -82,6 +81,7 @@ bool ReadPNG(PNGReader* r) {
     size_t rowBytes = png_get_rowbytes(r->png, r->info);
     if (rowBytes != size_t(r->width) * 4 || uint64_t(r->width) * uint64_t(r->height) > kMaxDecodedPixels)
         return Fail(r);
+    if (r->sized) r->sized(r->width, r->height, r->context);
     r->pixels = static_cast<uint8_t*>(MEM_ALLOC(rowBytes * size_t(r->height), false));
     r->rows = static_cast<png_bytep*>(MEM_ALLOC(sizeof(png_bytep) * size_t(r->height), false));
     for (int i = 0; i < r->height; ++i) r->rows[i] = r->pixels + size_t(i) * rowBytes;
@@ -98,6 +98,9 @@ uint32_t* PNG_Decode(const void* data, size_t size, int* width, int* height, boo
         reader->size = data ? size : 0;
         g_reader = reader;
         if (!ReadPNG(reader)) {
+            DebugConsole->Output(reader->size < 8 || png_sig_cmp(reader->data, 0, 8) != 0
+                                     ? "Not a PNG"
+                                     : "ReadPNG :: a PNG error occured");
             PNG_FreeReader();
             *width = *height = -1;
             return nullptr;
@@ -106,6 +109,26 @@ uint32_t* PNG_Decode(const void* data, size_t size, int* width, int* height, boo
     *width = g_reader->width;
     *height = g_reader->height;
     return reinterpret_cast<uint32_t*>(g_reader->pixels);
+}
+
+uint32_t* PNG_DecodeOwned(const void* data, size_t size, int* width, int* height,
+                          void (*sized)(int width, int height, void* context), void* context) {
+    PNGReader reader{};
+    reader.data = static_cast<const uint8_t*>(data);
+    reader.size = data ? size : 0;
+    reader.sized = sized;
+    reader.context = context;
+    bool read = ReadPNG(&reader);
+    DestroyStructures(&reader);
+    MemoryManager::Free(reader.rows);
+    if (!read) {
+        MemoryManager::Free(reader.pixels);
+        *width = *height = -1;
+        return nullptr;
+    }
+    *width = reader.width;
+    *height = reader.height;
+    return reinterpret_cast<uint32_t*>(reader.pixels);
 }
 
 void PNG_FreeReader() {

@@ -132,6 +132,14 @@ constexpr uint32_t kRawImageMagic = 0x20574152u;  // "RAW "
 SD3DTexture* GraphicsAPI_CreateTexture(int width, int height, int levels, uint32_t flags, int format);
 SD3DTexture* GraphicsAPI_CreateTextureFromPixels(const void* pixels, int width, int height, SImageInfo* info);
 SD3DTexture* GraphicsAPI_CreateTextureFromMemory(const void* data, size_t size, SImageInfo* info, int format);
+// A device texture for an image of width x height that is still being decoded, so that the
+// device clears it meanwhile; null when it cannot be made.
+HostGraphics::Texture* GraphicsAPI_MakeImageTexture(int width, int height);
+// The texture of a PNG image decoded ahead (PNG_DecodeOwned): what GraphicsAPI_CreateTextureFromMemory
+// makes of the encoded image. The pixels go into madeAhead (GraphicsAPI_MakeImageTexture, taken
+// over) when it is given and of their size.
+SD3DTexture* GraphicsAPI_CreateTextureFromDecodedPNG(const uint32_t* pixels, int width, int height, SImageInfo* info,
+                                                     int format, HostGraphics::Texture* madeAhead = nullptr);
 bool GraphicsAPI_FillTexture(SD3DTexture* record, int level, int width, int height, const void* pixels);
 bool GraphicsAPI_UpdateTextureRegion(SD3DTexture* record, int x, int y, int width, int height);
 void GraphicsAPI_ResolveTexture(SD3DTexture* record);

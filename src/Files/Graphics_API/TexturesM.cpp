@@ -50,29 +50,36 @@ bool SizeFits(int width, int height) {
     return width >= 1 && height >= 1 && width <= kMaxTextureSize && height <= kMaxTextureSize;
 }
 
-// Gives the record a device texture holding width x height pixels at its top left; the record
-// keeps no texture when the device refuses either step.
-SD3DTexture* AttachUploaded(SD3DTexture* record, HostGraphics::Texture* texture, int width, int height,
-                            const void* pixels) {
-    if (!texture) return record;
-    if (!HostGraphics::UploadTexture(texture, 0, 0, width, height, pixels, width * 4)) {
+// Gives the record a device texture of width x height holding its pixels: the one made ahead
+// for it when given (taken over), else a new one; the record keeps no texture when the device
+// refuses it.
+SD3DTexture* AttachUploaded(SD3DTexture* record, int width, int height, HostGraphics::Format format,
+                            const void* pixels, HostGraphics::Texture* madeAhead = nullptr) {
+    HostGraphics::Texture* texture = madeAhead;
+    if (texture && !HostGraphics::UploadTexture(texture, 0, 0, width, height, pixels, width * 4)) {
         HostGraphics::Release(texture);
-        return record;
+        texture = nullptr;
     }
+    if (!texture) texture = HostGraphics::CreateTexture(width, height, format, pixels);
+    if (!texture) return record;
     record->texture = texture;
     record->targetSurface = HostGraphics::TextureSurface(texture);
     record->flags = 0x10;
     return record;
 }
 
-// A record for a decoded image: its own size in the packed word, the pixels at the top left of
-// a power-of-two texture, no pixel copy.
-SD3DTexture* RecordFromImage(const uint32_t* pixels, int width, int height, int format) {
+// A record for a decoded image: a texture of the image's own size made with its pixels, no pixel
+// copy. With a texture, info describes the image and the file format it came from.
+SD3DTexture* RecordFromImage(const uint32_t* pixels, int width, int height, int format, uint32_t fileFormat,
+                             SImageInfo* info, HostGraphics::Texture* madeAhead = nullptr) {
     SD3DTexture* record = NewRecord(format, SizeFits(width, height) ? PackSize(width, height, 1) : 0);
-    if (!pixels || !SizeFits(width, height)) return record;
-    return AttachUploaded(record, HostGraphics::CreateTexture(PowerOfTwo(width), PowerOfTwo(height),
-                                                              HostGraphics::Format::A8R8G8B8),
-                          width, height, pixels);
+    if (!pixels || !SizeFits(width, height)) {
+        HostGraphics::Release(madeAhead);
+        return record;
+    }
+    AttachUploaded(record, width, height, HostGraphics::Format::A8R8G8B8, pixels, madeAhead);
+    if (record->texture) *info = {uint32_t(width), uint32_t(height), 32, 1, uint32_t(format), 3, fileFormat};
+    return record;
 }
 
 // The first level of a DDS image in one of the block-compressed or 32-bit formats.
@@ -98,8 +105,7 @@ SD3DTexture* RecordFromDds(const uint8_t* data, size_t size, int format, SImageI
     if (!SizeFits(width, height) || size - 128 < bytes) return nullptr;
     *info = {uint32_t(width), uint32_t(height), 32, 1, uint32_t(format), 3, 4};
     SD3DTexture* record = NewRecord(format, PackSize(width, height, 1));
-    return AttachUploaded(record, HostGraphics::CreateTexture(width, height, deviceFormat), width, height,
-                          data + 128);
+    return AttachUploaded(record, width, height, deviceFormat, data + 128);
 }
 
 SD3DTexture* RecordFromRaw(const uint8_t* data, size_t size, SImageInfo* info) {
@@ -163,17 +169,15 @@ SD3DTexture* GraphicsAPI_CreateTexture(int width, int height, int levels, uint32
     int deviceHeight = target ? height : PowerOfTwo(height);
     HostGraphics::Format deviceFormat = GraphicsAPI_DeviceFormat(format);
     HostGraphics::Texture* texture = HostGraphics::CreateTexture(deviceWidth, deviceHeight, deviceFormat);
-    HostGraphics::Surface* surface = nullptr;
     HostGraphics::Surface* depth = nullptr;
     bool made = texture != nullptr;
+    // A render target draws straight into its texture, which then needs no copy to be drawn.
     if (made && target) {
-        surface = HostGraphics::CreateRenderTarget(deviceWidth, deviceHeight, deviceFormat, 0);
         depth = HostGraphics::CreateDepthStencil(deviceWidth, deviceHeight,
                                                  g_GraphicsDevice.present.depthFormat, 0);
-        made = surface && depth;
+        made = depth != nullptr;
     }
     if (!made) {
-        HostGraphics::Release(surface);
         HostGraphics::Release(depth);
         HostGraphics::Release(texture);
         DebugConsole->Output("CreateTexture failed - %08x\n", kFailureCode);
@@ -181,7 +185,7 @@ SD3DTexture* GraphicsAPI_CreateTexture(int width, int height, int levels, uint32
     }
     SD3DTexture* record = NewRecord(format, PackSize(deviceWidth, deviceHeight, levels));
     record->texture = texture;
-    record->targetSurface = target ? surface : HostGraphics::TextureSurface(texture);
+    record->targetSurface = HostGraphics::TextureSurface(texture);
     record->depthSurface = depth;
     record->pixelBlock = MEM_ALLOC(size_t(deviceWidth) * size_t(deviceHeight) * 4 + 16, true);
     record->pixels = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(record->pixelBlock) + 15) & ~uintptr_t(15));
@@ -207,26 +211,41 @@ SD3DTexture* GraphicsAPI_CreateTextureFromMemory(const void* data, size_t size, 
     if (size >= 4 && std::memcmp(bytes, "RAW ", 4) == 0) return RecordFromRaw(bytes, size, info);
     if (size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0) return RecordFromDds(bytes, size, format, info);
     int width = 0, height = 0;
-    uint32_t fileFormat = 3;
-    SD3DTexture* record;
     if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0) {
         const uint32_t* pixels = PNG_Decode(bytes, size, &width, &height, true);
-        record = RecordFromImage(pixels, width, height, format);
+        SD3DTexture* record = GraphicsAPI_CreateTextureFromDecodedPNG(pixels, width, height, info, format);
         PNG_FreeReader();
-    } else {
-        uint32_t* pixels = nullptr;
-        if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
-            pixels = JPEG_Decode(bytes, size, &width, &height);
-            fileFormat = 1;
-        } else if (size >= 6 && std::memcmp(bytes, "GIF8", 4) == 0) {
-            pixels = GIF_Decode(bytes, size, &width, &height);
-            fileFormat = 8;
-        }
-        record = RecordFromImage(pixels, width, height, format);
-        MemoryManager::Free(pixels);
+        return record;
     }
-    if (record->texture) *info = {uint32_t(width), uint32_t(height), 32, 1, uint32_t(format), 3, fileFormat};
+    uint32_t* pixels = nullptr;
+    uint32_t fileFormat = 3;
+    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+        pixels = JPEG_Decode(bytes, size, &width, &height);
+        fileFormat = 1;
+    } else if (size >= 6 && std::memcmp(bytes, "GIF8", 4) == 0) {
+        pixels = GIF_Decode(bytes, size, &width, &height);
+        fileFormat = 8;
+    }
+    SD3DTexture* record = RecordFromImage(pixels, width, height, format, fileFormat, info);
+    MemoryManager::Free(pixels);
     return record;
+}
+
+HostGraphics::Texture* GraphicsAPI_MakeImageTexture(int width, int height) {
+    return SizeFits(width, height) ? HostGraphics::CreateTexture(width, height, HostGraphics::Format::A8R8G8B8)
+                                   : nullptr;
+}
+
+SD3DTexture* GraphicsAPI_CreateTextureFromDecodedPNG(const uint32_t* pixels, int width, int height, SImageInfo* info,
+                                                     int format, HostGraphics::Texture* madeAhead) {
+    if (madeAhead) {
+        int madeWidth, madeHeight;
+        HostGraphics::Surface* image = HostGraphics::TextureSurface(madeAhead);
+        HostGraphics::SurfaceSize(image, &madeWidth, &madeHeight);
+        HostGraphics::Release(image);
+        if (madeWidth != width || madeHeight != height) HostGraphics::Release(madeAhead), madeAhead = nullptr;
+    }
+    return RecordFromImage(pixels, width, height, format, 3, info, madeAhead);
 }
 
 bool GraphicsAPI_FillTexture(SD3DTexture* record, int level, int width, int height, const void* pixels) {

@@ -5,15 +5,8 @@
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Platform/MemoryManager.h"
 
-void GraphicsAPI_ResolveTexture(SD3DTexture* record) {
-    record->flags &= ~0x1u;
-    HostGraphics::Surface* image = HostGraphics::TextureSurface(record->texture);
-    if (record->targetSurface != image) {
-        HostGraphics::Rect rect{0, 0, record->Width(), record->Height()};
-        HostGraphics::StretchRect(record->targetSurface, &rect, image, &rect, true);
-    }
-    HostGraphics::Release(image);
-}
+// A render target draws straight into its texture: what was drawn is there already.
+void GraphicsAPI_ResolveTexture(SD3DTexture* record) { record->flags &= ~0x1u; }
 
 uint32_t* GraphicsAPI_ReadTexturePixels(SD3DTexture* record, int x, int y, int width, int height) {
     GraphicsAPI_FlushBatch();

@@ -175,9 +175,14 @@ struct SInstanceList {
     CInstance* head = nullptr;
     CInstance* tail = nullptr;
     int32_t count = 0;
+    // Entries placed out of depth order (appended, or with a NaN depth) since the list was last
+    // empty; while there are none, sort depths rise from head to tail.
+    int32_t unordered = 0;
 };
 // Inserts before the first entry whose sort depth is greater than the instance's depth, so equal
-// depths keep their insertion order; the instance's sort depth becomes its depth.
+// depths keep their insertion order; the instance's sort depth becomes its depth. In an ordered
+// list the place is found from the tail, so an instance at the deepest depth so far, or at the
+// depth of the last one, goes in at once.
 void InstanceList_InsertByDepth(SInstanceList& list, CInstance* instance);
 void InstanceList_Append(SInstanceList& list, CInstance* instance);
 // Unlinks the instance; nothing when the list does not hold it.

@@ -9,9 +9,19 @@ SInstanceArray ActivationQueue;
 void InstanceList_InsertByDepth(SInstanceList& list, CInstance* instance) {
     ++list.count;
     instance->i_list = &list;
-    instance->i_sortdepth = instance->i_depth;
-    CInstance* before = list.head;
-    while (before && !(before->i_sortdepth > instance->i_depth)) before = before->i_next;
+    float depth = instance->i_depth;
+    instance->i_sortdepth = depth;
+    CInstance* before;
+    if (list.unordered == 0) {
+        // Sorted: the entries greater than the depth are the list's end.
+        CInstance* after = list.tail;
+        while (after && after->i_sortdepth > depth) after = after->i_prev;
+        before = after ? after->i_next : list.head;
+    } else {
+        before = list.head;
+        while (before && !(before->i_sortdepth > depth)) before = before->i_next;
+    }
+    if (depth != depth) ++list.unordered;
     instance->i_next = before;
     instance->i_prev = before ? before->i_prev : list.tail;
     (instance->i_prev ? instance->i_prev->i_next : list.head) = instance;
@@ -20,6 +30,7 @@ void InstanceList_InsertByDepth(SInstanceList& list, CInstance* instance) {
 
 void InstanceList_Append(SInstanceList& list, CInstance* instance) {
     ++list.count;
+    ++list.unordered;
     instance->i_list = &list;
     instance->i_next = nullptr;
     instance->i_prev = list.tail;
@@ -33,7 +44,7 @@ void InstanceList_Remove(SInstanceList& list, CInstance* instance) {
     (instance->i_prev ? instance->i_prev->i_next : list.head) = instance->i_next;
     (instance->i_next ? instance->i_next->i_prev : list.tail) = instance->i_prev;
     instance->i_next = instance->i_prev = nullptr;
-    --list.count;
+    if (--list.count == 0) list.unordered = 0;
 }
 
 void InstanceArray_AddUnique(SInstanceArray& array, CInstance* instance) {

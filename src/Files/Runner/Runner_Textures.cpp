@@ -7,6 +7,8 @@
 #include "Files/Base/LittleEndian.h"
 #include "Files/Base/VCL.h"
 #include "Files/Graphics/Graphics_TPE.h"
+#include "Files/Graphics/PNG_Batch.h"
+#include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Runner/GameFile.h"
 
@@ -46,6 +48,35 @@ bool TPAG_Load(const uint8_t* payload, uint32_t size) {
     return true;
 }
 
+namespace {
+
+struct SPageTextures {
+    std::vector<SEncodedImage> images;
+    std::vector<int32_t> ids;
+    std::vector<HostGraphics::Texture*> madeAhead;  // device textures made while pages decode
+};
+
+void MakeDeviceTexture(int index, int width, int height, void* context) {
+    static_cast<SPageTextures*>(context)->madeAhead[size_t(index)] = GraphicsAPI_MakeImageTexture(width, height);
+}
+
+// A page that is not a PNG image, or did not decode, takes the path of every encoded image,
+// which reports what is wrong with it.
+void MakePageTexture(int index, const uint32_t* pixels, int width, int height, void* context) {
+    auto* pages = static_cast<SPageTextures*>(context);
+    const SEncodedImage& page = pages->images[size_t(index)];
+    HostGraphics::Texture*& made = pages->madeAhead[size_t(index)];
+    if (pixels) {
+        pages->ids[size_t(index)] = GR_Texture_Create_From_Decoded_PNG(pixels, width, height, made);
+    } else {
+        HostGraphics::Release(made);
+        pages->ids[size_t(index)] = GR_Texture_Create_From_Encoded(page.data, page.size);
+    }
+    made = nullptr;
+}
+
+}  // namespace
+
 bool TXTR_Load(const uint8_t* payload, uint32_t size) {
     GameImage& image = g_GameFile.image;
     const uint32_t start = image.OffsetOf(payload), end = start + size;
@@ -74,12 +105,18 @@ bool TXTR_Load(const uint8_t* payload, uint32_t size) {
     }
     std::vector<uint32_t> ends(data);
     std::sort(ends.begin(), ends.end());
-    std::vector<int32_t> ids(static_cast<size_t>(count));
+    SPageTextures textures{std::vector<SEncodedImage>(static_cast<size_t>(count)),
+                           std::vector<int32_t>(static_cast<size_t>(count)),
+                           std::vector<HostGraphics::Texture*>(static_cast<size_t>(count))};
     for (int i = 0; i < count; ++i) {
         auto next = std::upper_bound(ends.begin(), ends.end(), data[size_t(i)]);
         uint32_t length = (next == ends.end() ? end : *next) - data[size_t(i)];
-        ids[size_t(i)] = GR_Texture_Create_From_Encoded(image.Base() + data[size_t(i)], length);
+        textures.images[size_t(i)] = {image.Base() + data[size_t(i)], length};
     }
+    // PNG pages decode on worker threads; each page becomes a texture here, in page order, in a
+    // device texture made while it decoded.
+    PNG_DecodeInOrder(textures.images.data(), count, {MakeDeviceTexture, MakePageTexture, &textures});
+    const std::vector<int32_t>& ids = textures.ids;
     const uint8_t* table = g_GameFile.texturePageTable;
     const uint32_t entries = table ? ReadU32(table) : 0;
     for (uint32_t i = 0; i < entries; ++i) {

@@ -101,8 +101,10 @@ void LightEnable(int index, bool on);
 void SetMaterial(const Material& material);
 
 // ---- Textures and surfaces ----
-// One level of width × height in the format; null when the device refuses it.
-Texture* CreateTexture(int width, int height, Format format);
+// One level of width × height in the format; null when the device refuses it. Pixels, when
+// given, fill the whole level in the format's own layout (rows of width pixels, or the blocks of
+// a compressed format); otherwise the level starts cleared.
+Texture* CreateTexture(int width, int height, Format format, const void* pixels = nullptr);
 // Writes a rectangle of texels given in the format's own layout (a row of pitch bytes per row;
 // compressed formats take whole blocks of the full image, x = y = 0).
 bool UploadTexture(Texture* texture, int x, int y, int width, int height, const void* data, int pitch);

@@ -16,9 +16,9 @@ struct FakeClock {
     static inline int64_t pumpCost = 100;
 
     static int64_t Now() { return now; }
-    static void Sleep(int64_t ms) {
-        sleeps.push_back(ms);
-        now += ms * 1000;
+    static void Sleep(int64_t us) {
+        sleeps.push_back(us);
+        now += us;
     }
     static void Pump() {
         ++pumps;
@@ -54,28 +54,42 @@ TEST_F(TimingSleep, ZeroAndNegativeReturnWithoutPumping) {
     EXPECT_TRUE(FakeClock::sleeps.empty());
 }
 
-TEST_F(TimingSleep, ShortWaitsOnlyPump) {
-    Timing_Sleep(1500);
+TEST_F(TimingSleep, WaitsWithinTheMarginOnlyPump) {
+    Timing_Sleep(250);
     EXPECT_TRUE(FakeClock::sleeps.empty());
-    EXPECT_EQ(FakeClock::pumps, 15);
-    EXPECT_EQ(Timing_GetTime(), 1500);
+    EXPECT_EQ(FakeClock::pumps, 3);
+    EXPECT_EQ(Timing_GetTime(), 300);
 }
 
-TEST_F(TimingSleep, LongWaitsSleepThenPumpOutTheRest) {
+TEST_F(TimingSleep, LongWaitsSleepToAQuarterMillisecondBeforeTheDeadlineThenPump) {
     Timing_Sleep(16667);
-    ASSERT_EQ(FakeClock::sleeps, std::vector<int64_t>{15});
-    EXPECT_EQ(FakeClock::pumps, 17);  // the last 1,667 us
-    EXPECT_GE(Timing_GetTime(), 16667);
+    ASSERT_EQ(FakeClock::sleeps, std::vector<int64_t>{16417});
+    EXPECT_EQ(FakeClock::pumps, 3);  // the last 250 us
+    EXPECT_EQ(Timing_GetTime(), 16717);
+}
+
+TEST_F(TimingSleep, AnEarlyWakeSleepsAgain) {
+    // A sleep cut short (a signal) wakes with most of the wait still to go.
+    Timing_SetHost({FakeClock::Now, [](int64_t us) {
+                        FakeClock::sleeps.push_back(us);
+                        FakeClock::now += us / 2;
+                    }, FakeClock::Pump});
+    Timing_Sleep(10250);
+    ASSERT_GE(FakeClock::sleeps.size(), 2u);
+    EXPECT_EQ(FakeClock::sleeps[0], 10000);
+    EXPECT_EQ(FakeClock::sleeps[1], 10250 - 5100 - 250);
+    EXPECT_GE(Timing_GetTime(), 10250);
 }
 
 TEST_F(TimingSleep, WaitsAreCappedAtThreeSeconds) {
     Timing_Sleep(10000000);
-    ASSERT_EQ(FakeClock::sleeps, std::vector<int64_t>{2999});
-    EXPECT_EQ(Timing_GetTime(), 3000000);
+    ASSERT_EQ(FakeClock::sleeps, std::vector<int64_t>{2999750});
+    EXPECT_GE(Timing_GetTime(), 3000000);
+    EXPECT_LT(Timing_GetTime(), 3000100);
 }
 
 TEST_F(TimingSleep, AlwaysPumpsOnceEvenWhenTheDeadlinePassedDuringTheSleep) {
-    // An oversleeping system: the coarse sleep alone runs past the deadline.
+    // An oversleeping system: the sleep alone runs past the deadline.
     Timing_SetHost({FakeClock::Now, [](int64_t) { FakeClock::now += 5000; }, FakeClock::Pump});
     Timing_Sleep(2000);
     EXPECT_EQ(FakeClock::pumps, 1);
@@ -86,7 +100,7 @@ TEST_F(TimingSleep, StopsWhenTheClockGoesBackwards) {
                         ++FakeClock::pumps;
                         FakeClock::now -= 10;
                     }});
-    Timing_Sleep(1000);
+    Timing_Sleep(200);
     EXPECT_EQ(FakeClock::pumps, 1);
 }
 

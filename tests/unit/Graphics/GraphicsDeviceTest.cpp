@@ -153,6 +153,37 @@ TEST_F(GraphicsDeviceTest, RenderTargetsDrawResolveAndRestoreThroughTheStack) {
     GraphicsAPI_FreeTexture(target);
 }
 
+// A target drawn into itself samples what it held before the draw: mirrored left to right, the
+// red left half and the green right half change places.
+TEST_F(GraphicsDeviceTest, ATargetDrawnIntoItselfSamplesItsFormerPixels) {
+    SD3DTexture* target = GraphicsAPI_CreateTexture(8, 8, 1, 1, kTexFormatA8R8G8B8);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(GraphicsAPI_PushRenderTarget());
+    ASSERT_TRUE(GraphicsAPI_SetRenderTarget(0, target));
+    SetPixelProjection(8, 8);
+    GraphicsAPI_Clear(0xFF00FF00u, 1.0f, 0, 7);
+    Quad(0, 0, 4, 8, 0xFFFF0000u);
+    GraphicsAPI_SetSamplerState(0, 0, 1);
+    GraphicsAPI_SetSamplerState(0, 1, 1);
+    auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(4, target, 24, 6));
+    ASSERT_NE(v, nullptr);
+    const uint32_t white = 0xFFFFFFFFu;
+    v[0] = {0, 0, 0, white, 1, 0};
+    v[1] = {8, 0, 0, white, 0, 0};
+    v[2] = {0, 8, 0, white, 1, 1};
+    v[3] = {8, 0, 0, white, 0, 0};
+    v[4] = {8, 8, 0, white, 0, 1};
+    v[5] = {0, 8, 0, white, 1, 1};
+    int width = 8, height = 8;
+    uint32_t* pixels = GraphicsAPI_ReadScreenPixels(8, 8, 0, 0, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    for (int y : {0, 7})
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(pixels[y * 8 + x], x < 4 ? 0xFF00FF00u : 0xFFFF0000u) << x << "," << y;
+    MemoryManager::Free(pixels);
+    ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
+    GraphicsAPI_FreeTexture(target);
+}
+
 TEST_F(GraphicsDeviceTest, TheStackHoldsEightFrames) {
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(GraphicsAPI_PushRenderTarget());
     EXPECT_FALSE(GraphicsAPI_PushRenderTarget());

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "Files/Graphics/JPEG_Main.h"
+#include "Files/Graphics/PNG_Batch.h"
 #include "Files/Graphics/PNG_Main.h"
 #include "Platform/MemoryManager.h"
 
@@ -85,6 +87,60 @@ TEST(PngDecode, BadInputGivesNullAndMinusOne) {
     std::vector<uint8_t> rgb = ReadImage("rgb.png");
     EXPECT_NE(PNG_Decode(rgb.data(), rgb.size(), &width, &height, true), nullptr);
     PNG_FreeReader();
+}
+
+// Many images, more than decode ahead at a time, come back in their order with the pixels the
+// single decoder gives, each after its size; a bad one comes back empty in its place.
+TEST(PngDecode, ABatchHandsEveryImageOverInOrder) {
+    const char* names[] = {"rgb.png", "grey.png", "palette.png", "interlaced.png", "rgba16.png"};
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<std::string> expectedNames;
+    for (int i = 0; i < 40; ++i) {
+        const char* name = names[i % 5];
+        files.push_back(ReadImage(name));
+        expectedNames.push_back(name);
+        if (i % 7 == 3) files.back().resize(20), expectedNames.back() = "";  // cut inside the header
+    }
+    std::vector<SEncodedImage> images;
+    for (const auto& file : files) images.push_back({file.data(), file.size()});
+    struct Received {
+        std::vector<std::string> names;
+        int next = 0;
+        bool inOrder = true;
+        bool samePixels = true;
+        bool sizedFirst = true;  // every image that decoded was sized before it came
+        std::vector<int> sizes;
+    } received;
+    struct Context {
+        const std::vector<std::string>* expected;
+        Received* received;
+    } context{&expectedNames, &received};
+    SDecodeHandlers handlers{nullptr, [](int index, const uint32_t* pixels, int width, int height, void* raw) {
+        auto* c = static_cast<Context*>(raw);
+        Received& r = *c->received;
+        r.inOrder = r.inOrder && index == r.next++;
+        const std::string& name = (*c->expected)[size_t(index)];
+        r.names.push_back(pixels ? name : "");
+        if (!pixels) {
+            r.samePixels = r.samePixels && width == -1 && height == -1;
+            return;
+        }
+        int w = 0, h = 0;
+        std::vector<uint32_t> single = DecodePng(name.c_str(), &w, &h);
+        r.samePixels = r.samePixels && w == width && h == height &&
+                       std::equal(single.begin(), single.end(), pixels);
+        r.sizedFirst = r.sizedFirst && (size_t(index) < r.sizes.size() && r.sizes[size_t(index)] == w * 1000 + h);
+    }, &context};
+    handlers.sized = [](int index, int width, int height, void* raw) {
+        Received& r = *static_cast<Context*>(raw)->received;
+        if (r.sizes.size() <= size_t(index)) r.sizes.resize(size_t(index) + 1, -1);
+        r.sizes[size_t(index)] = width * 1000 + height;
+    };
+    PNG_DecodeInOrder(images.data(), int(images.size()), handlers);
+    EXPECT_TRUE(received.inOrder);
+    EXPECT_TRUE(received.samePixels);
+    EXPECT_TRUE(received.sizedFirst);
+    EXPECT_EQ(received.names, expectedNames);
 }
 
 TEST(JpegDecode, ColourIsOpaqueAndGreyIsOpaqueGrey) {

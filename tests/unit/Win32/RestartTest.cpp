@@ -26,7 +26,7 @@ std::string g_nextGame;
 int64_t g_clock;
 
 int64_t ScriptedNow() { return g_clock; }
-void ScriptedSleep(int64_t ms) { g_clock += ms * 1000; }
+void ScriptedSleep(int64_t us) { g_clock += us; }
 
 void ScriptedPump() {
     g_clock += 1000;
@@ -68,7 +68,7 @@ TEST(Restart, APlayerRunRequestRunsEveryPhaseAgainAndLeavesNothingBehind) {
 
     TimingHost host = Timing_DefaultHost();
     host.now = ScriptedNow;
-    host.sleepMs = ScriptedSleep;
+    host.sleepUs = ScriptedSleep;
     host.pumpMessages = ScriptedPump;
     TimingHost saved = Timing_SetHost(host);
     uint32_t blocks = MemoryManager::BlockCount();

@@ -197,6 +197,7 @@ void ReleaseDevice() {
     Gl::DeviceState& d = State();
     if (!d.context) return;
     for (int stage = 0; stage < Gl::kStages; ++stage) SetTexture(stage, nullptr);
+    if (d.feedbackCopy) Release(d.feedbackCopy), d.feedbackCopy = nullptr;
     if (d.declaration) Release(d.declaration), d.declaration = nullptr;
     if (d.stream) Release(d.stream), d.stream = nullptr;
     DropBackBuffer();
@@ -240,9 +241,8 @@ bool Present() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // The back buffer's first row is the top; the window's is the bottom.
+    // The back buffer's first row is the top; the window's is the bottom. The copy covers the
+    // whole window, so nothing is cleared first.
     glBlitFramebuffer(0, 0, source->width, source->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       scaled ? GL_LINEAR : GL_NEAREST);
     SDL_GL_SwapWindow(d.window);
@@ -253,6 +253,19 @@ bool Present() {
 void Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
     Gl::DeviceState& d = State();
     if (!d.context || !Gl::BindTargets()) return;
+    // A depth-stencil surface that holds the values already everywhere is not cleared again.
+    if (Surface* zs = d.depth) {
+        const int* v = d.viewport;
+        bool whole = v[0] <= 0 && v[1] <= 0 && v[0] + v[2] >= zs->width && v[1] + v[3] >= zs->height;
+        if (flags & 2) {
+            if (zs->clearedDepth == depth) flags &= ~2u;
+            else zs->clearedDepth = whole ? depth : __builtin_nanf("");
+        }
+        if (flags & 4) {
+            if (zs->clearedStencil == int64_t(stencil)) flags &= ~4u;
+            else zs->clearedStencil = whole ? int64_t(stencil) : -1;
+        }
+    }
     GLbitfield mask = 0;
     if (flags & 1) {
         mask |= GL_COLOR_BUFFER_BIT;

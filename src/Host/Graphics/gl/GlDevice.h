@@ -31,6 +31,10 @@ struct Surface {
     int width = 0, height = 0;
     int samples = 0;
     bool stencil = false;
+    // Depth: the value every depth and every stencil entry holds since a clear of the whole
+    // surface, while nothing has written to it (NaN and -1: not known).
+    float clearedDepth = __builtin_nanf("");
+    int64_t clearedStencil = -1;
 };
 
 struct VertexBuffer {
@@ -82,6 +86,8 @@ struct DeviceState {
     bool lightOn[kLights] = {};
     Material material;
 
+    Texture* feedbackCopy = nullptr;  // what a texture drawn into itself is sampled from
+
     GLuint vertexArray = 0;
     uint32_t fvf = 0;
     VertexDeclaration* declaration = nullptr;
@@ -95,6 +101,9 @@ DeviceState& State();
 bool BindTargets();
 // Sets the GL state that follows the render states.
 void ApplyRenderStates();
+// Forgets what the bound depth-stencil surface was cleared to when the draw about to be made may
+// write depth or stencil entries.
+void NoteDepthStencilWrites();
 // Selects and feeds the program for the current states and vertex layout.
 bool UseFixedFunctionProgram();
 void FreePrograms();

@@ -190,6 +190,14 @@ void ApplyRenderStates() {
     d.statesDirty = false;
 }
 
+void NoteDepthStencilWrites() {
+    DeviceState& d = State();
+    const uint32_t* rs = d.renderStates;
+    if (!d.depth) return;
+    if (rs[kZEnable] && rs[kZWrite]) d.depth->clearedDepth = __builtin_nanf("");
+    if (rs[kStencilEnable]) d.depth->clearedStencil = -1;
+}
+
 }  // namespace Gl
 
 using Gl::State;
@@ -354,6 +362,52 @@ void LayoutFromDeclaration(const VertexDeclaration& declaration, Attribute out[k
     }
 }
 
+// Feeds the stream's attributes in the layout to the program in use and draws.
+void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute layout[kSlots]) {
+    Gl::DeviceState& d = State();
+    Gl::NoteDepthStencilWrites();
+    glBindVertexArray(d.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, d.stream->name);
+    static constexpr float kDefaults[kSlots][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
+    for (GLuint slot = 0; slot < kSlots; ++slot) {
+        const Attribute& a = layout[slot];
+        if (!a.present) {
+            glDisableVertexAttribArray(slot);
+            glVertexAttrib4fv(slot, kDefaults[slot]);
+            continue;
+        }
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, a.size, a.type, a.normalised, d.streamStride,
+                              reinterpret_cast<const void*>(d.streamOffset + a.offset));
+    }
+    glDrawArrays(mode, startVertex, GLsizei(vertices));
+}
+
+// A draw that samples a texture it is drawing into reads a copy of what the texture held
+// before the draw; the copy is bound in its place until the draw ends. Null when no copy is
+// needed (or none could be made).
+Texture* BindFeedbackCopy() {
+    Gl::DeviceState& d = State();
+    Texture* texture = d.textures[0];
+    if (!texture || !texture->surface) return nullptr;
+    bool target = false;
+    for (Surface* s : d.targets) target = target || s == texture->surface;
+    if (!target) return nullptr;
+    Texture*& copy = d.feedbackCopy;
+    if (copy && (copy->width != texture->width || copy->height != texture->height || copy->format != texture->format))
+        Release(copy), copy = nullptr;
+    if (!copy) copy = CreateTexture(texture->width, texture->height, texture->format);
+    if (!copy) return nullptr;
+    Surface* from = TextureSurface(texture);
+    Surface* to = TextureSurface(copy);
+    bool copied = StretchRect(from, nullptr, to, nullptr, false);
+    Release(from);
+    Release(to);
+    if (!copied) return nullptr;
+    glBindTexture(GL_TEXTURE_2D, copy->name);
+    return texture;
+}
+
 }  // namespace
 
 void DrawPrimitive(int type, int startVertex, int primitiveCount) {
@@ -377,23 +431,12 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
     else
         LayoutFromFvf(d.fvf, layout);
     if (!layout[kPosition].present || !Gl::BindTargets()) return;
+    Texture* sampledTarget = BindFeedbackCopy();
+    Gl::BindTargets();  // the copy went through framebuffers of its own
     Gl::ApplyRenderStates();
-    if (!Gl::UseFixedFunctionProgram()) return;
-    glBindVertexArray(d.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, d.stream->name);
-    static constexpr float kDefaults[kSlots][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
-    for (GLuint slot = 0; slot < kSlots; ++slot) {
-        const Attribute& a = layout[slot];
-        if (!a.present) {
-            glDisableVertexAttribArray(slot);
-            glVertexAttrib4fv(slot, kDefaults[slot]);
-            continue;
-        }
-        glEnableVertexAttribArray(slot);
-        glVertexAttribPointer(slot, a.size, a.type, a.normalised, d.streamStride,
-                              reinterpret_cast<const void*>(d.streamOffset + a.offset));
-    }
-    glDrawArrays(mode, startVertex, GLsizei(vertices));
+    if (Gl::UseFixedFunctionProgram()) DrawArrays(mode, startVertex, vertices, layout);
+    if (sampledTarget) glBindTexture(GL_TEXTURE_2D, sampledTarget->name);
 }
 
 }  // namespace HostGraphics
+

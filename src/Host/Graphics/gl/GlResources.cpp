@@ -49,7 +49,7 @@ void RestoreDrawFramebuffer() {
 
 }  // namespace
 
-Texture* CreateTexture(int width, int height, Format format) {
+Texture* CreateTexture(int width, int height, Format format, const void* pixels) {
     GlFormat gl;
     if (!HasDevice() || width < 1 || height < 1 || !FormatOf(format, &gl)) return nullptr;
     GLint most = 0;
@@ -64,10 +64,11 @@ Texture* CreateTexture(int width, int height, Format format) {
     glBindTexture(GL_TEXTURE_2D, texture->name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (gl.blockBytes) {
-        std::vector<uint8_t> zero(CompressedSize(width, height, gl.blockBytes));
-        glCompressedTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width, height, 0, GLsizei(zero.size()), zero.data());
+        std::vector<uint8_t> zero(pixels ? 0 : CompressedSize(width, height, gl.blockBytes));
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width, height, 0,
+                               GLsizei(CompressedSize(width, height, gl.blockBytes)), pixels ? pixels : zero.data());
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.internal), width, height, 0, gl.format, gl.type, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.internal), width, height, 0, gl.format, gl.type, pixels);
     }
     if (format == Format::R16F || format == Format::R32F) {
         // One channel reads as (r, 1, 1, 1).

@@ -1,8 +1,11 @@
-// The fixed-function pipeline as one generated program: transforms, per-vertex lights, texture
-// stage 0, alpha test and fog follow the device's states through uniforms; flat shading, which
-// needs its own interpolation, selects one of two builds.
+// The fixed-function pipeline as generated programs: transforms, per-vertex lights, texture
+// stage 0, alpha test and fog. One source serves every combination of the states that choose
+// code (shading, lighting, fog modes, texturing, stage 0's operations and arguments, the alpha
+// test's function), built once per combination in use with those states as constants, so the
+// common case compiles to a texel times a colour; the other states are uniforms.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Host/Graphics/gl/GlDevice.h"
 
@@ -17,13 +20,13 @@ layout(location = 2) in vec4 a_colour;
 layout(location = 3) in vec2 a_texcoord;
 uniform mat4 u_world, u_view, u_projection;
 uniform vec4 u_clip;  // pixel-centre shift x and y, y direction, depth remap
-uniform int u_lighting, u_normalize;
+uniform int u_normalize;
 uniform vec4 u_ambient, u_materialAmbient, u_materialEmissive;
 uniform int u_lightType[8];
 uniform vec4 u_lightDiffuse[8];
 uniform vec3 u_lightPosition[8], u_lightDirection[8];
 uniform vec4 u_lightAttenuation[8];  // constant, linear, quadratic, range
-uniform int u_fogVertexMode, u_rangeFog;
+uniform int u_rangeFog;
 uniform vec3 u_fogParams;  // start, end, density
 INTERPOLATION out vec4 v_colour;
 out vec2 v_texcoord;
@@ -64,9 +67,17 @@ void main() {
     vec4 world = u_world * a_position;
     vec4 eye = u_view * world;
     vec4 clip = u_projection * eye;
-    v_colour = u_lighting != 0 ? Lit(world.xyz, a_normal, a_colour) : a_colour;
+#if LIGHTING
+    v_colour = Lit(world.xyz, a_normal, a_colour);
+#else
+    v_colour = a_colour;
+#endif
     v_texcoord = a_texcoord;
-    v_fog = FogFactor(u_fogVertexMode, u_rangeFog != 0 ? length(eye.xyz) : eye.z);
+#if FOG_VERTEX_MODE
+    v_fog = FogFactor(FOG_VERTEX_MODE, u_rangeFog != 0 ? length(eye.xyz) : eye.z);
+#else
+    v_fog = 1.0;
+#endif
     clip.xy += u_clip.xy * clip.w;
     clip.y *= u_clip.z;
     if (u_clip.w > 0.5) clip.z = 2.0 * clip.z - clip.w;
@@ -76,10 +87,8 @@ void main() {
 
 const char* const kFragmentSource = R"(
 uniform sampler2D u_texture0;
-uniform int u_textured;
-uniform ivec3 u_colourOp, u_alphaOp;  // operation, first and second argument
-uniform int u_alphaFunc, u_alphaRef;
-uniform int u_fogTableMode, u_fogWDepth;
+uniform int u_alphaRef;
+uniform int u_fogWDepth;
 uniform vec3 u_fogParams;
 uniform vec4 u_fogColour;
 INTERPOLATION in vec4 v_colour;
@@ -113,39 +122,62 @@ bool Passes(int func, int value, int reference) {
 
 float TableFog() {
     float d = u_fogWDepth != 0 ? 1.0 / gl_FragCoord.w : gl_FragCoord.z;
-    if (u_fogTableMode == 1) return exp(-d * u_fogParams.z);
-    if (u_fogTableMode == 2) return exp(-(d * u_fogParams.z) * (d * u_fogParams.z));
+    if (FOG_TABLE_MODE == 1) return exp(-d * u_fogParams.z);
+    if (FOG_TABLE_MODE == 2) return exp(-(d * u_fogParams.z) * (d * u_fogParams.z));
     return clamp((u_fogParams.y - d) / (u_fogParams.y - u_fogParams.x), 0.0, 1.0);
 }
 
 void main() {
-    vec4 texel = u_textured != 0 ? texture(u_texture0, v_texcoord) : vec4(1.0);
-    vec4 colour = vec4(Combine(u_colourOp, texel).rgb, Combine(u_alphaOp, texel).a);
-    if (u_alphaFunc != 0 && !Passes(u_alphaFunc, int(colour.a * 255.0 + 0.5), u_alphaRef)) discard;
-    if (u_fogTableMode >= 0) {
-        float f = u_fogTableMode > 0 ? TableFog() : v_fog;
-        colour.rgb = mix(u_fogColour.rgb, colour.rgb, f);
-    }
+#if TEXTURED
+    vec4 texel = texture(u_texture0, v_texcoord);
+#else
+    vec4 texel = vec4(1.0);
+#endif
+    vec4 colour = vec4(Combine(ivec3(COLOUR_OP), texel).rgb, Combine(ivec3(ALPHA_OP), texel).a);
+#if ALPHA_FUNC
+    if (!Passes(ALPHA_FUNC, int(colour.a * 255.0 + 0.5), u_alphaRef)) discard;
+#endif
+#if FOG_TABLE_MODE > 0
+    colour.rgb = mix(u_fogColour.rgb, colour.rgb, TableFog());
+#elif FOG_TABLE_MODE == 0
+    colour.rgb = mix(u_fogColour.rgb, colour.rgb, v_fog);
+#endif
     o_colour = colour;
 }
 )";
 
-struct Program {
-    GLuint name = 0;
-    GLint world, view, projection, clip, lighting, normalize, ambient, materialAmbient, materialEmissive;
-    GLint lightType, lightDiffuse, lightPosition, lightDirection, lightAttenuation;
-    GLint fogVertexMode, rangeFog, fogParams, fogTableMode, fogWDepth, fogColour;
-    GLint textured, colourOp, alphaOp, alphaFunc, alphaRef;
+// The states a program is built for.
+struct Variant {
+    bool flat, lighting, textured;
+    int fogVertexMode;  // 0 none, else the vertex fog mode
+    int fogTableMode;   // -1 no fog, 0 the vertex fog, else the table fog mode
+    int colourOp[3], alphaOp[3];  // operation, first and second argument
+    int alphaFunc;                // 0 no alpha test
+    bool operator==(const Variant&) const = default;
 };
 
-Program g_programs[2];  // smooth, flat
+struct Program {
+    Variant variant;
+    GLuint name = 0;
+    GLint world, view, projection, clip, normalize, ambient, materialAmbient, materialEmissive;
+    GLint lightType, lightDiffuse, lightPosition, lightDirection, lightAttenuation;
+    GLint rangeFog, fogParams, fogWDepth, fogColour, alphaRef;
+};
 
-GLuint Compile(GLenum kind, const char* interpolation, const char* body) {
-    char header[96];
-    std::snprintf(header, sizeof header, "#version 330 core\n#define INTERPOLATION %s\n", interpolation);
-    const char* sources[] = {header, body};
+std::vector<Program> g_programs;
+size_t g_lastProgram;
+
+// Stage 0's operations and arguments and the alpha test's function, with the numbers the shader
+// treats alike made one: an unknown operation gives the vertex colour, an argument other than
+// the texture is the vertex colour, an unknown function always passes.
+int Operation(uint32_t op) { return op >= 2 && op <= 7 ? int(op) : 1; }
+int Argument(uint32_t argument) { return argument == 2 ? 2 : 1; }
+int AlphaFunction(uint32_t func) { return func >= 1 && func <= 7 ? int(func) : 0; }
+
+GLuint Compile(GLenum kind, const char* defines, const char* body) {
+    const char* sources[] = {"#version 330 core\n", defines, body};
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 2, sources, nullptr);
+    glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -159,10 +191,16 @@ GLuint Compile(GLenum kind, const char* interpolation, const char* body) {
     return shader;
 }
 
-bool Build(Program& p, bool flat) {
-    const char* interpolation = flat ? "flat" : "";
-    GLuint vertex = Compile(GL_VERTEX_SHADER, interpolation, kVertexSource);
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, interpolation, kFragmentSource);
+bool Build(Program& p, const Variant& v) {
+    char defines[512];
+    std::snprintf(defines, sizeof defines,
+                  "#define INTERPOLATION %s\n#define LIGHTING %d\n#define TEXTURED %d\n"
+                  "#define FOG_VERTEX_MODE %d\n#define FOG_TABLE_MODE %d\n#define COLOUR_OP %d, %d, %d\n"
+                  "#define ALPHA_OP %d, %d, %d\n#define ALPHA_FUNC %d\n",
+                  v.flat ? "flat" : "", v.lighting, v.textured, v.fogVertexMode, v.fogTableMode, v.colourOp[0],
+                  v.colourOp[1], v.colourOp[2], v.alphaOp[0], v.alphaOp[1], v.alphaOp[2], v.alphaFunc);
+    GLuint vertex = Compile(GL_VERTEX_SHADER, defines, kVertexSource);
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, kFragmentSource);
     if (!vertex || !fragment) {
         glDeleteShader(vertex);
         glDeleteShader(fragment);
@@ -180,13 +218,13 @@ bool Build(Program& p, bool flat) {
         glDeleteProgram(name);
         return false;
     }
+    p.variant = v;
     p.name = name;
     auto at = [name](const char* uniform) { return glGetUniformLocation(name, uniform); };
     p.world = at("u_world");
     p.view = at("u_view");
     p.projection = at("u_projection");
     p.clip = at("u_clip");
-    p.lighting = at("u_lighting");
     p.normalize = at("u_normalize");
     p.ambient = at("u_ambient");
     p.materialAmbient = at("u_materialAmbient");
@@ -196,20 +234,26 @@ bool Build(Program& p, bool flat) {
     p.lightPosition = at("u_lightPosition");
     p.lightDirection = at("u_lightDirection");
     p.lightAttenuation = at("u_lightAttenuation");
-    p.fogVertexMode = at("u_fogVertexMode");
     p.rangeFog = at("u_rangeFog");
     p.fogParams = at("u_fogParams");
-    p.fogTableMode = at("u_fogTableMode");
     p.fogWDepth = at("u_fogWDepth");
     p.fogColour = at("u_fogColour");
-    p.textured = at("u_textured");
-    p.colourOp = at("u_colourOp");
-    p.alphaOp = at("u_alphaOp");
-    p.alphaFunc = at("u_alphaFunc");
     p.alphaRef = at("u_alphaRef");
     glUseProgram(name);
     glUniform1i(at("u_texture0"), 0);
     return true;
+}
+
+// The program for the variant, built on first use; null when it does not build.
+const Program* ProgramFor(const Variant& v) {
+    if (g_lastProgram < g_programs.size() && g_programs[g_lastProgram].variant == v) return &g_programs[g_lastProgram];
+    for (size_t i = 0; i < g_programs.size(); ++i)
+        if (g_programs[i].variant == v) return &g_programs[g_lastProgram = i];
+    Program p;
+    if (!Build(p, v)) return nullptr;
+    g_programs.push_back(p);
+    g_lastProgram = g_programs.size() - 1;
+    return &g_programs.back();
 }
 
 float AsFloat(uint32_t bits) {
@@ -251,9 +295,25 @@ void FeedLights(const Program& p, const DeviceState& d) {
 bool UseFixedFunctionProgram() {
     DeviceState& d = State();
     const uint32_t* rs = d.renderStates;
-    bool flat = rs[9] == 1;
-    Program& p = g_programs[flat ? 1 : 0];
-    if (!p.name && !Build(p, flat)) return false;
+    const uint32_t* t = d.stageStates[0];
+    Variant v{};
+    v.flat = rs[9] == 1;
+    v.lighting = rs[137] != 0;
+    v.textured = d.textures[0] != nullptr;
+    // Fog: the table mode (per pixel) wins over the vertex mode.
+    v.fogTableMode = -1;
+    if (rs[28]) {
+        if (rs[35] >= 1 && rs[35] <= 3)
+            v.fogTableMode = int(rs[35]);
+        else if (rs[140] >= 1 && rs[140] <= 3)
+            v.fogTableMode = 0, v.fogVertexMode = int(rs[140]);
+    }
+    v.colourOp[0] = Operation(t[1]), v.colourOp[1] = Argument(t[2]), v.colourOp[2] = Argument(t[3]);
+    v.alphaOp[0] = Operation(t[4]), v.alphaOp[1] = Argument(t[5]), v.alphaOp[2] = Argument(t[6]);
+    v.alphaFunc = rs[15] ? AlphaFunction(rs[25]) : 0;
+    const Program* found = ProgramFor(v);
+    if (!found) return false;
+    const Program& p = *found;
     glUseProgram(p.name);
     glUniformMatrix4fv(p.world, 1, GL_FALSE, d.world);
     glUniformMatrix4fv(p.view, 1, GL_FALSE, d.view);
@@ -261,9 +321,7 @@ bool UseFixedFunctionProgram() {
     // Pixel centres lie on whole coordinates: shift by half a pixel right and down.
     float width = float(d.viewport[2] > 0 ? d.viewport[2] : 1), height = float(d.viewport[3] > 0 ? d.viewport[3] : 1);
     glUniform4f(p.clip, 1.0f / width, -1.0f / height, d.clipControl ? 1.0f : -1.0f, d.clipControl ? 0.0f : 1.0f);
-    bool lighting = rs[137] != 0;
-    glUniform1i(p.lighting, lighting);
-    if (lighting) {
+    if (v.lighting) {
         glUniform1i(p.normalize, rs[143] != 0);
         float ambient[4];
         Colour(rs[139], ambient);
@@ -272,36 +330,22 @@ bool UseFixedFunctionProgram() {
         glUniform4fv(p.materialEmissive, 1, d.material.emissive);
         FeedLights(p, d);
     }
-    // Fog: the table mode (per pixel) wins over the vertex mode; -1 switches fog off.
-    int tableMode = -1, vertexMode = 0;
-    if (rs[28]) {
-        if (rs[35] >= 1 && rs[35] <= 3)
-            tableMode = int(rs[35]);
-        else if (rs[140] >= 1 && rs[140] <= 3)
-            tableMode = 0, vertexMode = int(rs[140]);
+    if (v.fogTableMode >= 0) {
+        glUniform1i(p.rangeFog, rs[48] != 0);
+        glUniform3f(p.fogParams, AsFloat(rs[36]), AsFloat(rs[37]), AsFloat(rs[38]));
+        glUniform1i(p.fogWDepth, d.projection[11] != 0.0f);
+        float fog[4];
+        Colour(rs[34], fog);
+        glUniform4fv(p.fogColour, 1, fog);
     }
-    glUniform1i(p.fogTableMode, tableMode);
-    glUniform1i(p.fogVertexMode, vertexMode);
-    glUniform1i(p.rangeFog, rs[48] != 0);
-    glUniform3f(p.fogParams, AsFloat(rs[36]), AsFloat(rs[37]), AsFloat(rs[38]));
-    glUniform1i(p.fogWDepth, d.projection[11] != 0.0f);
-    float fog[4];
-    Colour(rs[34], fog);
-    glUniform4fv(p.fogColour, 1, fog);
-    glUniform1i(p.textured, d.textures[0] != nullptr);
-    const uint32_t* t = d.stageStates[0];
-    glUniform3i(p.colourOp, GLint(t[1]), GLint(t[2]), GLint(t[3]));
-    glUniform3i(p.alphaOp, GLint(t[4]), GLint(t[5]), GLint(t[6]));
-    glUniform1i(p.alphaFunc, rs[15] ? GLint(rs[25]) : 0);
-    glUniform1i(p.alphaRef, GLint(rs[24] & 0xFF));
+    if (v.alphaFunc) glUniform1i(p.alphaRef, GLint(rs[24] & 0xFF));
     return true;
 }
 
 void FreePrograms() {
-    for (Program& p : g_programs) {
-        if (p.name) glDeleteProgram(p.name);
-        p = Program{};
-    }
+    for (Program& p : g_programs) glDeleteProgram(p.name);
+    g_programs.clear();
+    g_lastProgram = 0;
 }
 
 }  // namespace HostGraphics::Gl
