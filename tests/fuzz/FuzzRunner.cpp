@@ -61,7 +61,7 @@ void End() {
 // a run spends its time on the game, not asleep.
 int64_t g_clock;
 int64_t FuzzClock() { return g_clock; }
-void FuzzSleep(int64_t ms) { g_clock += ms * 1000; }
+void FuzzSleep(int64_t us) { g_clock += us; }
 void FuzzPump() {
     g_clock += 1000;
     PumpMessages();
@@ -94,7 +94,7 @@ void FuzzRunner_Init() {
     std::freopen("/dev/null", "w", stdout);
     TimingHost host = Timing_DefaultHost();
     host.now = FuzzClock;
-    host.sleepMs = FuzzSleep;
+    host.sleepUs = FuzzSleep;
     host.pumpMessages = FuzzPump;
     Timing_SetHost(host);
 }
