@@ -223,8 +223,8 @@ int32_t IBuffer::Seek(int32_t mode, int32_t offset) {
                     m_alignmentBase = int32_t((m_alignmentBase + turns * step) % m_alignment);
                     position += turns * m_size;
                 }
-                m_position = int32_t(position);
-                if (position >= m_size) WrapAdvance(0);
+                m_position = 0;
+                WrapAdvance(position);
             } else {
                 m_position = ClampInt32(std::max<int64_t>(position, 0));
             }

@@ -199,6 +199,8 @@ TEST(Buffer, Seek) {
     EXPECT_EQ(wrap.AlignmentBase(), 2);  // one turn back: (0 + 4 - 6 mod 4) mod 4
     EXPECT_EQ(wrap.Seek(1, 14), 1);
     EXPECT_EQ(wrap.Seek(1, -2000000000), 5);
+    wrap.Seek(0, 5);
+    EXPECT_EQ(wrap.Seek(1, INT32_MAX), (5 + int64_t(INT32_MAX)) % 6);  // past the largest int32, still inside
 }
 
 TEST(Buffer, PeekAndPokeStayInside) {
