@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "Files/Base/Timing.h"
+#include "Files/Buffer/Buffer_Async.h"
+#include "Files/Buffer/Buffer_Table.h"
 #include "Files/Code/Code_Error.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Run/Run_Frame.h"
@@ -15,6 +17,7 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Runner.h"
+#include "Files/Support/DS_Handles.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
@@ -53,6 +56,10 @@ void End() {
     HostWindow::Message message;
     while (HostWindow::PeekMessage(&message)) {}
     RunGlobals_Free();
+    // Containers and buffers outlive a restart; the process end frees them, and so does each input.
+    DS_FreeAll();
+    BufferAsync_Reset();
+    Buffer_FreeAll();
     CommandLine_Free();
     ClearErrors();
 }
