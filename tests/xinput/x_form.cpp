@@ -24,8 +24,11 @@ void Expect(bool ok, const std::string& what) {
 // xdotool types the text into the window, then presses the keys (xdotool's type takes every
 // argument after it as text, so the keys are a second command).
 pid_t TypeThenPress(const char* title, const std::string& text, const std::string& keys) {
-    std::string script = std::string("xdotool search --sync --name ") + title +
-                         " windowfocus --sync type --delay 40 '" + text + "' && xdotool key --delay 40 " + keys;
+    // The search can meet a window that goes away while it reads it (X's BadWindow ends xdotool
+    // before it types anything): it searches again, and gives the window a moment to take the focus.
+    std::string find = std::string("xdotool search --sync --name ") + title + " windowfocus --sync";
+    std::string script = "for try in 1 2 3 4 5; do " + find + " && break; sleep 0.2; done; sleep 0.3; xdotool type --delay 40 '" +
+                         text + "' && xdotool key --delay 40 " + keys;
     const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
     pid_t pid = -1;
     if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
@@ -61,7 +64,9 @@ int main() {
     std::fprintf(stderr, "query answered\n");
     Expect(answer.result == 1 && answer.text == "xbo", "the query answers the typed text, got '" + answer.text + "'");
 
-    typist = TypeThenPress("zorvex-query", "zz", "Escape");
+    // Each form gets a title of its own: xdotool's search could still find the closed one.
+    query.caption = "zorvex-cancel";
+    typist = TypeThenPress("zorvex-cancel", "zz", "Escape");
     answer = HostDialogs::Run(query);
     Reap(typist);
     std::fprintf(stderr, "query cancelled\n");
