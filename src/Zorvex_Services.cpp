@@ -35,7 +35,6 @@ void Debugger_StopKeepAlive() {}
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
 void InitActionFunctions() {}
-void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
@@ -54,7 +53,6 @@ void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
-void File_CloseAll() {}
 
 
 // ---- Input step ----
@@ -89,6 +87,5 @@ void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
-void Http_ReapThreads() {}
 void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }
