@@ -8,9 +8,20 @@ for or SECONDS have passed. With CERT and KEY it speaks TLS.
 """
 import http.server
 import ssl
+import struct
 import sys
 import threading
 import time
+import zlib
+
+
+def png(width, height, rgba):
+    """An 8-bit RGBA PNG of the pixels (rows top down)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -47,6 +58,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(200, bytes(i % 251 for i in range(200000)), length=False)
         elif path == "/bytes":
             self.send(200, b"a\x00b\xff")
+        elif path == "/image.png":
+            # 3 x 2 pixels: a red top row and a blue bottom row.
+            self.send(200, png(3, 2, [255, 0, 0, 255] * 3 + [0, 0, 255, 255] * 3), [("Content-Type", "image/png")])
         elif path == "/empty":
             self.send(200, b"")
         elif path == "/slow":

@@ -21,10 +21,6 @@ namespace {
 
 constexpr int32_t kHttpEvent = 62;
 
-bool IsWebAddress(const char* url) {
-    return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
-}
-
 // A failed transfer that brought nothing is the one result reported with status -1.
 bool Failed(const HTTP_REQ_CONTEXT_FULL* request) { return !request->errorText.empty() && request->received == 0; }
 
@@ -102,14 +98,14 @@ void F_HttpPostString(ScriptValue& result, CInstance*, CInstance*, int32_t, Scri
     FileResult_Real(result, -1);
     const char* url = FileArg_Text(args[0]);
     const char* body = FileArg_Text(args[1]);
-    if (!IsWebAddress(url) || !body) return;
+    if (!Http_IsWebAddress(url) || !body) return;
     FileResult_Real(result, Http_Post(url, body, TextResult, nullptr, nullptr)->id);
 }
 
 void F_HttpGet(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue* args) {
     FileResult_Real(result, -1);
     const char* url = FileArg_Text(args[0]);
-    if (!IsWebAddress(url)) return;
+    if (!Http_IsWebAddress(url)) return;
     FileResult_Real(result, Http_Get(url, TextResult, nullptr, nullptr)->id);
 }
 
@@ -117,7 +113,7 @@ void F_HttpGetFile(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptV
     FileResult_Real(result, -1);
     const char* url = FileArg_Text(args[0]);
     const char* file = FileArg_Text(args[1]);
-    if (!IsWebAddress(url) || !file) return;
+    if (!Http_IsWebAddress(url) || !file) return;
     char* path = String_Duplicate(LoadSave_ResolveWritable(file, false).c_str());
     FileResult_Real(result, Http_Get(url, FileResult, FreePath, path)->id);
 }
@@ -126,7 +122,7 @@ void F_HttpRequest(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptV
     FileResult_Real(result, -1);
     const char* url = FileArg_Text(args[0]);
     const char* method = FileArg_Text(args[1]);
-    if (!IsWebAddress(url) || !method || args[2].Kind() == VALUE_STRING) return;
+    if (!Http_IsWebAddress(url) || !method || args[2].Kind() == VALUE_STRING) return;
     std::string headers = HeaderText(DsArg_Round(args[2]));
     const ScriptValue& body = args[3];
     if (body.Kind() == VALUE_STRING) {

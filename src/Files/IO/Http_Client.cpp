@@ -184,6 +184,20 @@ void Http_BuildHeaderMap(HTTP_REQ_CONTEXT_FULL* record) {
         DsMap_AddTextText(record->responseHeaders, key.c_str(), value.c_str());
 }
 
+bool Http_IsWebAddress(const char* name) {
+    return name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+}
+
+int32_t Http_BuildImageLoadedMap(HTTP_REQ_CONTEXT_FULL* request, int32_t index) {
+    const DsMapArg pairs[] = {
+        {"filename", 0, request->url ? request->url : ""},
+        {"id", double(index), nullptr},
+        {"http_status", double(request->httpStatus), nullptr},
+        {"status", request->received.load() > 0 ? 0.0 : -1.0, nullptr},
+    };
+    return DsMap_BuildFromArgs(int32_t(std::size(pairs)), pairs);
+}
+
 HTTP_REQ_CONTEXT_FULL* Http_Get(const char* url, HttpCompletion completion, HttpRoutine finaliser, void* argument) {
     auto* record = new HTTP_REQ_CONTEXT_FULL(url, HTTP_KIND_GET, completion, finaliser, argument);
     record->method = "GET";

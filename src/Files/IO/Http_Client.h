@@ -51,6 +51,9 @@ private:
     size_t m_capacity = 0;
 };
 
+// Whether a name is a web address: it starts with "http://" or "https://" (letter case counts).
+bool Http_IsWebAddress(const char* name);
+
 // Start a request as a record with the next request id; the record is on the pending list
 // whether it runs at once or waits.
 HTTP_REQ_CONTEXT_FULL* Http_Get(const char* url, HttpCompletion completion, HttpRoutine finaliser, void* argument);
@@ -74,6 +77,9 @@ int32_t Http_RunningCount();
 void Http_ReceiveHeaderLine(HTTP_REQ_CONTEXT_FULL* record, const char* line, size_t length);
 // On the main thread: the kept header lines become the record's header map (none without lines).
 void Http_BuildHeaderMap(HTTP_REQ_CONTEXT_FULL* record);
+// The map of the image-loaded event for an image fetched from the web: "filename" (the URL), "id"
+// (the resource's index), "http_status", and "status" (0 when data arrived, else -1).
+int32_t Http_BuildImageLoadedMap(HTTP_REQ_CONTEXT_FULL* request, int32_t index);
 // Splits the raw header lines into the pairs of the header map: a line with ": " gives the text
 // before it and the text after it; other lines are skipped.
 bool Http_SplitHeaderLine(const char* line, size_t length, std::string* key, std::string* value);
