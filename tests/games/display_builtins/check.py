@@ -8,7 +8,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "lib"))
 from png_pixels import read_png  # noqa: E402
 
 saved = pathlib.Path(sys.argv[1]) / "save" / "DisplayBuiltins"
-GREEN, RED = (0, 255, 0, 255), (255, 0, 0, 255)
+GREEN, RED = (0, 128, 0, 255), (255, 0, 0, 255)  # c_green, c_red
 faults = []
 
 
@@ -30,7 +30,7 @@ def expect(name, size, colour_at):
 
 expect("opaque.png", (160, 120), screen_at)   # opaque although the clear left alpha 0
 expect("part.png", (40, 20), screen_at)       # x -10, width 50: 40 pixels from x 0
-expect("kept.png", (160, 120), screen_at)     # the last frame drawn before the switch went off
+expect("kept.png", (160, 120), screen_at)     # the last frame drawn (opaque) before the switch went off
 if (saved / "none.png").exists():
     faults.append("none.png: a part outside the window was saved")
 for fault in faults:
