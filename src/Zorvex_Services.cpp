@@ -68,7 +68,6 @@ void Debugger_Poll() {}
 void IO_DrawVirtualKeys() {}
 void IO_DeleteAllVirtualKeys() {}
 void Effect_Clear() {}
-bool GR_Window_Get_Visible() { return true; }
 void GameLoad_FromFile(const char*) {}
 void GameSave_ToFile(const char*) {}
 void GameSave_ToBuffer(int32_t) {}

@@ -96,7 +96,6 @@ void IO_DrawVirtualKeys();
 void IO_DeleteAllVirtualKeys();
 // Drops the particles of the two effect systems (room start).
 void Effect_Clear();
-bool GR_Window_Get_Visible();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
 // game_save writes the saved game to the file; game_save_buffer into the buffer;
