@@ -4,9 +4,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "Host/Dialogs/FitText.h"
 
 namespace HostDialogs {
 
@@ -14,6 +17,7 @@ namespace {
 
 constexpr int kWidth = 420, kMargin = 12, kFontPixels = 14, kLine = 20, kFieldHeight = 24;
 constexpr int kButtonWidth = 80, kButtonHeight = 26;
+constexpr int kTextWidth = kWidth - 2 * kMargin;
 const char* const kFontPaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/TTF/DejaVuSans.ttf",
@@ -41,6 +45,22 @@ public:
     }
     // Draws one line of UTF-8 text with its top at y; returns the x after it.
     int Text(SDL_Surface* surface, int x, int y, const std::string& text) {
+        ForEachGlyph(text, FT_LOAD_RENDER, [&](FT_GlyphSlot glyph) {
+            Blend(surface, x + glyph->bitmap_left, y + kFontPixels - glyph->bitmap_top, glyph->bitmap);
+            x += int(glyph->advance.x >> 6);
+        });
+        return x;
+    }
+    // The width of one line of UTF-8 text.
+    int Width(const std::string& text) {
+        int width = 0;
+        ForEachGlyph(text, FT_LOAD_DEFAULT, [&](FT_GlyphSlot glyph) { width += int(glyph->advance.x >> 6); });
+        return width;
+    }
+
+private:
+    template <class Use>
+    void ForEachGlyph(const std::string& text, FT_Int32 flags, Use use) {
         const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
         while (*p) {
             uint32_t code = *p;
@@ -48,15 +68,9 @@ public:
             code &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
             ++p;
             for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) code = (code << 6) | (*p & 0x3F);
-            if (FT_Load_Char(m_face, code, FT_LOAD_RENDER) != 0) continue;
-            FT_GlyphSlot glyph = m_face->glyph;
-            Blend(surface, x + glyph->bitmap_left, y + kFontPixels - glyph->bitmap_top, glyph->bitmap);
-            x += int(glyph->advance.x >> 6);
+            if (FT_Load_Char(m_face, code, flags) == 0) use(m_face->glyph);
         }
-        return x;
     }
-
-private:
     static void Blend(SDL_Surface* surface, int left, int top, const FT_Bitmap& bitmap) {
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             int y = top + int(row);
@@ -91,6 +105,35 @@ std::vector<std::string> Lines(const std::string& text) {
         }
     }
     return lines;
+}
+
+size_t NextCharacter(const std::string& text, size_t at) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+// The line broken into rows no wider than width: after the last blank that fits, or inside a
+// word longer than a row. A row holds at least one character.
+std::vector<std::string> Wrap(Painter& painter, const std::string& line, int width) {
+    std::vector<std::string> rows;
+    size_t start = 0;
+    do {
+        int used = 0;
+        size_t end = start, blank = std::string::npos;
+        while (end < line.size()) {
+            size_t next = NextCharacter(line, end);
+            int advance = painter.Width(line.substr(end, next - end));
+            if (used + advance > width && end > start) break;
+            if (line[end] == ' ') blank = end;
+            used += advance;
+            end = next;
+        }
+        if (end < line.size() && blank != std::string::npos && blank > start) end = blank;
+        rows.push_back(line.substr(start, end - start));
+        start = end < line.size() && line[end] == ' ' ? end + 1 : end;
+    } while (start < line.size());
+    return rows;
 }
 
 void DropLastCharacter(std::string& text) {
@@ -137,8 +180,18 @@ std::optional<Answer> RunForm(const Request& request) {
         }
         default: fields = {{"", request.value, false}}; break;
     }
+    // The prompt area is one row high and grows with the rows its lines take.
+    Painter painter(face);
+    std::vector<int> widths;
+    std::vector<std::string> rows;
+    for (const std::string& line : prompt) {
+        widths.push_back(painter.Width(line));
+        for (std::string& row : Wrap(painter, line, kTextWidth)) rows.push_back(std::move(row));
+    }
+    const int area = prompt.empty() ? 0 : kLine;
+    const int promptHeight = std::max(area + Dialog_FitText(widths, kTextWidth, kLine, area).grow, int(rows.size()) * kLine);
     std::string complaint;
-    int fieldsTop = kMargin + int(prompt.size()) * kLine + kLine;  // room for a complaint line
+    int fieldsTop = kMargin + promptHeight + kLine;  // room for a complaint line
     int buttonsTop = fieldsTop + int(fields.size()) * (kLine + kFieldHeight + 6) + 6;
     int height = buttonsTop + kButtonHeight + kMargin;
     std::string title = request.caption.empty() ? std::string(request.kind == Kind::SaveFile ? "Save" : "Open")
@@ -153,7 +206,6 @@ std::optional<Answer> RunForm(const Request& request) {
     uint32_t windowId = SDL_GetWindowID(window);
     SdlRect ok{kWidth - 2 * (kButtonWidth + kMargin), buttonsTop, kButtonWidth, kButtonHeight};
     SdlRect cancel{kWidth - kButtonWidth - kMargin, buttonsTop, kButtonWidth, kButtonHeight};
-    Painter painter(face);
     size_t focus = 0;
     std::optional<Answer> answer;
     auto finish = [&](bool accepted) {
@@ -173,11 +225,11 @@ std::optional<Answer> RunForm(const Request& request) {
         if (surface && SDL_LockSurface(surface) == 0) {
             painter.Fill(surface, {0, 0, surface->w, surface->h}, 236);
             int y = kMargin;
-            for (const std::string& line : prompt) {
-                painter.Text(surface, kMargin, y, line);
+            for (const std::string& row : rows) {
+                painter.Text(surface, kMargin, y, row);
                 y += kLine;
             }
-            painter.Text(surface, kMargin, y, complaint);
+            painter.Text(surface, kMargin, kMargin + promptHeight, complaint);
             for (size_t i = 0; i < fields.size(); ++i) {
                 int top = fieldsTop + int(i) * (kLine + kFieldHeight + 6);
                 painter.Text(surface, kMargin, top, fields[i].label);
