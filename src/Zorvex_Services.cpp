@@ -39,10 +39,7 @@ void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
-void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
-void InitShaderFunctions() {}
-void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
 
@@ -53,7 +50,6 @@ void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
-void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
 
 

@@ -3,6 +3,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Verify.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Graphics/Graphics_Shader.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Path/Path_Main.h"
@@ -73,6 +74,8 @@ void ReadTimeLines(const GameChunk& chunk) { TimeLine_Load(chunk.payload, chunk.
 
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
+void ReadShaders(const GameChunk& chunk) { Shader_Load(chunk.payload, chunk.size); }
+
 void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, chunk.size); }
 
 void ReadTextures(const GameChunk& chunk) { TXTR_Load(chunk.payload, chunk.size); }
@@ -106,7 +109,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("BGND"), ChunkAction::Read, ReadBackgrounds},
     {ChunkTag("PATH"), ChunkAction::Read, ReadPaths},
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
-    {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("SHDR"), ChunkAction::Read, ReadShaders},
     {ChunkTag("FONT"), ChunkAction::Read, ReadFonts},
     {ChunkTag("TMLN"), ChunkAction::Read, ReadTimeLines},
     {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
@@ -184,6 +187,7 @@ void FreeGameData() {
     MemoryManager::Free(file.image.Base());
     file.image.Clear();
     Path_DeleteAll();
+    Shader_FreeAll();
     TimeLine_FreeData();
     DebugInfo_Free();
     GameHeader_Free();
