@@ -8,6 +8,7 @@
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_cross_c.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -127,6 +128,10 @@ bool ToSpirv(bool pixel, const std::string& text, std::vector<uint32_t>* spirv, 
         *messages += program.getInfoLog();
         return false;
     }
+    if (program.getIntermediate(stage)->getNumEntryPoints() < 1) {
+        *messages += "ERROR: entry point \"main\" not found\n";
+        return false;
+    }
     glslang::SpvOptions options;
     options.disableOptimizer = true;
     spv::SpvBuildLogger logger;
@@ -137,7 +142,7 @@ bool ToSpirv(bool pixel, const std::string& text, std::vector<uint32_t>* spirv, 
 class Translation {
 public:
     Translation(bool pixel, const std::string& text, ShaderCode* code)
-        : m_pixel(pixel), m_explicit(ExplicitRegisters(text)), m_code(code) {}
+        : m_pixel(pixel), m_text(text), m_explicit(ExplicitRegisters(text)), m_code(code) {}
     ~Translation() {
         if (m_context) spvc_context_destroy(m_context);
     }
@@ -265,7 +270,13 @@ private:
 
     void Samplers() {
         size_t count;
-        const spvc_reflected_resource* samplers = List(SPVC_RESOURCE_TYPE_SAMPLED_IMAGE, &count);
+        const spvc_reflected_resource* list = List(SPVC_RESOURCE_TYPE_SAMPLED_IMAGE, &count);
+        // In declaration order: where each name first stands in the text.
+        std::vector<spvc_reflected_resource> samplers(list, list + count);
+        std::stable_sort(samplers.begin(), samplers.end(),
+                         [this](const spvc_reflected_resource& a, const spvc_reflected_resource& b) {
+                             return FirstMention(a.name) < FirstMention(b.name);
+                         });
         for (size_t i = 0; i < count; ++i) {
             std::string name = samplers[i].name ? samplers[i].name : "";
             auto mark = m_explicit.find(name);
@@ -335,6 +346,17 @@ private:
         return position;
     }
 
+    size_t FirstMention(const char* name) const {
+        std::string word = name ? name : "";
+        if (word.empty()) return std::string::npos;
+        for (size_t at = m_text.find(word); at != std::string::npos; at = m_text.find(word, at + 1)) {
+            bool before = at > 0 && IsNameChar(m_text[at - 1]);
+            bool after = at + word.size() < m_text.size() && IsNameChar(m_text[at + word.size()]);
+            if (!before && !after) return at;
+        }
+        return std::string::npos;
+    }
+
     void Varying(spvc_variable_id id, const std::string& semantic, uint32_t index) {
         std::string name = "zx_v_" + semantic + std::to_string(index);
         spvc_compiler_set_name(m_compiler, id, name.c_str());
@@ -354,6 +376,7 @@ private:
     }
 
     bool m_pixel;
+    const std::string& m_text;
     std::map<std::string, ExplicitRegister> m_explicit;
     ShaderCode* m_code;
     spvc_context m_context = nullptr;
