@@ -309,3 +309,13 @@ bool GraphicsAPI_SetUniformRegisters(const SCompiledShader* program, int index, 
 void GraphicsAPI_SetMatrixUniform(const SCompiledShader* program, int index);
 // Writes the five matrices to that uniform now.
 void GraphicsAPI_UploadMatrixUniform();
+// What a drawing of the device's own (the manual clear) sets aside: the program, its matrix
+// uniform and the base texture stage; suspending leaves the fixed function.
+struct SShaderBinding {
+    const SCompiledShader* program;
+    const SCompiledShader* matrixProgram;
+    int matrixUniform;
+    int baseTextureStage;
+};
+SShaderBinding GraphicsAPI_SuspendShader();
+void GraphicsAPI_ResumeShader(const SShaderBinding& binding);

@@ -9,6 +9,7 @@ namespace {
 
 const SCompiledShader* g_matrixProgram = nullptr;
 int g_matrixUniform = -1;
+const SCompiledShader* g_program = nullptr;  // the program made current
 
 char* CopyName(const std::string& name) {
     auto* copy = static_cast<char*>(MEM_ALLOC(name.size() + 1, true));
@@ -80,6 +81,7 @@ int GraphicsAPI_FindUniformRegister(const SCompiledShader* program, const char* 
 }
 
 void GraphicsAPI_SetShader(const SCompiledShader* program) {
+    g_program = program;
     HostGraphics::SetVertexShader(program ? program->vertexShader : nullptr);
     HostGraphics::SetPixelShader(program ? program->pixelShader : nullptr);
 }
@@ -91,6 +93,7 @@ void GraphicsAPI_ReleaseShaderObjects(SCompiledShader* program) {
     HostGraphics::Release(program->vertexTable);
     HostGraphics::Release(program->pixelTable);
     if (g_matrixProgram == program) GraphicsAPI_SetMatrixUniform(nullptr, -1);
+    if (g_program == program) GraphicsAPI_SetShader(nullptr);
     for (int i = 0; i < program->uniformCount; ++i) MemoryManager::Free(program->uniforms[i].name);
     MemoryManager::Free(program->uniforms);
     *program = SCompiledShader{};
@@ -119,4 +122,19 @@ void GraphicsAPI_UploadMatrixUniform() {
     float matrices[5][16];
     for (int m = 0; m < 5; ++m) GraphicsAPI_GetMatrix(m, matrices[m]);
     GraphicsAPI_SetUniformRegisters(g_matrixProgram, g_matrixUniform, 'f', matrices, 20);
+}
+
+SShaderBinding GraphicsAPI_SuspendShader() {
+    SShaderBinding binding{g_program, g_matrixProgram, g_matrixUniform, GraphicsAPI_BaseTextureStage};
+    GraphicsAPI_SetShader(nullptr);
+    GraphicsAPI_SetMatrixUniform(nullptr, -1);
+    GraphicsAPI_BaseTextureStage = 0;
+    return binding;
+}
+
+void GraphicsAPI_ResumeShader(const SShaderBinding& binding) {
+    GraphicsAPI_SetShader(binding.program);
+    GraphicsAPI_SetMatrixUniform(binding.matrixProgram, binding.matrixUniform);
+    GraphicsAPI_UploadMatrixUniform();
+    GraphicsAPI_BaseTextureStage = binding.baseTextureStage;
 }

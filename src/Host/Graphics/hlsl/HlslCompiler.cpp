@@ -9,7 +9,13 @@
 #include <spirv_cross/spirv_cross_c.h>
 
 #include <algorithm>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -18,6 +24,8 @@
 namespace HostGraphics {
 
 namespace {
+
+constexpr int kCompileLimitMs = 20000;
 
 struct ExplicitRegister {
     char set;  // 'c' or 's'
@@ -105,8 +113,7 @@ struct RegisterFile {
 
 bool g_processReady = false;
 
-bool ToSpirv(bool pixel, const std::string& text, std::vector<uint32_t>* spirv, std::string* messages) {
-    if (!g_processReady) g_processReady = glslang::InitializeProcess();
+bool CompileHere(bool pixel, const std::string& text, std::vector<uint32_t>* spirv, std::string* messages) {
     EShLanguage stage = pixel ? EShLangFragment : EShLangVertex;
     glslang::TShader shader(stage);
     const char* strings[] = {text.c_str()};
@@ -137,6 +144,76 @@ bool ToSpirv(bool pixel, const std::string& text, std::vector<uint32_t>* spirv, 
     spv::SpvBuildLogger logger;
     glslang::GlslangToSpv(*program.getIntermediate(stage), *spirv, &logger, &options);
     return !spirv->empty();
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t written = write(fd, p, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        p += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+// Everything the child wrote, or false when it took longer than the limit.
+bool ReadAll(int fd, std::string* out) {
+    char chunk[4096];
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        int polled = poll(&ready, 1, kCompileLimitMs);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) return false;
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0;
+        out->append(chunk, size_t(got));
+    }
+}
+
+// The front end runs in a child process of its own: a text it cannot handle (it has crashed on
+// some malformed declarations) or takes too long over then fails to compile instead of taking
+// the runner down. The child sends: u8 compiled, u32 message length, the message, the words.
+bool ToSpirv(bool pixel, const std::string& text, std::vector<uint32_t>* spirv, std::string* messages) {
+    if (!g_processReady) g_processReady = glslang::InitializeProcess();
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        *messages = "the shader compiler could not be started";
+        return false;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::vector<uint32_t> words;
+        std::string log;
+        uint8_t compiled = CompileHere(pixel, text, &words, &log) ? 1 : 0;
+        auto length = uint32_t(log.size());
+        bool sent = WriteAll(pipeEnds[1], &compiled, 1) && WriteAll(pipeEnds[1], &length, 4) &&
+                    WriteAll(pipeEnds[1], log.data(), log.size()) &&
+                    WriteAll(pipeEnds[1], words.data(), words.size() * 4);
+        _exit(sent ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string reply;
+    bool finished = child > 0 && ReadAll(pipeEnds[0], &reply);
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0) {
+        if (!finished) kill(child, SIGKILL);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    }
+    uint32_t length = 0;
+    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.size() < 5 ||
+        (std::memcpy(&length, reply.data() + 1, 4), reply.size() - 5 < length) || (reply.size() - 5 - length) % 4) {
+        *messages = "the shader compiler failed on this text";
+        return false;
+    }
+    *messages = reply.substr(5, length);
+    spirv->resize((reply.size() - 5 - length) / 4);
+    if (!spirv->empty()) std::memcpy(spirv->data(), reply.data() + 5 + length, spirv->size() * 4);
+    return reply[0] == 1 && !spirv->empty();
 }
 
 class Translation {
