@@ -2,6 +2,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Verify.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Shader.h"
 #include "Files/Object/Instance_Class.h"
@@ -24,9 +25,8 @@
 
 namespace {
 
-// What the chunk pass does with a chunk: read it, skip it (the pre-scan has it), or keep it
-// aside for a reader this runner does not have yet.
-enum class ChunkAction { Read, Skip, KeepAside };
+// What the chunk pass does with a chunk: read it, or skip it (the pre-scan has it).
+enum class ChunkAction { Read, Skip };
 
 using ChunkReader = void (*)(const GameChunk& chunk);
 
@@ -60,6 +60,8 @@ void ReadRooms(const GameChunk& chunk) { Room_Load(chunk.payload, chunk.size); }
 
 void ReadOptions(const GameChunk& chunk) { Option_Load(chunk.payload, chunk.size); }
 
+void ReadExtensions(const GameChunk& chunk) { Extension_Load(chunk.payload, chunk.size); }
+
 void ReadScripts(const GameChunk& chunk) { Script_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
 void ReadSprites(const GameChunk& chunk) { Sprite_Load(chunk.payload, chunk.size); }
@@ -80,12 +82,6 @@ void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, c
 
 void ReadTextures(const GameChunk& chunk) { TXTR_Load(chunk.payload, chunk.size); }
 
-void KeepAside(const GameChunk& chunk) {
-    cARRAY_STRUCTURE<GameChunk>& unread = g_GameFile.unreadChunks;
-    unread.SetLength(unread.Count() + 1);
-    unread[unread.Count() - 1] = chunk;
-}
-
 // Sounds go to the engine the options chose.
 void ReadSounds(const GameChunk& chunk) {
     if (AudioEngineOn) Audio_Load(chunk.payload, chunk.size);
@@ -102,7 +98,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("GEN7"), ChunkAction::Read, ReadOldHeader},
     {ChunkTag("GENL"), ChunkAction::Read, ReadOldHeader},
     {ChunkTag("OPTN"), ChunkAction::Read, ReadOptions},
-    {ChunkTag("EXTN"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("EXTN"), ChunkAction::Read, ReadExtensions},
     {ChunkTag("SOND"), ChunkAction::Read, ReadSounds},
     {ChunkTag("AUDO"), ChunkAction::Read, ReadAudioFiles},
     {ChunkTag("SPRT"), ChunkAction::Read, ReadSprites},
@@ -137,7 +133,6 @@ bool LoadGameData() {
     GameImage& image = file.image;
     DebugConsole->Output("LoadGameData()\n");
     DebugConsole->Output("initialise everything!\n");
-    file.unreadChunks.SetLength(0);
     Option_Reset();
     Object_InitTable();
     Room_InitGlobals();
@@ -166,8 +161,6 @@ bool LoadGameData() {
             result = false;
         } else if (kind->action == ChunkAction::Read) {
             kind->reader(chunk);
-        } else if (kind->action == ChunkAction::KeepAside) {
-            KeepAside(chunk);
         }
         if (image.Damaged()) break;
         if (CloseRequested()) {
@@ -192,7 +185,6 @@ void FreeGameData() {
     DebugInfo_Free();
     GameHeader_Free();
     Option_Reset();
-    file.unreadChunks.SetLength(0);
     MemoryManager::Free(file.optionsIniPath);
     MemoryManager::Free(file.debugFilePath);
     file.optionsIniPath = file.debugFilePath = nullptr;
