@@ -4,6 +4,7 @@
 // the image, so it is never moved or freed before FreeGameData.
 #include <cstdint>
 
+#include "Files/Platform/cARRAY.h"
 #include "Files/Runner/GameImage.h"
 
 class IniFile;
