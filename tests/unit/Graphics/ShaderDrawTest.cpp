@@ -68,6 +68,36 @@ TEST_F(ShaderDrawTest, AUniformColourReachesThePixels) {
     EXPECT_FALSE(Shader_SetUniformF(-1, 1, 1, 1, 1, 1));
 }
 
+TEST_F(ShaderDrawTest, AmbientAndLightColoursReachTheirUniforms) {
+    const char* fragment = R"(
+float4 zx_AmbientColour;
+float4 zx_Lights_Colour[8];
+float4 main(float4 c : COLOR0, float2 uv : TEXCOORD0) : COLOR0 {
+    return uv.x < 0.5 ? zx_AmbientColour : zx_Lights_Colour[1] + float4(0, 0, 0, 1);
+}
+)";
+    // The ambient colour starts white; light 1 keeps its red colour but is off.
+    LightTable.colour[1][0] = LightTable.colour[1][3] = 1.0f;
+    LightTable.enabled[1] = 0.0f;
+    Use(fragment);
+    Quad(0, 0, 16, 4, 0xFFFFFFFFu);
+    GraphicsAPI_FlushBatch();
+    std::vector<uint32_t> pixels = Screen();
+    EXPECT_EQ(At(pixels, 2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(At(pixels, 12, 2), 0xFF000000u);
+    // Red in the low byte of a script colour: 0x336699 is red 0x99, green 0x66, blue 0x33.
+    LightTable.ambient = 0xFF336699u;
+    LightTable.enabled[1] = 1.0f;
+    Unuse();
+    Use(fragment);
+    Quad(0, 0, 16, 4, 0xFFFFFFFFu);
+    GraphicsAPI_FlushBatch();
+    pixels = Screen();
+    EXPECT_EQ(At(pixels, 2, 2), 0xFF996633u);
+    EXPECT_EQ(At(pixels, 12, 2), 0xFFFF0000u);
+    LightTable = SLightTable{{}, {}, {}, {}, 0xFFFFFFFFu, false};
+}
+
 TEST_F(ShaderDrawTest, TheMatrixUniformCoversTheFixedFunctionsPixels) {
     // Edges off the pixel centres, in both directions, and a world shift of (1, 2).
     const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 0, 1};
