@@ -54,4 +54,26 @@ TEST_F(ShaderBuiltins, MisuseIsReportedWithItsMessage) {
     EXPECT_EQ(Shader_GetScriptShader(), nullptr);
 }
 
+TEST_F(ShaderBuiltins, ChoosingTheSameShaderAgainAppliesNothing) {
+    const char* texts[8] = {};
+    const uint8_t* blocks[6] = {};
+    const uint32_t sizes[4] = {};
+    CShader* shader = Shader_Create("sh", 1, texts, blocks, sizes, 0, nullptr);
+    RealOf("shader_set", {-1});  // none while none is active
+    EXPECT_EQ(Shader_GetActiveShader(), nullptr);
+    Shader_SetScriptShader(shader);
+    EXPECT_TRUE(Shader_IsDirty());
+    Shader_SetScriptShader(nullptr);  // back to the active one: nothing to apply
+    EXPECT_FALSE(Shader_IsDirty());
+    RealOf("shader_set", {0});
+    EXPECT_EQ(Shader_GetActiveShader(), shader);
+    Shader_SetScriptShader(shader);
+    EXPECT_FALSE(Shader_IsDirty());
+    EXPECT_EQ(RealOf("shader_is_compiled", {0}), 1);  // no error text recorded yet
+    RealOf("shader_reset", {});
+    EXPECT_EQ(Shader_GetActiveShader(), nullptr);
+    EXPECT_EQ(Shader_GetScriptShader(), nullptr);
+    Shader_FreeAll();
+}
+
 }  // namespace
