@@ -3,7 +3,6 @@
 
 #include "Zorvex_Services.h"
 
-#include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -28,6 +27,7 @@ void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
 void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
+void AchievementCache_SetEnabled(bool) {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
@@ -53,16 +53,8 @@ void Particle_Shutdown() {}
 void File_CloseAll() {}
 
 
-// ---- Input step ----
-void IO_HitTestVirtualKeys() {}
-void IO_CreateVirtualKeys() {}
-void IO_FreeVirtualKeys() {}
-
-
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
-void IO_DrawVirtualKeys() {}
-void IO_DeleteAllVirtualKeys() {}
 void Effect_Clear() {}
 void GameLoad_FromFile(const char*) {}
 void GameSave_ToFile(const char*) {}
