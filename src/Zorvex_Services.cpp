@@ -38,10 +38,7 @@ void InitActionFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
-void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
-void InitShaderFunctions() {}
-void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
 
@@ -52,7 +49,6 @@ void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
-void VertexFormat_FreeAll() {}
 
 
 // ---- Around the frame and the step ----

@@ -45,10 +45,7 @@ void InitMiscFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
-void InitVertexFunctions();
 void InitNetworkFunctions();
-void InitShaderFunctions();
-void InitVertexFormatFunctions();
 void InitSteamFunctions();
 void InitPushFunctions();
 void InitVornakFunctions();
@@ -67,7 +64,6 @@ void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
 void Particle_Shutdown();
-void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
 

@@ -27,7 +27,8 @@ const std::vector<GroupBounds> kGroups = {
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
-    {"buffer_create", "buffer_set_surface"},  // Buffers.. (the vertex builder not yet)
+    {"buffer_create", "vertex_freeze"},  // Buffers..
+    {"shader_set", "vertex_format_end"},  // Shaders.. (shaders and vertex formats so far)
     {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
 };
 
