@@ -40,7 +40,6 @@ void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
 void InitVertexFunctions() {}
-void InitNetworkFunctions() {}
 void InitShaderFunctions() {}
 void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
@@ -48,7 +47,6 @@ void InitPushFunctions() {}
 
 // ---- Finalisers ----
 void Platform_Shutdown() {}
-void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
@@ -83,7 +81,6 @@ void GameSave_ToBuffer(int32_t) {}
 void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
-void Network_Update() {}
 void Steam_Update() {}
 void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}

@@ -45,7 +45,6 @@ void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
 void InitVertexFunctions();
-void InitNetworkFunctions();
 void InitShaderFunctions();
 void InitVertexFormatFunctions();
 void InitSteamFunctions();
@@ -55,7 +54,6 @@ void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
-void Network_Shutdown();
 void Steam_Shutdown();
 void HighScore_Save();
 void Code_Phase4_Free();
@@ -117,7 +115,6 @@ void GameSave_ToBuffer(int32_t buffer);
 void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
 void Platform_Update();
-void Network_Update();
 void Steam_Update();
 void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
