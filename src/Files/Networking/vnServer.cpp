@@ -33,6 +33,7 @@ int32_t vnServer::Open(int32_t type, int32_t port, int32_t maxClients, bool debu
     if (type != 0 && type != 1) return -1;
     auto* socket = new vnSocket(type);
     socket->m_debugger = debugger;
+    socket->m_listening = true;
     socket->Open();
     if (socket->m_handle == HostSockets::kInvalid) {
         DebugConsole->Output("Error: Can't open main server socket\n");

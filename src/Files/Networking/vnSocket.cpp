@@ -92,7 +92,7 @@ int32_t vnSocket::Send(const void* bytes, int32_t length) {
     if (m_handle == HostSockets::kInvalid) return -1;
     if (HostSockets::SendAll(m_handle, bytes, length, m_writeTimeout) == length) return length;
     // Part of a frame may have gone: the stream cannot be trusted any more.
-    if (m_type != 1) {
+    if (m_type != 1 && !m_listening) {
         if (m_server) HostSockets::Shutdown(m_handle);
         else Close();
     }

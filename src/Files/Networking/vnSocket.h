@@ -37,8 +37,8 @@ public:
     // Bytes waiting; when the query fails the reason is logged and 1 answered, so that the next
     // read reports the failure.
     int32_t Available();
-    // Sends all bytes within the send time-out: length, or -1 after which a stream is closed (a
-    // server's client is shut down, for its server to see it leave).
+    // Sends all bytes within the send time-out: length, or -1 after which a connected stream is
+    // closed (a server's client is shut down, for its server to see it leave).
     int32_t Send(const void* bytes, int32_t length);
     void Close();
 
@@ -85,6 +85,7 @@ public:
     int32_t m_type = 0;  // 0 TCP, 1 UDP (2 is kept and behaves as TCP)
     int32_t m_state = kPlain;
     bool m_debugger = false;
+    bool m_listening = false;  // a server's own socket
     bool m_dead = false;  // destroyed while a poll still holds it
     int32_t m_id = -1;
     char m_address[16] = {};
