@@ -1,12 +1,17 @@
 #include "Files/Networking/Networking_Manager.h"
 
+#include <cstring>
+#include <iterator>
 #include <vector>
+
+#include "Files/Base/Common.h"
 
 #include "Files/Object/Object_Class.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Support/DS_Handles.h"
 #include "Files/Support/DS_Map.h"
+#include "Files/Support/DS_Value.h"
 #include "Files/Networking/vnServer.h"
 #include "Files/Networking/vnSocket.h"
 
@@ -22,15 +27,59 @@ int32_t g_pollDepth = 0;
 std::vector<vnSocket*> g_deadSockets;
 std::vector<vnServer*> g_deadServers;
 
-// The event map emptied (made by the first event).
-int32_t PrepareEventMap() {
-    // A script may have destroyed the map (and its slot gone to a map of its own).
-    if (g_eventMap && DsMaps.Get(NetworkEventMap) == g_eventMap) {
-        g_eventMap->Clear();
-        return NetworkEventMap;
+// One key of an event and its value: the text when given, else the real.
+struct EventPair {
+    const char* key;
+    double real;
+    const char* text;
+};
+
+// The entry of a text key, looked up without copying the key.
+MapEntry* FindKey(CDS_Map* map, const char* key) {
+    ScriptValue probe{};
+    ScriptValue_SetString(probe, const_cast<char*>(key));
+    return map->Find(probe);
+}
+
+// Stores the pairs in the event map in place when it holds exactly their keys (and nothing a
+// script nested in it), so that events in a row allocate nothing; false when it must be rebuilt.
+bool Refill(CDS_Map* map, const EventPair* pairs, int32_t count) {
+    if (map->Size() != count) return false;
+    MapEntry* entries[8];
+    for (int32_t i = 0; i < count; ++i) {
+        entries[i] = FindKey(map, pairs[i].key);
+        if (!entries[i] || (entries[i]->value.kind & DS_VALUE_MARKS)) return false;
     }
-    g_eventMap = new CDS_Map(kEventMapBuckets);
-    return NetworkEventMap = DsMaps.Add(g_eventMap);
+    for (int32_t i = 0; i < count; ++i) {
+        ScriptValue& value = entries[i]->value;
+        if (!pairs[i].text) {
+            ScriptValue_Free(value);
+            ScriptValue_SetReal(value, pairs[i].real);
+        } else if (value.Kind() != VALUE_STRING || !value.str || std::strcmp(value.str, pairs[i].text) != 0) {
+            ScriptValue_Free(value);
+            ScriptValue_SetString(value, String_Duplicate(pairs[i].text));
+        }
+    }
+    return true;
+}
+
+// The event map holding the pairs, in their order (made by the first event, emptied before each
+// later one).
+int32_t FillEventMap(const EventPair* pairs, int32_t count) {
+    // A script may have destroyed the map (and its slot gone to a map of its own).
+    if (!g_eventMap || DsMaps.Get(NetworkEventMap) != g_eventMap) {
+        g_eventMap = new CDS_Map(kEventMapBuckets);
+        NetworkEventMap = DsMaps.Add(g_eventMap);
+    } else if (Refill(g_eventMap, pairs, count)) {
+        return NetworkEventMap;
+    } else {
+        g_eventMap->Clear();
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (pairs[i].text) DsMap_AddTextText(NetworkEventMap, pairs[i].key, pairs[i].text);
+        else DsMap_AddTextReal(NetworkEventMap, pairs[i].key, pairs[i].real);
+    }
+    return NetworkEventMap;
 }
 
 void RunEvent(int32_t map) {
@@ -172,23 +221,25 @@ void Network_Shutdown() {
 }
 
 void Network_RaiseConnectEvent(int32_t serverId, int32_t socketId, bool connected) {
-    const int32_t map = PrepareEventMap();
-    DsMap_AddTextReal(map, "type", connected ? 1 : 2);
-    DsMap_AddTextReal(map, "id", serverId);
-    DsMap_AddTextReal(map, "socket", socketId);
     SocketTableEntry* entry = Network_Entry(socketId);
-    DsMap_AddTextText(map, "ip", entry && entry->socket ? entry->socket->m_address : "");
-    RunEvent(map);
+    const EventPair pairs[] = {
+        {"type", connected ? 1.0 : 2.0, nullptr},
+        {"id", double(serverId), nullptr},
+        {"socket", double(socketId), nullptr},
+        {"ip", 0, entry && entry->socket ? entry->socket->m_address : ""},
+    };
+    RunEvent(FillEventMap(pairs, int32_t(std::size(pairs))));
 }
 
 void Network_RaiseDataEvent(int32_t id, int32_t buffer, int32_t size) {
-    const int32_t map = PrepareEventMap();
-    DsMap_AddTextReal(map, "type", 3);
-    DsMap_AddTextReal(map, "id", id);
-    DsMap_AddTextReal(map, "buffer", buffer);
-    DsMap_AddTextReal(map, "size", size);
     const vnSocket* socket = AddressOf(id);
-    DsMap_AddTextText(map, "ip", socket ? socket->m_address : "");
-    DsMap_AddTextReal(map, "port", socket ? socket->m_port : 0);
-    RunEvent(map);
+    const EventPair pairs[] = {
+        {"type", 3, nullptr},
+        {"id", double(id), nullptr},
+        {"buffer", double(buffer), nullptr},
+        {"size", double(size), nullptr},
+        {"ip", 0, socket ? socket->m_address : ""},
+        {"port", socket ? double(socket->m_port) : 0.0, nullptr},
+    };
+    RunEvent(FillEventMap(pairs, int32_t(std::size(pairs))));
 }
