@@ -20,7 +20,7 @@ struct GroupBounds {
 const std::vector<GroupBounds> kGroups = {
     {"move_random", "rectangle_in_circle"},  // Game..
     {"is_real", "angle_difference"},  // Math..
-    {"draw_set_color", "draw_text_ext_transformed_colour"},  // Graphic.. (drawing state, colours, shapes, sprites, backgrounds and text so far)
+    {"draw_set_color", "screen_save_part"},  // Graphic.. (all but the skeleton animations)
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
     {"event_inherited", "date_get_timezone"},  // Misc..
@@ -102,6 +102,13 @@ TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheir
         EXPECT_EQ(index, first + int32_t(i)) << rows[i].first;
         EXPECT_EQ(Function_GetArgCount(index), rows[i].second) << rows[i].first;
     }
+}
+
+TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
+    ExpectInOrder({"draw_set_color", "draw_point", "draw_self", "draw_background_tiled_ext", "sprite_get_texture",
+                   "texture_set_priority", "draw_set_font", "tile_add", "tile_layer_depth", "surface_create",
+                   "shader_enable_corner_id", "display_get_width", "window_set_fullscreen", "window_views_mouse_set",
+                   "draw_getpixel_ext", "screen_save_part"});
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {
