@@ -179,7 +179,7 @@ void Network_Release(vnServer* server) {
         delete server;
         return;
     }
-    server->Close();
+    server->Shut();
     server->m_dead = true;
     g_deadServers.push_back(server);
 }

@@ -56,9 +56,16 @@ int32_t vnServer::Open(int32_t type, int32_t port, int32_t maxClients, bool debu
     return 0;
 }
 
-void vnServer::Close() {
+void vnServer::Shut() {
     for (vnSocket* client : m_clients) client->m_server = nullptr;
     m_clients.clear();
+    if (!m_socket) return;
+    m_socket->Close();
+    m_socket->m_dead = true;
+}
+
+void vnServer::Close() {
+    Shut();
     delete m_socket;
     m_socket = nullptr;
 }
@@ -76,9 +83,11 @@ bool vnServer::RemoveClient(vnSocket* client) {
 }
 
 void vnServer::Process() {
-    if (!m_socket || m_dead) return;
+    if (!m_socket || m_dead || m_polling) return;
+    m_polling = true;
     if (m_type == 1) ProcessUdp();
     else ProcessTcp();
+    m_polling = false;
 }
 
 void vnServer::ProcessUdp() {

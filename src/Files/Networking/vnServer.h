@@ -34,7 +34,10 @@ public:
     int32_t Open(int32_t type, int32_t port, int32_t maxClients, bool debugger);
     // One poll: accepts, greets and reads the clients (TCP) or reads the datagrams (UDP).
     void Process();
-    // Destroys the listening socket; the clients stay open, no longer the server's.
+    // Closes the listening handle and lets the clients go: they stay open, no longer the
+    // server's. The listening socket object lives on until Close (a poll may still hold it).
+    void Shut();
+    // Shut, and destroys the listening socket.
     void Close();
     // Takes a client out of the client set; true when it was there.
     bool RemoveClient(vnSocket* client);
@@ -56,6 +59,7 @@ private:
 
     std::vector<vnSocket*> m_clients;
     bool m_debugger = false;
+    bool m_polling = false;  // a poll is under way (an event's connect may ask for another)
     // Reused by each poll.
     std::vector<HostSockets::Handle> m_pollHandles;
     std::vector<vnSocket*> m_pollClients;
