@@ -19,6 +19,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Motion/Motion_Grid.h"
+#include "Files/Networking/Networking_Manager.h"
 #include "Files/Option/Option.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Option/OptionsIni.h"

@@ -38,13 +38,11 @@ void InitActionFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
-void InitNetworkFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
 
 // ---- Finalisers ----
 void Platform_Shutdown() {}
-void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
@@ -60,7 +58,6 @@ void GameSave_ToBuffer(int32_t) {}
 void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
-void Network_Update() {}
 void Steam_Update() {}
 void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}

@@ -45,7 +45,6 @@ void InitMiscFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
-void InitNetworkFunctions();
 void InitSteamFunctions();
 void InitPushFunctions();
 void InitVornakFunctions();
@@ -53,7 +52,6 @@ void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
-void Network_Shutdown();
 void Steam_Shutdown();
 void HighScore_Save();
 void Code_Phase4_Free();
@@ -93,7 +91,6 @@ void GameSave_ToBuffer(int32_t buffer);
 void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
 void Platform_Update();
-void Network_Update();
 void Steam_Update();
 void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
