@@ -13,11 +13,9 @@
 #include "Files/Variable/ScriptValue.h"
 
 // ---- Pre-initialisation ----
-void Particle_Init() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
-void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
 
 // ---- Debugger link and platform hooks ----
@@ -37,7 +35,6 @@ void HighScore_Load() {}
 void InitActionFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
-void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
 void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
@@ -52,7 +49,6 @@ void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
-void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
 
@@ -72,7 +68,6 @@ void External_Free(const char*) {}
 void Debugger_Poll() {}
 void IO_DrawVirtualKeys() {}
 void IO_DeleteAllVirtualKeys() {}
-void Effect_Clear() {}
 bool Extension_Prepare() { return true; }
 bool Extension_CallInitFunctions() { return true; }
 bool Extension_CallFinalFunctions() { return true; }
@@ -85,7 +80,6 @@ void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
 void Network_Update() {}
 void Steam_Update() {}
-void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}

@@ -9,12 +9,10 @@ struct ScriptValue;
 class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
-void Particle_Init();
 void HighScore_Init();
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
-void Particle_CreateTextures();
 void Debug_InitRemoteInterface();
 void VM_Init();
 
@@ -39,7 +37,6 @@ void InitActionFunctions();
 void InitFileFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
-void InitParticleFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
@@ -65,7 +62,6 @@ void Instance_FreeAll();
 void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
-void Particle_Shutdown();
 void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
@@ -102,8 +98,6 @@ void Sound_Tick();
 void Debugger_Poll();
 void IO_DrawVirtualKeys();
 void IO_DeleteAllVirtualKeys();
-// Drops the particles of the two effect systems (room start).
-void Effect_Clear();
 bool Extension_Prepare();
 bool Extension_CallInitFunctions();
 bool Extension_CallFinalFunctions();
@@ -119,7 +113,6 @@ void GameLoad_ProcessQueued();
 void Platform_Update();
 void Network_Update();
 void Steam_Update();
-void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
 void Push_ProcessEvents();

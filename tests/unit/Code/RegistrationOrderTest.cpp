@@ -22,6 +22,7 @@ const std::vector<GroupBounds> kGroups = {
     {"draw_set_color", "draw_text_ext_transformed_colour"},  // Graphic.. (drawing state, colours, shapes, sprites, backgrounds and text so far)
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
+    {"part_type_create", "effect_clear"},  // Particle..
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
@@ -84,6 +85,17 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
     ExpectInOrder({"background_save", "sound_name", "sound_delete", "font_name", "script_name", "path_shift",
                    "timeline_name", "timeline_max_moment", "object_name", "object_event_add", "room_name",
                    "room_tile_clear", "asset_get_index"});
+}
+
+TEST_F(RegistrationOrder, TheParticleGroupHoldsItsNinetyRowsInTableOrder) {
+    ExpectInOrder({"part_type_create", "part_type_color_mix", "part_type_colour", "part_type_blend",
+                   "part_system_create", "part_particles_create_colour", "part_particles_count",
+                   "part_emitter_stream", "part_attractor_force", "part_destroyer_region", "part_deflector_friction",
+                   "part_changer_types", "effect_create_below", "effect_clear"});
+    int32_t first = -1, last = -1;
+    ASSERT_TRUE(Function_Find("part_type_create", &first));
+    ASSERT_TRUE(Function_Find("effect_clear", &last));
+    EXPECT_EQ(last - first + 1, 90);
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {
