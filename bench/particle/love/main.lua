@@ -1,10 +1,11 @@
 -- The particle benchmark's LÖVE side: a ParticleSystem of COUNT particles of a 64 x 64 white
 -- image drawn at 8 pixels, emitted over the whole window at COUNT per life, living LIFE sixtieths
--- of a second and moving 60 to 120 pixels a second in any direction. After the first life and 10
--- more frames it times WINDOWS windows of FRAMES frames and prints the median milliseconds per
--- frame and the live count.   love bench/particle/love COUNT LIFE FRAMES WINDOWS
+-- of a second and moving 60 to 120 pixels a second in any direction. Once the first life has
+-- passed (in time, as the system counts it) and 10 more frames, it times WINDOWS windows of FRAMES
+-- frames and prints the median milliseconds per frame and the live count.
+--   love bench/particle/love COUNT LIFE FRAMES WINDOWS
 local system, life, frames, windows
-local frame, started, times = 0, 0, {}
+local frame, started, times, loaded, warm = 0, 0, {}, 0, nil
 
 function love.load(arg)
     local count = tonumber(arg[1])
@@ -20,6 +21,7 @@ function love.load(arg)
     system:setSpeed(60, 120)
     system:setSpread(2 * math.pi)
     system:setSizes(0.125)
+    loaded = love.timer.getTime()
 end
 
 function love.update(dt) system:update(dt) end
@@ -27,7 +29,10 @@ function love.update(dt) system:update(dt) end
 function love.draw()
     love.graphics.draw(system)
     frame = frame + 1
-    local warm = life + 10
+    if not warm then
+        if love.timer.getTime() - loaded < life / 60 then return end
+        warm = frame + 10
+    end
     if frame >= warm and (frame - warm) % frames == 0 then
         local now = love.timer.getTime()
         if frame > warm then times[#times + 1] = (now - started) * 1000 / frames end
