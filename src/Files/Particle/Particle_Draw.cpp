@@ -46,7 +46,7 @@ bool DrawShape(SD3DTexture* texture, float cx, float cy, float sx, float sy, flo
 
 // Draws one particle; false when the system's drawing ends here.
 bool DrawParticle(const SParticleSystem& s, const SParticle& p, bool& additive) {
-    const SParticleType* t = ParticleType_Get(p.type);
+    const SParticleType* t = ParticleType_Record(p.type);
     if (!t || p.life <= 0) return false;
     const CSprite* sprite = Sprite_Get(t->sprite);
     SD3DTexture* texture = nullptr;

@@ -62,6 +62,10 @@ SParticleType* ParticleType_Get(int32_t type) {
     return &g_types[size_t(type)];
 }
 
+const SParticleType* ParticleType_Record(int32_t type) {
+    return type >= 0 && size_t(type) < g_types.size() ? &g_types[size_t(type)] : nullptr;
+}
+
 int32_t ParticleType_Create() {
     auto free = std::find_if(g_types.begin(), g_types.end(), [](const SParticleType& t) { return !t.exists; });
     if (free == g_types.end()) free = g_types.insert(g_types.end(), SParticleType{});
@@ -222,7 +226,7 @@ int32_t Particle_RandomLife(int32_t min, int32_t max) {
 }
 
 void Particle_ComputeColour(SParticle& p) {
-    const SParticleType* t = ParticleType_Get(p.type);
+    const SParticleType* t = ParticleType_Record(p.type);
     if (!t) return;
     if (p.age > 0 && p.life > 0) {
         float life = float(p.life), age = float(p.age);

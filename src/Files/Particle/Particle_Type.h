@@ -50,6 +50,9 @@ void ParticleType_Clear(int32_t type);
 void ParticleType_FreeAll();
 // The type in use at the index; null otherwise.
 SParticleType* ParticleType_Get(int32_t type);
+// The record at the index, in use or freed (a freed one holds the defaults): what live particles
+// of a destroyed type read. Null outside the table.
+const SParticleType* ParticleType_Record(int32_t type);
 
 void ParticleType_SetShape(int32_t type, int32_t shape);
 void ParticleType_SetSprite(int32_t type, int32_t sprite, bool animate, bool stretch, bool random);

@@ -33,7 +33,7 @@ void AgeParticles(int32_t system, SParticleList& list) {
         SParticle& p = list.items[i];
         ++p.age;
         if (i >= before) continue;
-        const SParticleType* t = ParticleType_Get(p.type);
+        const SParticleType* t = ParticleType_Record(p.type);
         const float x = p.x, y = p.y;
         if (p.age >= p.life) {
             p.exists = 0;
@@ -47,7 +47,7 @@ void AgeParticles(int32_t system, SParticleList& list) {
 
 void MoveParticles(SParticleSystem& s) {
     for (SParticle& p : s.particles) {
-        const SParticleType* t = ParticleType_Get(p.type);
+        const SParticleType* t = ParticleType_Record(p.type);
         if (!t) continue;
         p.xprevious = p.x, p.yprevious = p.y;
         p.speed += t->speedIncrease;
@@ -166,7 +166,7 @@ void ApplyDestroyers(SParticleSystem& s) {
 
 void UpdateAppearance(SParticleSystem& s) {
     for (SParticle& p : s.particles) {
-        const SParticleType* t = ParticleType_Get(p.type);
+        const SParticleType* t = ParticleType_Record(p.type);
         if (!t) continue;
         p.size += t->sizeIncrease;
         if (p.size < 0.0f) p.size = 0.0f;

@@ -348,6 +348,22 @@ TEST_F(ParticleSystemTest, AlphaAndSizeFollowTheLife) {
     }
 }
 
+TEST_F(ParticleSystemTest, ParticlesOfADestroyedTypeReadItsClearedRecord) {
+    // Speed 3 to the right with gravity 1 downwards: the first step moves by (3, 1). Once the type
+    // is destroyed its record holds the defaults: the particle keeps its velocity, (3, 1) a step,
+    // where the living type's gravity would have made it (3, 2).
+    ParticleType_SetGravity(type, 1, 270);
+    One(0, 0, 3, 0);
+    ParticleSystem_Update(system);
+    EXPECT_NEAR(At(0).x, 3.0f, 1e-5f);
+    EXPECT_NEAR(At(0).y, 1.0f, 1e-5f);
+    ParticleType_Destroy(type);
+    ParticleSystem_Update(system);
+    EXPECT_NEAR(At(0).x, 6.0f, 1e-4f);
+    EXPECT_NEAR(At(0).y, 2.0f, 1e-4f);
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 1);
+}
+
 TEST_F(ParticleSystemTest, StreamsAndAutomaticUpdates) {
     int32_t e = ParticleEmitter_Create(system);
     ParticleEmitter_SetRegion(system, e, 5, 5, 6, 6, kRegionRectangle, kDistrLinear);
