@@ -71,7 +71,6 @@ void IO_DeleteAllVirtualKeys() {}
 bool Extension_Prepare() { return true; }
 bool Extension_CallInitFunctions() { return true; }
 bool Extension_CallFinalFunctions() { return true; }
-bool GR_Window_Get_Visible() { return true; }
 void GameLoad_FromFile(const char*) {}
 void GameSave_ToFile(const char*) {}
 void GameSave_ToBuffer(int32_t) {}

@@ -101,7 +101,6 @@ void IO_DeleteAllVirtualKeys();
 bool Extension_Prepare();
 bool Extension_CallInitFunctions();
 bool Extension_CallFinalFunctions();
-bool GR_Window_Get_Visible();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
 // game_save writes the saved game to the file; game_save_buffer into the buffer;
