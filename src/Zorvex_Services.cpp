@@ -3,7 +3,6 @@
 
 #include "Zorvex_Services.h"
 
-#include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -26,6 +25,7 @@ void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
 void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
+void AchievementCache_SetEnabled(bool) {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
@@ -53,16 +53,8 @@ void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
 
 
-// ---- Input step ----
-void IO_HitTestVirtualKeys() {}
-void IO_CreateVirtualKeys() {}
-void IO_FreeVirtualKeys() {}
-
-
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
-void IO_DrawVirtualKeys() {}
-void IO_DeleteAllVirtualKeys() {}
 void GameLoad_FromFile(const char*) {}
 void GameSave_ToFile(const char*) {}
 void GameSave_ToBuffer(int32_t) {}

@@ -24,6 +24,8 @@ void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
 void Physics_InstallAssertHandler();
 void Platform_SignalPause();
+// Whether the achievement cache reaches the achievement service.
+void AchievementCache_SetEnabled(bool enabled);
 bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
@@ -69,12 +71,6 @@ void File_CloseAll();
 
 void VM_Free();
 
-// ---- What the input step asks of virtual keys ----
-void IO_HitTestVirtualKeys();
-// Creates the virtual-key table (IO_Init); frees it (IO_Shutdown).
-void IO_CreateVirtualKeys();
-void IO_FreeVirtualKeys();
-
 // ---- What the event built-ins ask of the world ----
 // Runs that event of the instance's own object (parents included); null does nothing.
 void PerformInstanceEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
@@ -88,8 +84,6 @@ int32_t Object_GetParentIndex(int32_t index);
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
-void IO_DrawVirtualKeys();
-void IO_DeleteAllVirtualKeys();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
 // game_save writes the saved game to the file; game_save_buffer into the buffer;
