@@ -33,7 +33,6 @@ void Debugger_StopKeepAlive() {}
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
 void InitActionFunctions() {}
-void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitPhysicsFunctions() {}
 void InitVertexFunctions() {}
@@ -50,7 +49,6 @@ void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
 void VertexFormat_FreeAll() {}
-void File_CloseAll() {}
 
 
 // ---- Around the frame and the step ----
@@ -66,6 +64,5 @@ void Steam_Update() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
-void Http_ReapThreads() {}
 void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }

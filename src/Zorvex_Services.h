@@ -36,7 +36,6 @@ void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
-void InitFileFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
 void InitMiscFunctions();
@@ -67,7 +66,6 @@ void Object_Shutdown();
 void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
-void File_CloseAll();
 
 void VM_Free();
 
@@ -99,7 +97,6 @@ void Steam_Update();
 void IAP_ProcessEvents();
 void Push_ProcessEvents();
 void ScriptCallQueue_Process();
-void Http_ReapThreads();
 
 // ---- What the global built-in variables read of other subsystems ----
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).
