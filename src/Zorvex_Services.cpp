@@ -26,7 +26,6 @@ bool DebugServer_Listen() { return false; }
 void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
-void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
@@ -38,7 +37,6 @@ void InitActionFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
-void InitPhysicsFunctions() {}
 void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
 void InitShaderFunctions() {}

@@ -24,7 +24,6 @@ bool DebugServer_Listen();
 void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
-void Physics_InstallAssertHandler();
 void Platform_SignalPause();
 bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
@@ -42,7 +41,6 @@ void Init3DFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
-void InitPhysicsFunctions();
 void InitGamepadFunctions();
 void InitVertexFunctions();
 void InitNetworkFunctions();
