@@ -117,6 +117,9 @@ bool Physics_CheckChain(const b2Vec2* points, int32_t count, bool loop) {
         if (i > 0 && b2DistanceSquared(points[i - 1], points[i]) <= b2_linearSlop * b2_linearSlop)
             return Physics_Refuse(text);
     }
+    // A loop's closing edge is an edge like the others.
+    if (loop && b2DistanceSquared(points[count - 1], points[0]) <= b2_linearSlop * b2_linearSlop)
+        return Physics_Refuse(text);
     return true;
 }
 

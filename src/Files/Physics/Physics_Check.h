@@ -26,7 +26,8 @@ bool Physics_CheckNotNegative(const wchar_t* text, float value);
 // A polygon the library accepts: 3 to 8 points whose hull, after points closer than half the
 // linear slop are welded, has 3 corners, edges of some length and an area.
 bool Physics_CheckPolygon(const b2Vec2* points, int32_t count);
-// A chain of at least 2 points (3 for a loop) with no two neighbours closer than the linear slop.
+// A chain of at least 2 points (3 for a loop) with no two neighbours (a loop's ends included)
+// closer than the linear slop.
 bool Physics_CheckChain(const b2Vec2* points, int32_t count, bool loop);
 // Mass data the library can apply to a body of that rotation flag.
 bool Physics_CheckMassData(const b2MassData& data, bool fixedRotation);
