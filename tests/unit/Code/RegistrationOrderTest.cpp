@@ -25,6 +25,7 @@ const std::vector<GroupBounds> kGroups = {
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
+    {"physics_world_create", "physics_joint_delete"},  // Physics.. (the particle built-ins not yet)
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
     {"buffer_create", "buffer_set_surface"},  // Buffers.. (the vertex builder not yet)
     {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
