@@ -123,6 +123,25 @@ bool Physics_CheckChain(const b2Vec2* points, int32_t count, bool loop) {
     return true;
 }
 
+bool Physics_CheckMassParts(const SPhysicsMassPart* parts, int32_t count, bool fixedRotation) {
+    const wchar_t* text = L"The body's mass properties are not valid:";
+    float mass = 0, inertia = 0;
+    b2Vec2 centre(0, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        if (parts[i].density == 0.0f) continue;
+        b2MassData data;
+        parts[i].shape->ComputeMass(&data, parts[i].density);
+        mass += data.mass;
+        centre += data.mass * data.center;
+        inertia += data.I;
+    }
+    if (mass > 0.0f) centre *= 1.0f / mass;
+    if (!std::isfinite(mass) || !std::isfinite(inertia) || !std::isfinite(centre.x) || !std::isfinite(centre.y))
+        return Physics_Refuse(text);
+    if (inertia > 0.0f && !fixedRotation && !(inertia - mass * b2Dot(centre, centre) > 0.0f)) return Physics_Refuse(text);
+    return true;
+}
+
 bool Physics_CheckMassData(const b2MassData& data, bool fixedRotation) {
     const wchar_t* text = L"The mass data is not valid:";
     if (!std::isfinite(data.mass) || !std::isfinite(data.I) || !std::isfinite(data.center.x) ||

@@ -29,5 +29,14 @@ bool Physics_CheckPolygon(const b2Vec2* points, int32_t count);
 // A chain of at least 2 points (3 for a loop) with no two neighbours (a loop's ends included)
 // closer than the linear slop.
 bool Physics_CheckChain(const b2Vec2* points, int32_t count, bool loop);
+// One fixture's part in a body's mass.
+struct SPhysicsMassPart {
+    const b2Shape* shape;
+    float density;
+};
+// Whether a dynamic body of these parts gets mass properties the library accepts: it sums them
+// as the library does and needs a finite mass and, when it turns, a positive inertia about the
+// centre of mass (a small shape far from the body origin can cancel it away).
+bool Physics_CheckMassParts(const SPhysicsMassPart* parts, int32_t count, bool fixedRotation);
 // Mass data the library can apply to a body of that rotation flag.
 bool Physics_CheckMassData(const b2MassData& data, bool fixedRotation);

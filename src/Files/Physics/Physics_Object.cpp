@@ -1,6 +1,7 @@
 #include "Files/Physics/Physics_Object.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Files/Code/Code_Error.h"
 #include "Files/Object/Instance_Class.h"
@@ -23,6 +24,18 @@ const char* ObjectName(const CInstance* instance) {
 }
 
 }  // namespace
+
+bool Physics_MassStaysValid(const b2Body* body, const SPhysicsMassChange& change) {
+    if (change.type != b2_dynamicBody) return true;
+    std::vector<SPhysicsMassPart> parts;
+    // The library links a new fixture at the head of the body's list and sums in list order.
+    if (change.added) parts.push_back({change.added, change.addedDensity});
+    for (const b2Fixture* f = body ? body->GetFixtureList() : nullptr; f; f = f->GetNext()) {
+        if (f == change.removed) continue;
+        parts.push_back({f->GetShape(), f == change.changed ? change.changedDensity : f->GetDensity()});
+    }
+    return Physics_CheckMassParts(parts.data(), int32_t(parts.size()), change.fixedRotation);
+}
 
 CPhysicsObject::CPhysicsObject(CPhysicsWorld* owner, b2Body* libraryBody, float xOffset, float yOffset,
                                int32_t slot)
@@ -122,6 +135,10 @@ void CPhysicsObject::SetFriction(int32_t index, float value) {
 void CPhysicsObject::SetDensity(int32_t index, float value) {
     b2Fixture* fixture = FindFixture(index);
     if (!fixture || !Physics_CheckNotNegative(L"The density must not be negative:", value)) return;
+    SPhysicsMassChange change{body->GetType(), body->IsFixedRotation()};
+    change.changed = fixture;
+    change.changedDensity = value;
+    if (!Physics_MassStaysValid(body, change)) return;
     fixture->SetDensity(value);
     body->ResetMassData();
 }
@@ -134,6 +151,9 @@ void CPhysicsObject::SetRestitution(int32_t index, float value) {
 bool CPhysicsObject::RemoveFixture(int32_t index) {
     b2Fixture* fixture = FindFixture(index);
     if (!fixture) return false;
+    SPhysicsMassChange change{body->GetType(), body->IsFixedRotation()};
+    change.removed = fixture;
+    if (!Physics_MassStaysValid(body, change)) return false;
     world->Contacts().ForgetFixture(fixture, world->CurrentContact());
     body->DestroyFixture(fixture);
     m_fixtures.Delete(uint32_t(index), DisposeMode::Keep);
@@ -174,6 +194,10 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
     definition.userData.pointer = Physics_FilterBits(fixture->category, fixture->mask);
     CPhysicsObject* object = instance->i_physicsobject;
     if (object) {
+        SPhysicsMassChange change{object->body->GetType(), object->body->IsFixedRotation()};
+        change.added = definition.shape;
+        change.addedDensity = definition.density;
+        if (definition.density > 0 && !Physics_MassStaysValid(object->body, change)) return -1;
         int32_t index = object->AddFixture(object->body->CreateFixture(&definition));
         if (object->category >= 0) ApplyCategories();
         return index;
@@ -185,6 +209,10 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
         return -1;
     b2BodyDef body;
     body.type = definition.density > 0 ? b2_dynamicBody : fixture->kinematic ? b2_kinematicBody : b2_staticBody;
+    SPhysicsMassChange change{body.type, false};
+    change.added = definition.shape;
+    change.addedDensity = definition.density;
+    if (!Physics_MassStaysValid(nullptr, change)) return -1;
     body.angle = angle;
     body.linearDamping = fixture->linear_damping;
     body.angularDamping = fixture->angular_damping;

@@ -63,6 +63,19 @@ private:
     Hash<b2Fixture> m_fixtures{16};
 };
 
+// A change of a body's fixtures that makes the library recompute its mass.
+struct SPhysicsMassChange {
+    b2BodyType type;
+    bool fixedRotation;
+    const b2Shape* added = nullptr;  // a fixture added with this shape and density
+    float addedDensity = 0;
+    const b2Fixture* changed = nullptr;  // a fixture given this density
+    float changedDensity = 0;
+    const b2Fixture* removed = nullptr;  // a fixture taken away
+};
+// Whether the library accepts the mass the body gets from the change (always, unless dynamic).
+bool Physics_MassStaysValid(const b2Body* body, const SPhysicsMassChange& change);
+
 // Builds the instance's body from its object's physics properties when the object uses physics,
 // the instance's sprite exists and the room has a world.
 void Instance_CreatePhysicsBody(CInstance* instance, CRoom* room);

@@ -150,8 +150,10 @@ bool PhyGetFixedRotation(CInstance* in, int32_t, ScriptValue* value) {
 }
 bool PhySetFixedRotation(CInstance* in, int32_t, ScriptValue* value) {
     b2Body* body = Body(in);
-    if (body) body->SetFixedRotation(Value_Number(*value) > 0.5);
-    return body != nullptr;
+    if (!body) return false;
+    bool fixed = Value_Number(*value) > 0.5;
+    if (Physics_MassStaysValid(body, SPhysicsMassChange{body->GetType(), fixed})) body->SetFixedRotation(fixed);
+    return true;
 }
 bool PhyGetActive(CInstance* in, int32_t, ScriptValue* value) {
     b2Body* body = Body(in);

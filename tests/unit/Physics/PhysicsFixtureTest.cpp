@@ -146,3 +146,59 @@ TEST_F(PhysicsFixtures, RefusedMassDataLeavesTheBodyAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhysicsAssertHook, RefusalsGoToTheConsoleUntilTheHookMakesThemScriptErrors) {
+    Code_ShowErrors = false;
+    Code_ErrorOccurred = false;
+    if (!Physics_AssertHandlerInstalled()) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(Physics_CheckPositive(L"The box size must be above 0:", 0));
+        std::string console = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(console.find("The box size must be above 0: "), std::string::npos) << console;
+        EXPECT_FALSE(Code_ErrorOccurred);
+    }
+    Physics_InstallAssertHandler();
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(Physics_CheckScale(-1));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Code_ErrorOccurred);
+    ASSERT_NE(Code_LastError, nullptr);
+    EXPECT_NE(std::string(Code_LastError).find("The world scale must be above 0: "), std::string::npos);
+    Code_ErrorOccurred = false;
+    Code_ShowErrors = true;
+}
+
+}  // namespace
+
+namespace {
+
+class PhysicsMass : public PhysicsTest {};
+
+TEST_F(PhysicsMass, ASmallShapeFarFromTheOriginIsRefusedWhereItsInertiaCancelsAway) {
+    // A 1 cm box placed ever farther from the body origin: the inertia about the centre of mass
+    // is lost in the rounding of the far offset, which the library would assert on.
+    CPhysicsWorld* world = NewWorld(0.1f, 30);
+    for (float far : {1.0f, 1e4f, 1e6f}) {
+        CInstance* instance = NewInstance(0, 0);
+        CPhysicsFixture* fixture = CPhysicsFixture::Create();
+        fixture->SetPolygonShape();
+        const b2Vec2 corners[] = {{0, 0}, {0.01f, 0}, {0.01f, 0.01f}, {0, 0.01f}};
+        Console([&] {
+            for (b2Vec2 c : corners) fixture->AddPoint(far + c.x * (1 + far / 1e4f), far + c.y * (1 + far / 1e4f));
+        });
+        fixture->definition.density = 1;
+        int32_t index = 0;
+        Console([&] { index = world->BindFixture(fixture, instance, 0, 0); });
+        // Near the origin the body is made; far away it is refused without a body (the library
+        // is never handed it).
+        EXPECT_EQ(index, far == 1.0f ? 0 : -1) << far;
+        EXPECT_EQ(instance->i_physicsobject != nullptr, index == 0) << far;
+        CPhysicsFixture::Delete(fixture->id);
+    }
+    SPhysicsMassPart part{nullptr, 0};
+    EXPECT_TRUE(Physics_CheckMassParts(&part, 1, false));  // no density: no mass to check
+}
+
+}  // namespace
