@@ -11,9 +11,11 @@
 
 namespace {
 
+Hash<CPhysicsFixture>* g_table;  // made on first use, released by DeleteAll
+
 Hash<CPhysicsFixture>& Table() {
-    static Hash<CPhysicsFixture> table(1024);
-    return table;
+    if (!g_table) g_table = new Hash<CPhysicsFixture>(1024);
+    return *g_table;
 }
 int32_t g_lastId;
 
@@ -44,7 +46,11 @@ CPhysicsFixture* CPhysicsFixture::Find(int32_t id) { return Table().Find(uint32_
 
 bool CPhysicsFixture::Delete(int32_t id) { return Table().Delete(uint32_t(id), DisposeMode::DeleteObject); }
 
-void CPhysicsFixture::DeleteAll() { Table().Clear(DisposeMode::DeleteObject); }
+void CPhysicsFixture::DeleteAll() {
+    if (g_table) g_table->Clear(DisposeMode::DeleteObject);
+    delete g_table;
+    g_table = nullptr;
+}
 
 void CPhysicsFixture::ClearShape() {
     delete m_shape;

@@ -9,9 +9,11 @@
 
 namespace {
 
+Hash<CPhysicsJoint>* g_table;  // made on first use, released by PhysicsJoint_FreeAll
+
 Hash<CPhysicsJoint>& Table() {
-    static Hash<CPhysicsJoint> table(512);
-    return table;
+    if (!g_table) g_table = new Hash<CPhysicsJoint>(512);
+    return *g_table;
 }
 int32_t g_lastId;
 
@@ -96,13 +98,11 @@ void CPhysicsWorld::DeleteAllJoints() {
     for (int32_t id : ids) CPhysicsJoint::Delete(id);  // a gear may have gone with its joint already
 }
 
-int32_t PhysicsJoint_CountInWorld(const CPhysicsWorld* world) {
-    int32_t count = 0;
-    for (auto it = Table().Begin(); !it.AtEnd(); it.Next()) count += it.Value()->world == world;
-    return count;
+void PhysicsJoint_FreeAll() {
+    if (g_table) g_table->Clear(DisposeMode::DeleteObject);
+    delete g_table;
+    g_table = nullptr;
 }
-
-void PhysicsJoint_FreeAll() { Table().Clear(DisposeMode::DeleteObject); }
 
 void CPhysicsJoint::EnableMotor(CPhysicsJoint* record, bool on) {
     b2Joint* joint = record->joint;

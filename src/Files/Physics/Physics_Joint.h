@@ -55,5 +55,3 @@ private:
 void PhysicsJoint_DeleteForBody(b2Body* body);
 // The records left at program exit (their worlds are gone).
 void PhysicsJoint_FreeAll();
-// The ids of the world's joints.
-int32_t PhysicsJoint_CountInWorld(const CPhysicsWorld* world);

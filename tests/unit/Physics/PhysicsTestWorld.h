@@ -21,6 +21,7 @@ protected:
     void TearDown() override {
         for (CInstance* instance : m_instances) delete instance;
         m_worlds.clear();
+        Physics_FreeAll();  // the template and joint tables, as at the end of a run
         Code_ShowErrors = true;
         Code_ErrorFlag = false;
     }
