@@ -19,7 +19,7 @@ struct GroupBounds {
 const std::vector<GroupBounds> kGroups = {
     {"move_random", "rectangle_in_circle"},  // Game..
     {"is_real", "angle_difference"},  // Math..
-    {"draw_set_color", "draw_text_ext_transformed_colour"},  // Graphic.. (drawing state, colours, shapes, sprites, backgrounds and text so far)
+    {"draw_set_color", "screen_save_part"},  // Graphic.. (all but the skeleton animations)
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
     {"event_inherited", "date_get_timezone"},  // Misc..
@@ -85,6 +85,13 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
     ExpectInOrder({"background_save", "sound_name", "sound_delete", "font_name", "script_name", "path_shift",
                    "timeline_name", "timeline_max_moment", "object_name", "object_event_add", "room_name",
                    "room_tile_clear", "asset_get_index"});
+}
+
+TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
+    ExpectInOrder({"draw_set_color", "draw_point", "draw_self", "draw_background_tiled_ext", "sprite_get_texture",
+                   "texture_set_priority", "draw_set_font", "tile_add", "tile_layer_depth", "surface_create",
+                   "shader_enable_corner_id", "display_get_width", "window_set_fullscreen", "window_views_mouse_set",
+                   "draw_getpixel_ext", "screen_save_part"});
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {
