@@ -3,7 +3,6 @@
 
 #include "Zorvex_Services.h"
 
-#include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -27,6 +26,7 @@ void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
 void Platform_SignalPause() {}
+void AchievementCache_SetEnabled(bool) {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
@@ -34,7 +34,6 @@ void Debugger_StopKeepAlive() {}
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
 void InitActionFunctions() {}
-void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitVertexFunctions() {}
@@ -52,19 +51,10 @@ void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
-void File_CloseAll() {}
-
-
-// ---- Input step ----
-void IO_HitTestVirtualKeys() {}
-void IO_CreateVirtualKeys() {}
-void IO_FreeVirtualKeys() {}
 
 
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
-void IO_DrawVirtualKeys() {}
-void IO_DeleteAllVirtualKeys() {}
 void Effect_Clear() {}
 void GameLoad_FromFile(const char*) {}
 void GameSave_ToFile(const char*) {}
@@ -78,6 +68,5 @@ void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
-void Http_ReapThreads() {}
 void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }

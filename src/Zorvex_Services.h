@@ -25,6 +25,8 @@ void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
 void Platform_SignalPause();
+// Whether the achievement cache reaches the achievement service.
+void AchievementCache_SetEnabled(bool enabled);
 bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
@@ -35,7 +37,6 @@ void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
-void InitFileFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
 void InitParticleFunctions();
@@ -67,15 +68,8 @@ void Particle_Shutdown();
 void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
-void File_CloseAll();
 
 void VM_Free();
-
-// ---- What the input step asks of virtual keys ----
-void IO_HitTestVirtualKeys();
-// Creates the virtual-key table (IO_Init); frees it (IO_Shutdown).
-void IO_CreateVirtualKeys();
-void IO_FreeVirtualKeys();
 
 // ---- What the event built-ins ask of the world ----
 // Runs that event of the instance's own object (parents included); null does nothing.
@@ -90,8 +84,6 @@ int32_t Object_GetParentIndex(int32_t index);
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
-void IO_DrawVirtualKeys();
-void IO_DeleteAllVirtualKeys();
 // Drops the particles of the two effect systems (room start).
 void Effect_Clear();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
@@ -110,7 +102,6 @@ void ParticleSystem_UpdateAll();
 void IAP_ProcessEvents();
 void Push_ProcessEvents();
 void ScriptCallQueue_Process();
-void Http_ReapThreads();
 
 // ---- What the global built-in variables read of other subsystems ----
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).
