@@ -36,21 +36,15 @@ void HighScore_Load() {}
 void InitActionFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
-void InitVertexFunctions() {}
-void InitNetworkFunctions() {}
-void InitShaderFunctions() {}
-void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
 
 // ---- Finalisers ----
 void Platform_Shutdown() {}
-void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
-void VertexFormat_FreeAll() {}
 
 
 // ---- Around the frame and the step ----
@@ -62,7 +56,6 @@ void GameSave_ToBuffer(int32_t) {}
 void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
-void Network_Update() {}
 void Steam_Update() {}
 void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
