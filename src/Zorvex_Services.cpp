@@ -23,7 +23,6 @@ bool DebugServer_Listen() { return false; }
 void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
-void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
 void AchievementCache_SetEnabled(bool) {}
 bool Debugger_IsConnected() { return false; }

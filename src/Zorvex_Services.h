@@ -22,7 +22,6 @@ bool DebugServer_Listen();
 void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
-void Physics_InstallAssertHandler();
 void Platform_SignalPause();
 // Whether the achievement cache reaches the achievement service.
 void AchievementCache_SetEnabled(bool enabled);
@@ -40,7 +39,6 @@ void InitInteractionFunctions();
 void Init3DFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
-void InitPhysicsFunctions();
 void InitGamepadFunctions();
 void InitSteamFunctions();
 void InitPushFunctions();

@@ -8,6 +8,7 @@
 
 class CCode;
 class CObject;
+class CPhysicsObject;
 class CRoom;
 class CSprite;
 class CVariableList;
@@ -28,6 +29,8 @@ public:
     // the next UpdateActiveLists (RelinkQueue, DepthSortQueue).
     void SetObjectIndex(int32_t objectIndex);
     void ApplyObjectChange();
+    // Destroys the body, then builds one in the room's world when the object uses physics.
+    void RebuildPhysicsBody(CRoom* room);
     void SetId(int32_t id, bool rehash);
     void Assign(const CInstance& source, bool joinObjectLists);
 
@@ -84,6 +87,7 @@ public:
     int32_t i_id;
     int32_t i_objindex = 0;
     CObject* i_object = nullptr;
+    CPhysicsObject* i_physicsobject = nullptr;  // owned; null when the instance has no body
     int32_t i_spriteindex = -1;
     float i_imageindex = 0;
     float i_imagespeed = 1;

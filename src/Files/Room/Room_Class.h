@@ -6,6 +6,7 @@
 #include "Files/Object/Instance_Class.h"
 
 class CCode;
+class CPhysicsWorld;
 class GameImage;
 
 struct RoomBackground {
@@ -131,6 +132,7 @@ public:
     uint8_t physics_enabled = 0;
     int32_t gravity_x = 0, gravity_y = 0;
     float pixels_to_metres = 0;
+    CPhysicsWorld* physics_world = nullptr;  // owned; null when the room has none
     SInstanceList active;
     SInstanceList inactive;
     int32_t* new_ids = nullptr;

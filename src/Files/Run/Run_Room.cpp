@@ -78,9 +78,11 @@ void TakeCarriedInstances(CRoom* room) {
         CInstance* target = FindInList(room->active, copy->i_id);
         if (target) {
             target->Assign(*copy, true);
+            target->RebuildPhysicsBody(room);
         } else {
             target = new CInstance(copy->i_x, copy->i_y, copy->i_id, copy->i_objindex, false);
             target->Assign(*copy, true);
+            target->RebuildPhysicsBody(room);
             InstanceList_InsertByDepth(room->active, target);
             InstanceIdMap().Insert(uint32_t(target->i_id), target);
         }

@@ -10,6 +10,7 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Option/Option.h"
 #include "Files/Particle/Particle_Update.h"
+#include "Files/Physics/Physics_World.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
@@ -84,9 +85,13 @@ void Instance_AdvanceAnimation(CInstance* instance) {
     }
 }
 
-bool HandleInstanceMovement(bool) {
+bool HandleInstanceMovement(bool anyPath) {
     ProfileScope profile(PROF_HandleInstanceMovement);
     if (!Run_Room) return false;
+    if (Run_Room->physics_world) {
+        Run_Room->physics_world->Step(Run_Room->speed, anyPath);
+        return true;
+    }
     // Instances created from here on (by an End Of Path event) are younger than the limit.
     int64_t limit = Instance_CreationCounter++;
     for (CInstance* instance = Run_Room->active.head; instance;) {
