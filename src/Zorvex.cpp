@@ -40,6 +40,8 @@
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_SaveGame.h"
+#include "Files/Run/Run_Score.h"
 #include "Files/Run/Run_Global.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
@@ -256,7 +258,7 @@ void StopGame() {
 
 void ShutdownRunner() {
     static constexpr void (*kFinalisers[])() = {
-        Dialog_FreeAll,     Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
+        Dialog_FreeAll,     Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,          GameLoad_Free,
         Constant_Free,      Function_FreeAll,    Arguments_Free,          Code_Phase4_Free,
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
         PersistentInstances_Free, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,

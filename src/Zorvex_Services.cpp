@@ -3,6 +3,7 @@
 
 #include "Zorvex_Services.h"
 
+#include "Files/Buffer/Buffer.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
@@ -14,7 +15,6 @@
 
 // ---- Pre-initialisation ----
 void Particle_Init() {}
-void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
 void Particle_CreateTextures() {}
@@ -33,7 +33,6 @@ void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
-void HighScore_Load() {}
 void InitActionFunctions() {}
 void InitFileFunctions() {}
 void Init3DFunctions() {}
@@ -50,7 +49,6 @@ void InitPushFunctions() {}
 void Platform_Shutdown() {}
 void Network_Shutdown() {}
 void Steam_Shutdown() {}
-void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
@@ -59,6 +57,21 @@ void File_CloseAll() {}
 
 // ---- Input step ----
 void IO_HitTestVirtualKeys() {}
+// An empty virtual-key table: the section's version and a count of 0.
+bool IO_SaveVirtualKeys(IBuffer* buffer) {
+    ScriptValue value{};
+    for (double word : {851.0, 0.0}) {
+        ScriptValue_SetReal(value, word);
+        buffer->Write(BUFFER_S32, value);
+    }
+    return true;
+}
+bool IO_LoadVirtualKeys(IBuffer* buffer) {
+    ScriptValue version{}, count{};
+    buffer->Read(BUFFER_S32, version);
+    buffer->Read(BUFFER_S32, count);
+    return version.real == 851 && count.real == 0;
+}
 void IO_CreateVirtualKeys() {}
 void IO_FreeVirtualKeys() {}
 
@@ -77,11 +90,6 @@ bool Extension_Prepare() { return true; }
 bool Extension_CallInitFunctions() { return true; }
 bool Extension_CallFinalFunctions() { return true; }
 bool GR_Window_Get_Visible() { return true; }
-void GameLoad_FromFile(const char*) {}
-void GameSave_ToFile(const char*) {}
-void GameSave_ToBuffer(int32_t) {}
-void GameLoad_QueueBuffer(int32_t) {}
-void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
 void Network_Update() {}
 void Steam_Update() {}

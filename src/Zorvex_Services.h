@@ -10,7 +10,6 @@ class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
 void Particle_Init();
-void HighScore_Init();
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
@@ -32,7 +31,6 @@ void Debugger_StartKeepAlive();
 void Debugger_StopKeepAlive();
 
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
-void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
@@ -57,7 +55,6 @@ void InitWin8Functions();
 void Platform_Shutdown();
 void Network_Shutdown();
 void Steam_Shutdown();
-void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void Room_FreeAll();
@@ -75,6 +72,10 @@ void VM_Free();
 
 // ---- What the input step asks of virtual keys ----
 void IO_HitTestVirtualKeys();
+// The virtual keys' section of a saved game (its version 851, a count, the records).
+class IBuffer;
+bool IO_SaveVirtualKeys(IBuffer* buffer);
+bool IO_LoadVirtualKeys(IBuffer* buffer);
 // Creates the virtual-key table (IO_Init); frees it (IO_Shutdown).
 void IO_CreateVirtualKeys();
 void IO_FreeVirtualKeys();
@@ -108,14 +109,6 @@ bool Extension_Prepare();
 bool Extension_CallInitFunctions();
 bool Extension_CallFinalFunctions();
 bool GR_Window_Get_Visible();
-// Reads a saved game and queues it; the queued load is carried out at the start of the next step.
-void GameLoad_FromFile(const char* name);
-// game_save writes the saved game to the file; game_save_buffer into the buffer;
-// game_load_buffer queues the load of a saved game held in the buffer.
-void GameSave_ToFile(const char* name);
-void GameSave_ToBuffer(int32_t buffer);
-void GameLoad_QueueBuffer(int32_t buffer);
-void GameLoad_ProcessQueued();
 void Platform_Update();
 void Network_Update();
 void Steam_Update();
