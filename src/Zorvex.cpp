@@ -258,7 +258,8 @@ void StopGame() {
 
 void ShutdownRunner() {
     static constexpr void (*kFinalisers[])() = {
-        Dialog_FreeAll,     Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,          GameLoad_Free,
+        Dialog_FreeAll,     Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
+        HighScore_Free,     GameLoad_Free,
         Constant_Free,      Function_FreeAll,    Arguments_Free,          Code_Phase4_Free,
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
         PersistentInstances_Free, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,

@@ -18,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HighScore_Init();
     HighScore_Decode(bytes, written);
     MemoryManager::Free(bytes);
+    HighScore_Free();
     return 0;
 }

@@ -118,3 +118,7 @@ void HighScore_Save() {
         DebugConsole->Output("WARNING: The high scores could not be written to %s\n", kFileName);
     MemoryManager::Free(bytes);
 }
+
+void HighScore_Free() {
+    for (SHighScore& entry : g_table) Store(entry, nullptr, 0);
+}

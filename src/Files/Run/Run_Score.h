@@ -20,6 +20,8 @@ const char* HighScore_GetName(int32_t place);
 // (shutdown; a failed write keeps the old file and is reported on the debug console).
 void HighScore_Load();
 void HighScore_Save();
+// Shutdown, after HighScore_Save: the names are released.
+void HighScore_Free();
 // The table as the file's bytes (a memory-manager block) with its size.
 uint8_t* HighScore_Encode(int32_t* size);
 // The table from the file's bytes. A foreign file, or one whose length word passes its size,

@@ -38,7 +38,7 @@ std::string Name(int32_t place) {
 class HighScoreTest : public ::testing::Test {
 protected:
     void SetUp() override { HighScore_Init(); }
-    void TearDown() override { HighScore_Init(); }
+    void TearDown() override { HighScore_Free(); }
 };
 
 // struct.pack('<4sI', b'HISC', 168) + struct.pack('<I8si', 8, b'<nobody>', 0) ...
