@@ -89,7 +89,6 @@ void Effect_Clear() {}
 bool Extension_Prepare() { return true; }
 bool Extension_CallInitFunctions() { return true; }
 bool Extension_CallFinalFunctions() { return true; }
-bool GR_Window_Get_Visible() { return true; }
 void Platform_Update() {}
 void Network_Update() {}
 void Steam_Update() {}

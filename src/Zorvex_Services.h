@@ -108,7 +108,6 @@ void Effect_Clear();
 bool Extension_Prepare();
 bool Extension_CallInitFunctions();
 bool Extension_CallFinalFunctions();
-bool GR_Window_Get_Visible();
 void Platform_Update();
 void Network_Update();
 void Steam_Update();

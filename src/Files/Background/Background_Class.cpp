@@ -18,3 +18,5 @@ bool CBackground::LoadFromChunk(GameImage& image, uint32_t entry) {
     height = tpe ? tpe->frameH : 0;
     return ok;
 }
+
+int32_t CBackground::GetTexture() const { return tpe ? TPE_Handle(tpe) : texture; }

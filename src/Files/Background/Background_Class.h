@@ -54,6 +54,8 @@ public:
     void DrawTiled(float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float areaX, float areaY,
                    float areaW, float areaH, int32_t colour, float alpha) const;
 
+    // The texture handle scripts get: its page entry's handle when it has one, else its texture.
+    int32_t GetTexture() const;
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
 

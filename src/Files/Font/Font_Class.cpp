@@ -332,3 +332,5 @@ void CGlyphCache::Release() {
     tail = nullptr;
     slotCount = 0;
 }
+
+int32_t CFontZX::GetTexture() const { return tpe ? TPE_Handle(tpe) : texture; }

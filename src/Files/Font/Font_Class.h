@@ -93,6 +93,8 @@ public:
 
     void CreateTexture();
     void FreeTexture();
+    // The texture handle scripts get: its page entry's handle when it has one, else its texture.
+    int32_t GetTexture() const;
 
     char* name = nullptr;
     int32_t size = 12;

@@ -154,5 +154,9 @@ void InitGraphicFunctions() {
     RegisterDrawState();
     GraphicsFunctions_RegisterShapes();
     GraphicsFunctions_RegisterSprites();
+    GraphicsFunctions_RegisterTextures();
     GraphicsFunctions_RegisterText();
+    GraphicsFunctions_RegisterTiles();
+    GraphicsFunctions_RegisterSurfaces();
+    GraphicsFunctions_RegisterDisplay();
 }

@@ -29,7 +29,11 @@ const char* ValueText(const ScriptValue* args, int i, char (&buffer)[kValueTextS
 void InitGraphicFunctions();
 void GraphicsFunctions_RegisterShapes();
 void GraphicsFunctions_RegisterSprites();
+void GraphicsFunctions_RegisterTextures();
 void GraphicsFunctions_RegisterText();
+void GraphicsFunctions_RegisterTiles();
+void GraphicsFunctions_RegisterSurfaces();
+void GraphicsFunctions_RegisterDisplay();
 
 class CSprite;
 // The common front of the sprite built-ins: the frame from argument 1 (a negative one: the

@@ -9,6 +9,8 @@
 #include "Files/Graphics/RenderStateCache.h"
 #include "Files/Graphics_API/Graphics_API.h"
 
+SVectorSpriteAA g_VectorSpriteAA;
+
 namespace {
 
 enum : int {

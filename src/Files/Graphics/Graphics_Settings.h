@@ -38,3 +38,10 @@ void GR_Texture_Set_Interpolation_Option(bool on);
 
 // Applies every setting again (device start-up and every reset); nothing without a device.
 void GR_Restore_Render_Settings();
+
+// The antialiasing of vector sprites: the switch and its level (0 to 1).
+struct SVectorSpriteAA {
+    bool enabled = false;
+    float level = 1.0f;
+};
+extern SVectorSpriteAA g_VectorSpriteAA;

@@ -15,6 +15,9 @@ constexpr int32_t kTPEHandleBase = 16385;
 
 // Adds a copy of the entry to the table; returns its handle.
 int32_t TPE_Add(const TPE& entry);
+// The handle of an entry held elsewhere (a resource's frame): the same handle as long as the
+// entry keeps its place and its fields; a copy is added to the table the first time.
+int32_t TPE_Handle(const TPE* entry);
 // The entry of a handle, null when the handle names none.
 TPE* TPE_Get(int32_t handle);
 void TPE_Clear();

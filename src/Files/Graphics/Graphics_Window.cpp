@@ -1,4 +1,4 @@
-// The window colour, the cursor table, the client size and the caption.
+// The window colour, the cursor table, the client size, position and caption, and the pointer.
 #include "Files/Graphics/Graphics_Window.h"
 
 #include "Files/Graphics_API/Graphics_API.h"
@@ -81,3 +81,46 @@ void GR_Window_Set_Caption(const char* caption, bool force) {
     HostWindow::SetCaption(caption);
     HostWindow::SetWindowText(MainWindow_Handle(), caption);
 }
+
+const char* GR_Window_Get_Caption() { return HostWindow::Caption(); }
+
+void GR_Window_Center() {
+    const SGraphicsDevice& g = g_GraphicsDevice;
+    int desktopWidth = g.adapterCount > 0 ? g.adapters[0].desktopWidth : GraphicsAPI_GetDisplayWidth();
+    int desktopHeight = g.adapterCount > 0 ? g.adapters[0].desktopHeight : GraphicsAPI_GetDisplayHeight();
+    int x, y, width, height;
+    HostWindow::GetWindowRect(MainWindow_Handle(), &x, &y, &width, &height);
+    HostWindow::SetWindowPosition(MainWindow_Handle(), (desktopWidth - width) / 2, (desktopHeight - height) / 2);
+}
+
+void GR_Window_Set_Position(int x, int y) { HostWindow::SetWindowPosition(MainWindow_Handle(), x, y); }
+
+int GR_Window_Get_X() {
+    int x, y, width, height;
+    HostWindow::GetWindowRect(MainWindow_Handle(), &x, &y, &width, &height);
+    return x;
+}
+
+int GR_Window_Get_Y() {
+    int x, y, width, height;
+    HostWindow::GetWindowRect(MainWindow_Handle(), &x, &y, &width, &height);
+    return y;
+}
+
+void GR_Window_Set_Size(int width, int height) {
+    SGraphicsDevice& g = g_GraphicsDevice;
+    if (g.fullscreenRequested) return;
+    g.pendingWindowedWidth = width, g.pendingWindowedHeight = height;
+    if (width != GR_Window_Get_Width() || height != GR_Window_Get_Height()) Run_GraphicsResetPending = 1;
+}
+
+void GR_Window_Set_Rectangle(int x, int y, int width, int height) {
+    GR_Window_Set_Position(x, y);
+    GR_Window_Set_Size(width, height);
+}
+
+void GR_Window_Mouse_Set(int x, int y) {
+    if (MainWindow_HasFocus()) HostWindow::WarpMouseInWindow(MainWindow_Handle(), x, y);
+}
+
+bool GR_Window_Get_Visible() { return true; }

@@ -23,3 +23,18 @@ int GR_Window_Get_Height();
 // Sets the window's caption (null counts as empty). Unless forced (window creation), a change
 // while the game is not running is ignored.
 void GR_Window_Set_Caption(const char* caption, bool force);
+// The last caption set.
+const char* GR_Window_Get_Caption();
+
+// The window's outer rectangle: centred on the desktop, moved, its top-left corner.
+void GR_Window_Center();
+void GR_Window_Set_Position(int x, int y);
+int GR_Window_Get_X();
+int GR_Window_Get_Y();
+// The client size the window is to get at the next graphics reset; ignored in full screen.
+void GR_Window_Set_Size(int width, int height);
+void GR_Window_Set_Rectangle(int x, int y, int width, int height);
+// Puts the pointer at a point of the client area, only while the window has the focus.
+void GR_Window_Mouse_Set(int x, int y);
+// The window is never hidden by the game.
+bool GR_Window_Get_Visible();

@@ -86,3 +86,21 @@ void Image_SetOpaque(uint8_t* pixels, int width, int height) {
     size_t count = size_t(width) * size_t(height);
     for (size_t i = 0; i < count; ++i) pixels[i * 4 + 3] = 0xFF;
 }
+
+namespace {
+
+// One side: wide as 64-bit, so that no sum of script values overflows.
+bool ClipSpan(int* start, int* length, int limit) {
+    int64_t s = *start, n = *length;
+    if (s < 0) n += s, s = 0;
+    if (s + n > limit) n = int64_t(limit) - s;
+    if (n < 1) return false;
+    *start = int(s), *length = int(n);
+    return true;
+}
+
+}  // namespace
+
+bool Image_ClipRectangle(int* x, int* y, int* width, int* height, int limitWidth, int limitHeight) {
+    return ClipSpan(x, width, limitWidth) && ClipSpan(y, height, limitHeight);
+}

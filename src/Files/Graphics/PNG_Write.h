@@ -10,3 +10,6 @@ bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int 
 void Image_SwapRedBlue(uint8_t* pixels, int width, int height);
 // Sets the fourth byte of every pixel to 0xFF.
 void Image_SetOpaque(uint8_t* pixels, int width, int height);
+// Cuts a rectangle to 0 .. limitWidth × 0 .. limitHeight: a negative x or y shortens the width or
+// height by as much and becomes 0. False when less than one pixel across or down is left.
+bool Image_ClipRectangle(int* x, int* y, int* width, int* height, int limitWidth, int limitHeight);

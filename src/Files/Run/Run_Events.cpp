@@ -1,4 +1,5 @@
 #include "Files/Graphics/Graphics_ViewMapping.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Run/Run_Events.h"
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "Files/Base/LittleEndian.h"
+#include "Files/Graphics/Graphics_TPE.h"
 #include "Files/Runner/GameImage.h"
 #include "Files/Runner/Runner_Textures.h"
 #include "Platform/MemoryManager.h"
@@ -145,6 +146,13 @@ int32_t CSprite::WrapFrame(int32_t frame, int32_t count) {
 const TPE* CSprite::GetTPE(int32_t frame) const {
     if (!frames || frameCount <= 0) return nullptr;
     return frames[WrapFrame(frame, frameCount)];
+}
+
+int32_t CSprite::GetTexture(int32_t frame) const {
+    if (kind == kSpriteVector || frameCount <= 0) return -1;
+    if (textureCount > 0 && textures) return textures[WrapFrame(frame, textureCount)];
+    const TPE* entry = GetTPE(frame);
+    return entry ? TPE_Handle(entry) : -1;
 }
 
 const SSpriteMask* CSprite::GetMask(int32_t frame) const {

@@ -42,6 +42,10 @@ public:
 
     // The frame's page entry; null for a sprite without frames or page entries.
     const TPE* GetTPE(int32_t frame) const;
+    // The texture handle scripts get for the frame (wrapped into range): the texture of a sprite
+    // with textures of its own, else the handle of its page entry; -1 for a vector sprite or a
+    // sprite without frames.
+    int32_t GetTexture(int32_t frame) const;
     // The frame wrapped into 0 .. count - 1 (count above 0).
     static int32_t WrapFrame(int32_t frame, int32_t count);
     // The mask the frame uses, null when the sprite has none.

@@ -52,6 +52,12 @@ void ShowWindow(Handle window);
 void GetScreenSize(int* width, int* height);
 void GetClientSize(Handle window, int* width, int* height);
 void SetClientSize(Handle window, int width, int height);
+// The outer rectangle on the screen, frame included (zeros for an unknown window).
+void GetWindowRect(Handle window, int* x, int* y, int* width, int* height);
+// Moves the outer rectangle's top-left to (x, y), keeping the size.
+void SetWindowPosition(Handle window, int x, int y);
+// Puts the pointer at a point of the client area.
+void WarpMouseInWindow(Handle window, int x, int y);
 bool IsFullscreen(Handle window);
 // Full screen at the desktop's resolution, or back to the window; false when refused.
 bool SetFullscreen(Handle window, bool fullscreen);

@@ -19,7 +19,7 @@ struct GroupBounds {
 const std::vector<GroupBounds> kGroups = {
     {"move_random", "rectangle_in_circle"},  // Game..
     {"is_real", "angle_difference"},  // Math..
-    {"draw_set_color", "draw_text_ext_transformed_colour"},  // Graphic.. (drawing state, colours, shapes, sprites, backgrounds and text so far)
+    {"draw_set_color", "screen_save_part"},  // Graphic.. (all but the skeleton animations)
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (the high-score table, not yet its display)
     {"event_inherited", "date_get_timezone"},  // Misc..
@@ -89,6 +89,13 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
 TEST_F(RegistrationOrder, TheHighScoreTableSitsBetweenTheFileDialogsAndTheSplashes) {
     ExpectInOrder({"get_save_filename_ext", "highscore_clear", "highscore_add", "highscore_add_current",
                    "highscore_value", "highscore_name", "splash_set_caption"});
+}
+
+TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
+    ExpectInOrder({"draw_set_color", "draw_point", "draw_self", "draw_background_tiled_ext", "sprite_get_texture",
+                   "texture_set_priority", "draw_set_font", "tile_add", "tile_layer_depth", "surface_create",
+                   "shader_enable_corner_id", "display_get_width", "window_set_fullscreen", "window_views_mouse_set",
+                   "draw_getpixel_ext", "screen_save_part"});
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {

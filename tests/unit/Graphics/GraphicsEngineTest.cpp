@@ -188,6 +188,23 @@ TEST_F(GraphicsEngineTest, PageEntryHandlesAreCheckedAndDrawingCorrectsAZeroTarg
     EXPECT_FALSE(GR_Texture_Draw_TPE_Tiled(&frameless, 0, 0, 0, 0, 1, 1, true, false, 0, 0, 0, 0, 0, 1));
 }
 
+// A resource's entry gets one handle while it keeps its place and fields; the handle holds a copy.
+TEST(PageEntryHandles, AnEntryKeepsItsHandleUntilItsFieldsChange) {
+    TPE entry{1, 2, 3, 4, 0, 0, 3, 4, 3, 4, 0};
+    int32_t handle = TPE_Handle(&entry);
+    EXPECT_GE(handle, kTPEHandleBase);
+    EXPECT_EQ(TPE_Handle(&entry), handle);
+    EXPECT_NE(TPE_Get(handle), &entry);
+    entry.w = 5;  // the same place now holds another entry
+    int32_t other = TPE_Handle(&entry);
+    EXPECT_NE(other, handle);
+    ASSERT_NE(TPE_Get(other), nullptr);
+    EXPECT_EQ(TPE_Get(other)->w, 5);
+    EXPECT_EQ(TPE_Get(handle)->w, 3);
+    TPE_Clear();
+    EXPECT_EQ(TPE_Get(handle), nullptr);
+}
+
 // An image of no size draws as 8 × 8 texels, and its entry keeps that size.
 TEST_F(GraphicsEngineTest, AnImageWithoutASizeBecomesEightByEight) {
     std::vector<uint32_t> page(16 * 16, 0xFFFFFFFFu);

@@ -114,6 +114,30 @@ void SetClientSize(Handle window, int width, int height) {
     if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_SetWindowSize(sdl, width, height);
 }
 
+void GetWindowRect(Handle window, int* x, int* y, int* width, int* height) {
+    *x = *y = *width = *height = 0;
+    SDL_Window* sdl = Sdl::SdlWindowOf(window);
+    if (!sdl) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right);  // stays 0 where unknown
+    SDL_GetWindowPosition(sdl, x, y);
+    SDL_GetWindowSize(sdl, width, height);
+    *x -= left, *y -= top;
+    *width += left + right, *height += top + bottom;
+}
+
+void SetWindowPosition(Handle window, int x, int y) {
+    SDL_Window* sdl = Sdl::SdlWindowOf(window);
+    if (!sdl) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right);
+    SDL_SetWindowPosition(sdl, x + left, y + top);
+}
+
+void WarpMouseInWindow(Handle window, int x, int y) {
+    if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_WarpMouseInWindow(sdl, x, y);
+}
+
 bool IsFullscreen(Handle window) {
     SDL_Window* sdl = Sdl::SdlWindowOf(window);
     return sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
