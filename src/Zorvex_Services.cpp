@@ -75,20 +75,12 @@ bool IO_LoadVirtualKeys(IBuffer* buffer) {
 void IO_CreateVirtualKeys() {}
 void IO_FreeVirtualKeys() {}
 
-// ---- External calls: no library can be loaded yet, so no function can be defined ----
-int32_t External_Define(const char*, const char*, int32_t, int32_t, const int32_t*, bool) { return -1; }
-void External_Call(int32_t, int32_t, ScriptValue*, ScriptValue& result) { ScriptValue_SetReal(result, 0.0); }
-void External_Free(const char*) {}
-
 
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
 void IO_DrawVirtualKeys() {}
 void IO_DeleteAllVirtualKeys() {}
 void Effect_Clear() {}
-bool Extension_Prepare() { return true; }
-bool Extension_CallInitFunctions() { return true; }
-bool Extension_CallFinalFunctions() { return true; }
 void Platform_Update() {}
 void Network_Update() {}
 void Steam_Update() {}

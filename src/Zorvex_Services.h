@@ -89,14 +89,6 @@ bool Object_Exists(int32_t index);
 // The object's parent index; -1 for none or for an index that names no object.
 int32_t Object_GetParentIndex(int32_t index);
 
-// ---- The external-call layer ----
-// Argument kinds: 1 a string, 0 a real. The new index, or -1.
-int32_t External_Define(const char* library, const char* name, int32_t convention, int32_t argCount,
-                        const int32_t* argKinds, bool resultIsString);
-// Sets the result to real 0, then calls a defined function with exactly its argument count.
-void External_Call(int32_t index, int32_t argCount, ScriptValue* args, ScriptValue& result);
-void External_Free(const char* library);
-
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
@@ -105,9 +97,6 @@ void IO_DrawVirtualKeys();
 void IO_DeleteAllVirtualKeys();
 // Drops the particles of the two effect systems (room start).
 void Effect_Clear();
-bool Extension_Prepare();
-bool Extension_CallInitFunctions();
-bool Extension_CallFinalFunctions();
 void Platform_Update();
 void Network_Update();
 void Steam_Update();

@@ -4,7 +4,8 @@
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
 # The project may hold "limit" (seconds the game may run, default 30), "generate.sh" (makes files
 # the project needs, such as sounds, in a copy of it) and "bundle" (files, one a line, copied
-# beside the game file for the game to read). Lines the runner itself writes to the log are left
+# beside the game file for the game to read; a line may start with $ZORVEX_TEST_LIBRARIES, the
+# folder of the libraries the build makes for games). Lines the runner itself writes to the log are left
 # out of the comparison. Where the two engines differ by design, "expected.oldexec.txt" holds what
 # the tree interpreter prints. "saves" lists every file the game must leave in its save areas
 # (paths under the work folder's save/ and config/). "answers" holds the scripted answers of the
@@ -43,6 +44,7 @@ if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack
 fi
 if [ -f "$project/bundle" ]; then
     while IFS= read -r file; do
+        file=${file/#\$ZORVEX_TEST_LIBRARIES/${ZORVEX_TEST_LIBRARIES:-}}
         [ -n "$file" ] && cp "$file" "$work/"
     done < "$project/bundle"
 fi

@@ -5,6 +5,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Class.h"
 #include "Files/Debug/Profiler.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
