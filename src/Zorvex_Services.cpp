@@ -3,8 +3,6 @@
 
 #include "Zorvex_Services.h"
 
-#include "Files/Buffer/Buffer.h"
-#include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -28,13 +26,13 @@ void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
 void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
+void AchievementCache_SetEnabled(bool) {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
 void InitActionFunctions() {}
-void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
@@ -52,34 +50,10 @@ void Steam_Shutdown() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
-void File_CloseAll() {}
-
-
-// ---- Input step ----
-void IO_HitTestVirtualKeys() {}
-// An empty virtual-key table: the section's version and a count of 0.
-bool IO_SaveVirtualKeys(IBuffer* buffer) {
-    ScriptValue value{};
-    for (double word : {851.0, 0.0}) {
-        ScriptValue_SetReal(value, word);
-        buffer->Write(BUFFER_S32, value);
-    }
-    return true;
-}
-bool IO_LoadVirtualKeys(IBuffer* buffer) {
-    ScriptValue version{}, count{};
-    buffer->Read(BUFFER_S32, version);
-    buffer->Read(BUFFER_S32, count);
-    return version.real == 851 && count.real == 0;
-}
-void IO_CreateVirtualKeys() {}
-void IO_FreeVirtualKeys() {}
 
 
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
-void IO_DrawVirtualKeys() {}
-void IO_DeleteAllVirtualKeys() {}
 void Effect_Clear() {}
 void Platform_Update() {}
 void Network_Update() {}
@@ -88,6 +62,5 @@ void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
-void Http_ReapThreads() {}
 void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }

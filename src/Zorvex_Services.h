@@ -25,6 +25,8 @@ void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
 void Physics_InstallAssertHandler();
 void Platform_SignalPause();
+// Whether the achievement cache reaches the achievement service.
+void AchievementCache_SetEnabled(bool enabled);
 bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
@@ -34,7 +36,6 @@ void Debugger_StopKeepAlive();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
-void InitFileFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
 void InitParticleFunctions();
@@ -66,19 +67,8 @@ void Particle_Shutdown();
 void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
-void File_CloseAll();
 
 void VM_Free();
-
-// ---- What the input step asks of virtual keys ----
-void IO_HitTestVirtualKeys();
-// The virtual keys' section of a saved game (its version 851, a count, the records).
-class IBuffer;
-bool IO_SaveVirtualKeys(IBuffer* buffer);
-bool IO_LoadVirtualKeys(IBuffer* buffer);
-// Creates the virtual-key table (IO_Init); frees it (IO_Shutdown).
-void IO_CreateVirtualKeys();
-void IO_FreeVirtualKeys();
 
 // ---- What the event built-ins ask of the world ----
 // Runs that event of the instance's own object (parents included); null does nothing.
@@ -93,8 +83,6 @@ int32_t Object_GetParentIndex(int32_t index);
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
-void IO_DrawVirtualKeys();
-void IO_DeleteAllVirtualKeys();
 // Drops the particles of the two effect systems (room start).
 void Effect_Clear();
 void Platform_Update();
@@ -105,7 +93,6 @@ void ParticleSystem_UpdateAll();
 void IAP_ProcessEvents();
 void Push_ProcessEvents();
 void ScriptCallQueue_Process();
-void Http_ReapThreads();
 
 // ---- What the global built-in variables read of other subsystems ----
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).

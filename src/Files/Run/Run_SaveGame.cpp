@@ -8,6 +8,7 @@
 #include "Files/Buffer/Buffer.h"
 #include "Files/Buffer/Buffer_Table.h"
 #include "Files/Buffer/Buffer_ValueStream.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -18,7 +19,6 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Platform/MemoryManager.h"
-#include "Zorvex_Services.h"
 
 namespace {
 
