@@ -36,27 +36,20 @@ void InitActionFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
-void InitVertexFunctions() {}
-void InitNetworkFunctions() {}
-void InitShaderFunctions() {}
-void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
 
 // ---- Finalisers ----
 void Platform_Shutdown() {}
-void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
-void VertexFormat_FreeAll() {}
 
 
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
 void Effect_Clear() {}
 void Platform_Update() {}
-void Network_Update() {}
 void Steam_Update() {}
 void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}

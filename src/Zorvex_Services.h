@@ -43,10 +43,6 @@ void InitMiscFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
-void InitVertexFunctions();
-void InitNetworkFunctions();
-void InitShaderFunctions();
-void InitVertexFormatFunctions();
 void InitSteamFunctions();
 void InitPushFunctions();
 void InitVornakFunctions();
@@ -54,7 +50,6 @@ void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
-void Network_Shutdown();
 void Steam_Shutdown();
 void Code_Phase4_Free();
 void Code_Variable_Free();
@@ -64,7 +59,6 @@ void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
 void Particle_Shutdown();
-void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
 
@@ -86,7 +80,6 @@ void Debugger_Poll();
 // Drops the particles of the two effect systems (room start).
 void Effect_Clear();
 void Platform_Update();
-void Network_Update();
 void Steam_Update();
 void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
