@@ -47,6 +47,8 @@
 #include "Files/Buffer/VertexBuffer.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_SaveGame.h"
+#include "Files/Run/Run_Score.h"
 #include "Files/Run/Run_Global.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
@@ -264,6 +266,7 @@ void StopGame() {
 void ShutdownRunner() {
     static constexpr void (*kFinalisers[])() = {
         Dialog_FreeAll,     Http_AbortAll,       Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
+        HighScore_Free,     GameLoad_Free,
         Constant_Free,      Function_FreeAll,    Arguments_Free,          Code_Phase4_Free,
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
         PersistentInstances_Free, Physics_FreeAll, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,

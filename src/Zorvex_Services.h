@@ -31,7 +31,6 @@ void Debugger_StartKeepAlive();
 void Debugger_StopKeepAlive();
 
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
-void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
@@ -48,7 +47,6 @@ void InitWin8Functions();
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
 void Steam_Shutdown();
-void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void Room_FreeAll();

@@ -11,6 +11,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Shader.h"
 #include "Files/Function/Function_Vertex.h"
+#include "Files/Run/Run_Score.h"
 #include "Zorvex_Services.h"
 
 void Function_RegisterGroups() {

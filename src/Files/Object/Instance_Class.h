@@ -6,6 +6,7 @@
 
 #include "Platform/Hash.h"
 
+class CBufferValueStream;
 class CCode;
 class CObject;
 class CPhysicsObject;
@@ -66,6 +67,12 @@ public:
     bool AdvancePath();
     // The box, recomputed first when it is dirty.
     const SBoundingBox& GetBoundingBox();
+
+    // The instance's record in a saved game (the box recomputed first when it is dirty).
+    void WriteState(CBufferValueStream& stream);
+    // Fills a new instance from its record, joining no object list; false when the record is
+    // cut short or damaged.
+    bool ReadState(CBufferValueStream& stream);
 
     // Collision tests: boxes first; with precise set and a precise shape, the sprite's masks.
     bool CollisionPoint(float x, float y, bool precise);

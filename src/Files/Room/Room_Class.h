@@ -5,6 +5,7 @@
 
 #include "Files/Object/Instance_Class.h"
 
+class CBufferValueStream;
 class CCode;
 class CPhysicsWorld;
 class GameImage;
@@ -89,6 +90,16 @@ public:
     int32_t AddTileRecord(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x,
                           int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour);
     void ScrollBackgrounds();
+
+    // The room's record in a saved game: settings, backgrounds, views, tiles, then the active and
+    // the inactive instances.
+    void WriteState(CBufferValueStream& stream);
+    // Fills a new, empty room from its record. The instances join no object list and no id map
+    // (JoinWorld does that when the room becomes current); the tile id counter is left as it
+    // was. False when the record is cut short or damaged.
+    bool ReadState(CBufferValueStream& stream);
+    // The room's instances enter the id map, and those not deactivated their objects' lists.
+    void JoinWorld();
 
     // Instance lists.
     CInstance* AddInstance(float x, float y, int32_t objectIndex);

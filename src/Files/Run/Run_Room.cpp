@@ -145,6 +145,15 @@ CRoom* RunningRoom(int32_t roomIndex) {
     return roomIndex >= 0 && roomIndex < g_store.count ? g_store.rooms[roomIndex] : nullptr;
 }
 
+int32_t RunningRoom_Count() { return g_store.count; }
+
+void RunningRoom_ReplaceAll(CRoom** rooms, int32_t count, int32_t current) {
+    Store_Clear();
+    g_store = {rooms, count};
+    Run_RoomIndex = current;
+    Room_SetCurrent(RunningRoom(current));
+}
+
 void StartRoom(int32_t n, bool startingGame) {
     New_Room = -1;
     if (startingGame) IO_Clear();

@@ -2,6 +2,8 @@
 #include "Files/Debug/Profiler.h"
 #include "Files/Run/Run_Step.h"
 
+#include <cmath>
+
 #include "Files/Base/Timing.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Networking/Networking_Manager.h"
@@ -14,6 +16,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Run/Run_SaveGame.h"
 #include "Win32/MainWindow.h"
 #include "Zorvex_Services.h"
 
@@ -76,7 +79,9 @@ void Step_ResetClock() { g_previousStepStart = Timing_GetTime(); }
 void Instance_AdvanceAnimation(CInstance* instance) {
     instance->i_imageindex += instance->i_imagespeed;
     int32_t frames = instance->GetImageNumber();
-    if (int64_t(instance->i_imageindex) >= frames) {
+    // Compared as a whole real: an infinite speed (a float overflowed by a script or a saved game)
+    // has no integer.
+    if (std::trunc(double(instance->i_imageindex)) >= double(frames)) {
         instance->i_imageindex -= float(frames);
         PerformInstanceEvent(instance, instance, EV_OTHER, kEventAnimationEnd);
     } else if (instance->i_imageindex < 0) {
