@@ -43,13 +43,11 @@ void InitVertexFunctions() {}
 void InitNetworkFunctions() {}
 void InitShaderFunctions() {}
 void InitVertexFormatFunctions() {}
-void InitSteamFunctions() {}
 void InitPushFunctions() {}
 
 // ---- Finalisers ----
 void Platform_Shutdown() {}
 void Network_Shutdown() {}
-void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
@@ -83,7 +81,6 @@ void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
 void Network_Update() {}
-void Steam_Update() {}
 void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}

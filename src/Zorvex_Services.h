@@ -48,7 +48,6 @@ void InitVertexFunctions();
 void InitNetworkFunctions();
 void InitShaderFunctions();
 void InitVertexFormatFunctions();
-void InitSteamFunctions();
 void InitPushFunctions();
 void InitVornakFunctions();
 void InitWin8Functions();
@@ -56,7 +55,6 @@ void InitWin8Functions();
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
 void Network_Shutdown();
-void Steam_Shutdown();
 void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
@@ -117,7 +115,6 @@ void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
 void Platform_Update();
 void Network_Update();
-void Steam_Update();
 void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();

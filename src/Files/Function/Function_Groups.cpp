@@ -5,6 +5,7 @@
 #include "Files/Function/Function_DS.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Resource.h"
+#include "Files/Function/Function_Steam.h"
 #include "Zorvex_Services.h"
 
 void Function_RegisterGroups() {

@@ -11,6 +11,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Steam/steam_init.h"
 #include "Win32/MainWindow.h"
 #include "Zorvex_Services.h"
 

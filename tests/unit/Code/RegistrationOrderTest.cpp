@@ -27,6 +27,7 @@ const std::vector<GroupBounds> kGroups = {
     {"sound_play", "audio_get_listener_count"},  // Sound..
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
     {"buffer_create", "buffer_set_surface"},  // Buffers.. (the vertex builder not yet)
+    {"steam_activate_overlay", "steam_download_friends_scores"},  // Shaders.. (Steam so far)
     {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
 };
 
