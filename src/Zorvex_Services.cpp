@@ -3,7 +3,6 @@
 
 #include "Zorvex_Services.h"
 
-#include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -28,6 +27,7 @@ void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
 void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
+void AchievementCache_SetEnabled(bool) {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
@@ -55,25 +55,9 @@ void VertexFormat_FreeAll() {}
 void File_CloseAll() {}
 
 
-// ---- Input step ----
-void IO_HitTestVirtualKeys() {}
-void IO_CreateVirtualKeys() {}
-void IO_FreeVirtualKeys() {}
-
-// ---- External calls: no library can be loaded yet, so no function can be defined ----
-int32_t External_Define(const char*, const char*, int32_t, int32_t, const int32_t*, bool) { return -1; }
-void External_Call(int32_t, int32_t, ScriptValue*, ScriptValue& result) { ScriptValue_SetReal(result, 0.0); }
-void External_Free(const char*) {}
-
-
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
-void IO_DrawVirtualKeys() {}
-void IO_DeleteAllVirtualKeys() {}
 void Effect_Clear() {}
-bool Extension_Prepare() { return true; }
-bool Extension_CallInitFunctions() { return true; }
-bool Extension_CallFinalFunctions() { return true; }
 void GameLoad_FromFile(const char*) {}
 void GameSave_ToFile(const char*) {}
 void GameSave_ToBuffer(int32_t) {}

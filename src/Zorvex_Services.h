@@ -26,6 +26,8 @@ void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
 void Physics_InstallAssertHandler();
 void Platform_SignalPause();
+// Whether the achievement cache reaches the achievement service.
+void AchievementCache_SetEnabled(bool enabled);
 bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
@@ -71,12 +73,6 @@ void File_CloseAll();
 
 void VM_Free();
 
-// ---- What the input step asks of virtual keys ----
-void IO_HitTestVirtualKeys();
-// Creates the virtual-key table (IO_Init); frees it (IO_Shutdown).
-void IO_CreateVirtualKeys();
-void IO_FreeVirtualKeys();
-
 // ---- What the event built-ins ask of the world ----
 // Runs that event of the instance's own object (parents included); null does nothing.
 void PerformInstanceEvent(CInstance* self, CInstance* other, int32_t type, int32_t number);
@@ -86,25 +82,12 @@ bool Object_Exists(int32_t index);
 // The object's parent index; -1 for none or for an index that names no object.
 int32_t Object_GetParentIndex(int32_t index);
 
-// ---- The external-call layer ----
-// Argument kinds: 1 a string, 0 a real. The new index, or -1.
-int32_t External_Define(const char* library, const char* name, int32_t convention, int32_t argCount,
-                        const int32_t* argKinds, bool resultIsString);
-// Sets the result to real 0, then calls a defined function with exactly its argument count.
-void External_Call(int32_t index, int32_t argCount, ScriptValue* args, ScriptValue& result);
-void External_Free(const char* library);
-
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
-void IO_DrawVirtualKeys();
-void IO_DeleteAllVirtualKeys();
 // Drops the particles of the two effect systems (room start).
 void Effect_Clear();
-bool Extension_Prepare();
-bool Extension_CallInitFunctions();
-bool Extension_CallFinalFunctions();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
 // game_save writes the saved game to the file; game_save_buffer into the buffer;

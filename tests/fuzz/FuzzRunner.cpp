@@ -44,9 +44,11 @@ void ArmWatchdog(int seconds) {
 // A fatal error of the game ends the process in a real run; here the next input starts afresh.
 void ClearErrors() { Code_ErrorFlag = Code_ErrorsOff = Code_RunStopped = Code_QuietErrors = false; }
 
+// "-ext": the libraries a game file names are loaded but their functions never called, since a
+// made-up name could reach any function of the system's libraries with arguments of any shape.
 void Begin() {
     ClearErrors();
-    ParseCommandLine(("-noerrors -game \"" + g_game + "\"").c_str());
+    ParseCommandLine(("-noerrors -ext -game \"" + g_game + "\"").c_str());
     PreInitRunner();
 }
 

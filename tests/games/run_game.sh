@@ -4,13 +4,16 @@
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
 # The project may hold "limit" (seconds the game may run, default 30), "generate.sh" (makes files
 # the project needs, such as sounds, in a copy of it) and "bundle" (files, one a line, copied
-# beside the game file for the game to read). Lines the runner itself writes to the log are left
+# beside the game file for the game to read; a line may start with $ZORVEX_TEST_LIBRARIES, the
+# folder of the libraries the build makes for games). Lines the runner itself writes to the log are left
 # out of the comparison. Where the two engines differ by design, "expected.oldexec.txt" holds what
 # the tree interpreter prints. "saves" lists every file the game must leave in its save areas
 # (paths under the work folder's save/ and config/). "answers" holds the scripted answers of the
 # game's dialogs, one a line; the error dialog is then shown and answered too, instead of being
 # left out with -noerrors. "options" holds more runner options (one line), and "check.py"
-# checks the files the run left: it is given the work folder and the engine.
+# checks the files the run left: it is given the work folder and the engine. "replay" holds the
+# options of a second run (one line, in place of "options", such as playing back what the first
+# run recorded), whose printed lines must be the expected ones too.
 set -uo pipefail
 zxpack=$1 zorvex=$2 project=$3 work=$4
 pack_options=() run_options=()
@@ -43,6 +46,7 @@ if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack
 fi
 if [ -f "$project/bundle" ]; then
     while IFS= read -r file; do
+        file=${file/#\$ZORVEX_TEST_LIBRARIES/${ZORVEX_TEST_LIBRARIES:-}}
         [ -n "$file" ] && cp "$file" "$work/"
     done < "$project/bundle"
 fi
@@ -53,26 +57,38 @@ if [ -f "$project/answers" ]; then
 fi
 limit=30
 [ -f "$project/limit" ] && limit=$(cat "$project/limit")
-[ -f "$project/options" ] && read -r -a extra_options < "$project/options" && run_options+=("${extra_options[@]}")
-cd "$work"
-# A game caught in a loop gets the termination request at the limit, and is killed 10 s later.
-timeout -k 10 "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" -output "$work/output.log" "${errors[@]}" > "$work/stdout.txt" 2>&1
-status=$?
-if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    tail -n 30 "$work/stdout.txt"
-    echo "FAIL: the game did not end within $limit seconds"
-    exit 1
-fi
-touch "$work/output.log"
-# The code place under an error message ("at Object.NAME.Create.0") is known to the bytecode
-# engine only, so it is left out too.
-grep -v -x -E -e 'Start debug server' -e 'Failed to create debug server' \
-    -e '\.\.\.Waiting for debugger to connect\.\.\.' -e 'at [A-Za-z]+\.[^ ]+' "$work/output.log" > "$work/printed.txt"
 expected="$project/expected.txt"
 [[ "${5:-}" == "oldexec" && -f "$project/expected.oldexec.txt" ]] && expected="$project/expected.oldexec.txt"
-if ! diff -u "$expected" "$work/printed.txt"; then
-    echo "FAIL: the printed lines differ from $(basename "$expected") (exit status $status)"
-    exit 1
+cd "$work"
+
+# Runs the game with the options given after the common ones and compares what it printed.
+run_and_compare() {
+    rm -f "$work/output.log"
+    # A game caught in a loop gets the termination request at the limit, and is killed 10 s later.
+    timeout -k 10 "$limit" "$zorvex" -game "$work/data.win" "${run_options[@]}" "$@" -output "$work/output.log" "${errors[@]}" > "$work/stdout.txt" 2>&1
+    status=$?
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        tail -n 30 "$work/stdout.txt"
+        echo "FAIL: the game did not end within $limit seconds"
+        exit 1
+    fi
+    touch "$work/output.log"
+    # The code place under an error message ("at Object.NAME.Create.0") is known to the bytecode
+    # engine only, so it is left out too.
+    grep -v -x -E -e 'Start debug server' -e 'Failed to create debug server' \
+        -e '\.\.\.Waiting for debugger to connect\.\.\.' -e 'at [A-Za-z]+\.[^ ]+' "$work/output.log" > "$work/printed.txt"
+    if ! diff -u "$expected" "$work/printed.txt"; then
+        echo "FAIL: the printed lines differ from $(basename "$expected") (exit status $status) with options: $*"
+        exit 1
+    fi
+}
+
+extra_options=()
+[ -f "$project/options" ] && read -r -a extra_options < "$project/options"
+run_and_compare "${extra_options[@]}"
+if [ -f "$project/replay" ]; then
+    read -r -a replay_options < "$project/replay"
+    run_and_compare "${replay_options[@]}"
 fi
 if [ -f "$project/saves" ]; then
     (cd "$work" && find save config -type f 2>/dev/null | sort) > "$work/saved.txt"

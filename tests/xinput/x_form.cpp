@@ -2,6 +2,7 @@
 // Enter, Tab and Escape.
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -80,6 +81,28 @@ int main() {
     Reap(typist);
     Expect(answer.result == 1 && answer.text == "ann" && answer.password == "p#w",
            "the login answers name and password, got '" + answer.text + "' '" + answer.password + "'");
+
+    // A modeless query stays open while the game's pump goes on emptying the event queue; the
+    // typed answer arrives through a later pump.
+    query.caption = "zorvex-modeless";
+    query.value = "";
+    bool answered = false;
+    HostDialogs::Open(query, [&](const HostDialogs::Answer& given) {
+        answered = true;
+        answer = given;
+    });
+    typist = TypeThenPress("zorvex-modeless", "abc", "Return");
+    int frames = 0;
+    for (; frames < 2000 && !answered; ++frames) {
+        HostDialogs::Pump();
+        HostWindow::Message message;
+        while (HostWindow::PeekMessage(&message)) HostWindow::DispatchMessage(message);
+        usleep(10000);
+    }
+    Reap(typist);
+    Expect(answered && answer.result == 1 && answer.text == "abc",
+           "the modeless query answers the typed text, got '" + answer.text + "'");
+    Expect(frames > 10, "the game's frames go on while the modeless query is open, " + std::to_string(frames));
     HostWindow::DestroyWindow(game);
     HostWindow::StopVideo();
     return g_failures == 0 ? 0 : 1;

@@ -342,3 +342,51 @@ void WriteAudioFiles(GameFileWriter& writer, const std::vector<std::vector<uint8
     }
     writer.EndChunk();
 }
+
+namespace {
+
+void OptionalName(GameFileWriter& writer, const std::string& text) { writer.NameRef(text.empty() ? nullptr : text.c_str()); }
+
+void WriteExtensionFile(GameFileWriter& writer, const ExtensionFileSpec& file) {
+    OptionalName(writer, file.fileName);
+    OptionalName(writer, file.finalName);
+    OptionalName(writer, file.initName);
+    writer.I32(file.kind);
+    std::vector<int> labels;
+    for (size_t i = 0; i < file.functions.size(); ++i) labels.push_back(writer.NewLabel());
+    writer.ListOfLabels(labels);
+    for (size_t i = 0; i < file.functions.size(); ++i) {
+        const ExtensionFunctionSpec& function = file.functions[i];
+        writer.Bind(labels[i]);
+        OptionalName(writer, function.name);
+        writer.I32(function.id);
+        writer.I32(function.callKind);
+        writer.I32(function.returnType);
+        OptionalName(writer, function.externalName);
+        writer.U32(uint32_t(function.argTypes.size()));
+        for (int32_t type : function.argTypes) writer.I32(type);
+    }
+}
+
+}  // namespace
+
+void WriteExtensions(GameFileWriter& writer, const std::vector<ExtensionPackageSpec>& packages) {
+    std::vector<int> labels = writer.BeginListChunk("EXTN", packages);
+    for (size_t p = 0; p < packages.size(); ++p) {
+        const ExtensionPackageSpec& package = packages[p];
+        if (!package.present) continue;
+        writer.Bind(labels[p]);
+        OptionalName(writer, package.folderName);
+        OptionalName(writer, package.name);
+        OptionalName(writer, package.extraName);
+        std::vector<int> files;
+        for (const ExtensionFileSpec& file : package.files) files.push_back(file.present ? writer.NewLabel() : -1);
+        writer.ListOfLabels(files);
+        for (size_t f = 0; f < package.files.size(); ++f) {
+            if (!package.files[f].present) continue;
+            writer.Bind(files[f]);
+            WriteExtensionFile(writer, package.files[f]);
+        }
+    }
+    writer.EndChunk();
+}

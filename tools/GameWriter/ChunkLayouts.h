@@ -186,3 +186,30 @@ struct SoundSpec {
 void WriteSounds(GameFileWriter& writer, const std::vector<SoundSpec>& sounds);
 // "AUDO": one entry per embedded file, {u32 byte count, the bytes}.
 void WriteAudioFiles(GameFileWriter& writer, const std::vector<std::vector<uint8_t>>& files);
+
+// "EXTN": packages of files of functions. Empty texts are written as no text; an absent package
+// or file leaves its offset 0.
+struct ExtensionFunctionSpec {
+    std::string name = "ext_function";
+    int32_t id = 0;
+    int32_t callKind = 12;    // 12 cdecl, else stdcall
+    int32_t returnType = 2;   // 1 string, else real
+    std::string externalName;
+    std::vector<int32_t> argTypes;  // 1 string, else real
+};
+struct ExtensionFileSpec {
+    bool present = true;
+    std::string fileName;
+    std::string finalName;
+    std::string initName;
+    int32_t kind = 1;  // 1 library, 2 script, 4 other platforms
+    std::vector<ExtensionFunctionSpec> functions;
+};
+struct ExtensionPackageSpec {
+    bool present = true;
+    std::string folderName;
+    std::string name;
+    std::string extraName;
+    std::vector<ExtensionFileSpec> files;
+};
+void WriteExtensions(GameFileWriter& writer, const std::vector<ExtensionPackageSpec>& packages);

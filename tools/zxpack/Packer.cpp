@@ -15,6 +15,8 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Groups.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Extension/Extension_Main.h"
+#include "Files/Runner/GameFile.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Global.h"
@@ -38,10 +40,59 @@ struct CodeEntry {
     std::vector<std::pair<uint32_t, int32_t>> defaultInstanceWords;  // offset, variable id
 };
 
-const char* FunctionName(int32_t index) {
-    if (index >= FUNCTION_EXTENSION_BASE) return nullptr;
+const char* FunctionName(const Project& project, int32_t index) {
+    if (index >= FUNCTION_EXTENSION_BASE) {
+        for (const ProjectExtension& extension : project.extensions)
+            for (const ProjectExtensionFile& file : extension.files)
+                for (const ProjectExtensionFunction& function : file.functions)
+                    if (function.id == index - FUNCTION_EXTENSION_BASE) return function.name.c_str();
+        return nullptr;
+    }
     if (index >= FUNCTION_SCRIPT_BASE) return Scripts.names[index - FUNCTION_SCRIPT_BASE];
     return index >= 0 && index < BuiltinFunctions.count ? BuiltinFunctions.entries[index].name : nullptr;
+}
+
+std::vector<ExtensionPackageSpec> ExtensionSpecs(const Project& project) {
+    std::vector<ExtensionPackageSpec> packages;
+    for (const ProjectExtension& extension : project.extensions) {
+        ExtensionPackageSpec package;
+        package.folderName = extension.folder;
+        package.name = extension.name;
+        for (const ProjectExtensionFile& source : extension.files) {
+            ExtensionFileSpec file;
+            file.fileName = source.fileName;
+            file.initName = source.init;
+            file.finalName = source.final;
+            file.kind = source.kind;
+            for (const ProjectExtensionFunction& from : source.functions) {
+                ExtensionFunctionSpec function;
+                function.name = from.name;
+                function.externalName = from.externalName;
+                function.id = from.id;
+                function.callKind = from.stdcall ? 11 : 12;
+                function.returnType = from.returnsString ? 1 : 2;
+                for (bool isString : from.stringArguments) function.argTypes.push_back(isString ? 1 : 2);
+                file.functions.push_back(function);
+            }
+            package.files.push_back(file);
+        }
+        packages.push_back(package);
+    }
+    return packages;
+}
+
+// The compiler finds extension functions where the runner does: in the packages read from a
+// game file's "EXTN" chunk. A file holding only that chunk is made and read for it.
+void LoadExtensions(const Project& project) {
+    GameFileWriter writer;
+    WriteExtensions(writer, ExtensionSpecs(project));
+    std::vector<uint8_t> file = writer.Finish();
+    GameImage& image = g_GameFile.image;
+    image.Set(file.data(), uint32_t(file.size()), "Extension list");
+    uint32_t position = 8;
+    GameChunk chunk{};
+    if (image.NextChunk(&position, &chunk)) Extension_Load(chunk.payload, chunk.size);
+    image.Clear();
 }
 
 // "FILE:LINE: message" from the compiler's error text ("Error in code at line N:...at position C: message").
@@ -177,7 +228,7 @@ bool Packer::Compile(const SourceCode& source, const std::string& name, int32_t*
                 entry.defaultInstanceWords.emplace_back(reference.instanceWord, reference.id);
             break;
         case CodeReferenceKind::Function: {
-            const char* function = FunctionName(reference.id);
+            const char* function = FunctionName(m_project, reference.id);
             if (!function) return Fail(source.file + ": calls a function the game file cannot name");
             entry.assembly.references.push_back({reference.offset, AsmReferenceKind::Function, function});
             break;
@@ -460,6 +511,7 @@ bool Packer::WriteSounds(GameFileWriter& writer, std::vector<std::vector<uint8_t
 }
 
 bool Packer::Run(std::vector<uint8_t>* gameFile) {
+    LoadExtensions(m_project);
     if (!RegisterResourceNames() || !CompileAll()) return false;
     if (!m_options.sourceText) RouteGlobalVars();
 
@@ -490,6 +542,7 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     options.flags = m_project.optionFlags;
     for (const auto& [name, value] : m_project.constants) options.constants.emplace_back(name.c_str(), value.c_str());
     WriteOptions(writer, options);
+    WriteExtensions(writer, ExtensionSpecs(m_project));
     std::vector<std::vector<uint8_t>> embeddedSounds;
     if (!WriteSounds(writer, &embeddedSounds)) return false;
 

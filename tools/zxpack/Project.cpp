@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -379,6 +380,84 @@ bool ReadSound(const std::string& folder, const std::string& name, ProjectSound*
     return true;
 }
 
+// The kind words of extension files, arguments and results.
+bool Choice(JsonFile& json, json_object* object, const char* key, std::initializer_list<const char*> names,
+            int32_t* chosen, const std::string& where) {
+    std::string text;
+    json_object* field;
+    if (!json_object_object_get_ex(object, key, &field)) return true;
+    if (json_object_is_type(field, json_type_string)) text = json_object_get_string(field);
+    int32_t index = 0;
+    std::string list;
+    for (const char* name : names) {
+        if (text == name) {
+            *chosen = index;
+            return true;
+        }
+        list += (index ? index + 1 == int32_t(names.size()) ? " or " : ", " : "") + std::string(name);
+        ++index;
+    }
+    return json.Fail(where + key + " must be " + list);
+}
+
+bool ReadExtensionFunction(JsonFile& json, json_object* item, ProjectExtensionFunction* function,
+                           const std::string& where) {
+    int32_t convention = 0, result = 0;
+    json_object* arguments;
+    if (!json.String(item, "name", &function->name, where) ||
+        !json.String(item, "external", &function->externalName, where) || !json.Int(item, "id", &function->id, where) ||
+        !Choice(json, item, "convention", {"cdecl", "stdcall"}, &convention, where) ||
+        !Choice(json, item, "result", {"real", "string"}, &result, where) ||
+        !json.Array(item, "arguments", &arguments, where))
+        return false;
+    if (!IsName(function->name)) return json.Fail(where + "name \"" + function->name + "\" is not a valid name");
+    if (function->id < 0 || function->id > 1000000) return json.Fail(where + "id must be 0 to 1000000");
+    if (function->externalName.empty()) function->externalName = function->name;
+    function->stdcall = convention == 1;
+    function->returnsString = result == 1;
+    for (size_t i = 0; arguments && i < json_object_array_length(arguments); ++i) {
+        json_object* argument = json_object_array_get_idx(arguments, i);
+        const char* kind = json_object_is_type(argument, json_type_string) ? json_object_get_string(argument) : "";
+        if (std::strcmp(kind, "real") != 0 && std::strcmp(kind, "string") != 0)
+            return json.Fail(where + "arguments[" + std::to_string(i) + "] must be real or string");
+        function->stringArguments.push_back(std::strcmp(kind, "string") == 0);
+    }
+    return true;
+}
+
+bool ReadExtension(const std::string& folder, const std::string& name, ProjectExtension* extension, std::string* error) {
+    static const int32_t kFileKinds[] = {1, 2, 4};
+    extension->name = name;
+    extension->folder = name;
+    extension->file = "extensions/" + name + ".json";
+    JsonFile json(folder, extension->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    json_object* files;
+    if (!json.String(root, "folder", &extension->folder, "") || !json.Array(root, "files", &files, "")) return false;
+    for (size_t i = 0; files && i < json_object_array_length(files); ++i) {
+        json_object* item = json_object_array_get_idx(files, i);
+        std::string where = "files[" + std::to_string(i) + "].";
+        ProjectExtensionFile file;
+        int32_t kind = 0;
+        json_object* functions;
+        if (!json.String(item, "file", &file.fileName, where) ||
+            !Choice(json, item, "kind", {"dll", "script", "other"}, &kind, where) ||
+            !json.String(item, "init", &file.init, where) || !json.String(item, "final", &file.final, where) ||
+            !json.Array(item, "functions", &functions, where))
+            return false;
+        file.kind = kFileKinds[kind];
+        for (size_t j = 0; functions && j < json_object_array_length(functions); ++j) {
+            file.functions.emplace_back();
+            std::string at = where + "functions[" + std::to_string(j) + "].";
+            if (!ReadExtensionFunction(json, json_object_array_get_idx(functions, j), &file.functions.back(), at))
+                return false;
+        }
+        extension->files.push_back(std::move(file));
+    }
+    return true;
+}
+
 bool ReadFont(const std::string& folder, const std::string& name, ProjectFont* font, std::string* error) {
     font->name = name;
     font->file = "fonts/" + name + ".json";
@@ -609,8 +688,8 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         }
     }
 
-    std::vector<std::string> scripts, sprites, backgrounds, sounds, paths, fonts, timelines, objects, rooms;
-    if (!Names(json, "scripts", &scripts) || !Names(json, "sprites", &sprites) || !Names(json, "sounds", &sounds) ||
+    std::vector<std::string> scripts, sprites, backgrounds, sounds, paths, fonts, timelines, objects, rooms, extensions;
+    if (!Names(json, "extensions", &extensions) || !Names(json, "scripts", &scripts) || !Names(json, "sprites", &sprites) || !Names(json, "sounds", &sounds) ||
         !Names(json, "backgrounds", &backgrounds) || !Names(json, "paths", &paths) || !Names(json, "fonts", &fonts) ||
         !Names(json, "timelines", &timelines) ||
         !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
@@ -626,6 +705,10 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         buffer << in.rdbuf();
         script.code = {buffer.str(), file, "", true};
         project->scripts.push_back(script);
+    }
+    for (const std::string& name : extensions) {
+        project->extensions.emplace_back();
+        if (!ReadExtension(folder, name, &project->extensions.back(), error)) return false;
     }
     for (const std::string& name : sprites) {
         project->sprites.emplace_back();
@@ -664,7 +747,7 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         !Unique(json, project->paths, "path") || !Unique(json, project->fonts, "font") ||
         !Unique(json, project->timelines, "time line") ||
         !Unique(json, project->objects, "object") ||
-        !Unique(json, project->rooms, "room"))
+        !Unique(json, project->rooms, "room") || !Unique(json, project->extensions, "extension"))
         return false;
     return true;
 }

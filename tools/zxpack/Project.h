@@ -165,6 +165,31 @@ struct ProjectScript {
     SourceCode code;
 };
 
+// An extension package: files of functions that game code calls by name. Library files are
+// shared objects beside the game file (a ".dll" name means the ".so" of the same stem).
+struct ProjectExtensionFunction {
+    std::string name;
+    std::string externalName;  // the library's export; the name when not given
+    int32_t id = 0;
+    bool stdcall = false;
+    bool returnsString = false;
+    std::vector<bool> stringArguments;
+};
+
+struct ProjectExtensionFile {
+    std::string fileName;
+    int32_t kind = 1;  // "dll" 1, "script" 2, "other" 4
+    std::string init, final;
+    std::vector<ProjectExtensionFunction> functions;
+};
+
+struct ProjectExtension {
+    std::string name;
+    std::string file;
+    std::string folder;  // the package's folder name; its name when not given
+    std::vector<ProjectExtensionFile> files;
+};
+
 struct Project {
     std::string folder;
     std::string name = "Game";
@@ -186,6 +211,7 @@ struct Project {
     std::vector<ProjectTimeLine> timelines;
     std::vector<ProjectObject> objects;
     std::vector<ProjectRoom> rooms;
+    std::vector<ProjectExtension> extensions;
 };
 
 // Reads PROJECT_DIR/project.json and every file it names.

@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Operators.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Code/Code_Token.h"
 #include "Files/Code/VM_World.h"
 #include "Files/Script/Script_Main.h"
@@ -181,7 +182,8 @@ int32_t Call(TreeFrame& frame, const SyntaxNode& node, ScriptValue& result) {
     if (status == RUN_DONE) {
         Clear(result);
         if (node.index >= FUNCTION_EXTENSION_BASE) {
-            status = Fail(frame, node, "Unknown function or script.");
+            if (!Extension_CallFunction(node.index - FUNCTION_EXTENSION_BASE, argc, args, result))
+                status = Fail(frame, node, "Unknown function or script.");
         } else if (node.index >= FUNCTION_SCRIPT_BASE) {
             Code_ErrorFlag = false;
             int32_t callerCount = ScriptArgumentCount;

@@ -346,7 +346,7 @@ private:
                 return Fail(in.pc, "script %d does not exist", function - FUNCTION_SCRIPT_BASE);
             if (argc > SCRIPT_ARGUMENT_SLOTS)
                 return Fail(in.pc, "a script is called with %d arguments (at most %d)", argc, SCRIPT_ARGUMENT_SLOTS);
-        } else {
+        } else if (function < FUNCTION_EXTENSION_BASE) {
             return Fail(in.pc, "function %d does not exist", function);
         }
         if (size_t(argc) > m_stack.size())

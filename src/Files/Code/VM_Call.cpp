@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Frame.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/ScriptArguments.h"
@@ -21,14 +22,16 @@ void FreeArguments(ScriptValue* args, int32_t count) {
     for (int32_t i = 0; i < count; ++i) ScriptValue_Free(args[i]);
 }
 
-uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
+// Calls call(args, result) with the stack's argc items as arguments, then replaces them by the
+// result.
+template <class Call>
+uint8_t* CallWithStackArguments(int32_t argc, uint8_t* top, VMRunState* state, Call call) {
     ScriptValue inlineArgs[kInlineArguments];
     ScriptValue* args = inlineArgs;
     if (argc > kInlineArguments) args = static_cast<ScriptValue*>(MEM_ALLOC(sizeof(ScriptValue) * size_t(argc), false));
     std::memcpy(static_cast<void*>(args), top, sizeof(ScriptValue) * size_t(argc));
-    if (VM_Trace) DebugConsole->Output("func call = %s\n", BuiltinFunctions.entries[index].name);
     ScriptValue result{};
-    Function_Call(index, result, state->self, state->other, argc, args);
+    call(args, result);
     FreeArguments(args, argc);
     if (args != inlineArgs) MemoryManager::Free(args);
     top += int32_t(sizeof(ScriptValue)) * (argc - 1);
@@ -39,6 +42,19 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* stat
         state->pc = state->codeSize;
     }
     return top;
+}
+
+uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
+    if (VM_Trace) DebugConsole->Output("func call = %s\n", BuiltinFunctions.entries[index].name);
+    return CallWithStackArguments(argc, top, state, [&](ScriptValue* args, ScriptValue& result) {
+        Function_Call(index, result, state->self, state->other, argc, args);
+    });
+}
+
+uint8_t* CallExtension(int32_t id, int32_t argc, uint8_t* top, VMRunState* state) {
+    return CallWithStackArguments(argc, top, state, [&](ScriptValue* args, ScriptValue& result) {
+        Extension_CallFunction(id, argc, args, result);
+    });
 }
 
 }  // namespace
@@ -91,7 +107,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState*
     }
     if (function >= FUNCTION_SCRIPT_BASE && function < FUNCTION_EXTENSION_BASE)
         return VM_CallScript(function - FUNCTION_SCRIPT_BASE, argc, top, state);
-    // Extension functions are bound only when packages define them; none can be called yet.
+    if (function >= FUNCTION_EXTENSION_BASE) return CallExtension(function - FUNCTION_EXTENSION_BASE, argc, top, state);
     VMError(state, "DoCall :: Execution Engine - unknown function %d", function);
     return top;
 }

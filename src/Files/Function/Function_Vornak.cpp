@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Value.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Zorvex_Services.h"
 
@@ -36,6 +37,7 @@ void RegisterTwice(const char* name, const char* vornakName, BuiltinFunction fun
 }  // namespace
 
 void InitVornakFunctions() {
+    Platform_InitHook();
     RegisterTwice("device_mouse_check_button", "Vornak_MouseCheckButton", F_DeviceMouseCheckButton, 2);
     RegisterTwice("device_mouse_check_button_pressed", "Vornak_MouseCheckButtonPressed",
                   F_DeviceMouseCheckButtonPressed, 2);

@@ -6,6 +6,7 @@
 #include "Files/Base/UTF8.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Joystick.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Host/Window/HostWindow.h"
 #include "Zorvex.h"
 #include "Zorvex_Services.h"

@@ -2,6 +2,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Verify.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -59,6 +60,8 @@ void ReadRooms(const GameChunk& chunk) { Room_Load(chunk.payload, chunk.size); }
 
 void ReadOptions(const GameChunk& chunk) { Option_Load(chunk.payload, chunk.size); }
 
+void ReadExtensions(const GameChunk& chunk) { Extension_Load(chunk.payload, chunk.size); }
+
 void ReadScripts(const GameChunk& chunk) { Script_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
 void ReadSprites(const GameChunk& chunk) { Sprite_Load(chunk.payload, chunk.size); }
@@ -99,7 +102,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("GEN7"), ChunkAction::Read, ReadOldHeader},
     {ChunkTag("GENL"), ChunkAction::Read, ReadOldHeader},
     {ChunkTag("OPTN"), ChunkAction::Read, ReadOptions},
-    {ChunkTag("EXTN"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("EXTN"), ChunkAction::Read, ReadExtensions},
     {ChunkTag("SOND"), ChunkAction::Read, ReadSounds},
     {ChunkTag("AUDO"), ChunkAction::Read, ReadAudioFiles},
     {ChunkTag("SPRT"), ChunkAction::Read, ReadSprites},

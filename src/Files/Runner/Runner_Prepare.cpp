@@ -2,6 +2,7 @@
 // that fails shows its message and the game does not start.
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Constant.h"
+#include "Files/Extension/Extension_Main.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner.h"

@@ -4,6 +4,7 @@
 #include "Files/Base/IniFile.h"
 #include "Files/Base/VCL.h"
 #include "Files/Debug/Dialog.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Runner/DebugInfo.h"
@@ -70,6 +71,7 @@ bool RunnerLoadGame() {
     if (File_Exists(ini.c_str())) {
         delete file.optionsIni;
         file.optionsIni = IniFile::Open(ini.c_str(), true);
+        IO_ReadVirtualKeysIni(file.optionsIni);
         ReadOptionsIni(file.optionsIni);
     } else {
         DebugConsole->Output("!!!!No INI File %s\n", ini.c_str());

@@ -6,10 +6,10 @@
 
 #include "Files/Base/VCL.h"
 #include "Files/IO/LoadSave.h"
+#include "Files/Platform/Platform_MachineId.h"
 #include "Files/Support/DS_Json.h"
 #include "Files/Support/Support_Base64.h"
 #include "Files/Support/Support_SHA1.h"
-#include "Host/System/HostSystem.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -38,7 +38,12 @@ char* SecureMap_HeaderFor(const char* machineId) {
     return header;
 }
 
-char* SecureMap_Header() { return SecureMap_HeaderFor(HostSystem::MachineId().c_str()); }
+char* SecureMap_Header() {
+    char* machineId = Platform_GetMachineId();
+    char* header = SecureMap_HeaderFor(machineId);
+    MemoryManager::Free(machineId);
+    return header;
+}
 
 bool SecureMap_CheckHeader(const uint8_t* bytes) {
     char* header = SecureMap_Header();

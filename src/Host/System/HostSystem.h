@@ -83,4 +83,11 @@ bool OpenUrl(const std::string& url);
 // space removed), else "NOT SUPPORTED".
 std::string MachineId();
 
+// A shared library loaded with every symbol bound now and kept to itself; null when it cannot be
+// loaded. A path without '/' is searched for as the dynamic loader searches.
+void* OpenLibrary(const std::string& path);
+// The address of an exported symbol, or null.
+void* LibrarySymbol(void* library, const char* name);
+void CloseLibrary(void* library);
+
 }  // namespace HostSystem

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Files/Base/Common.h"
+#include "Files/Base/VCL.h"
 #include "Files/IO/IO_Input.h"
 #include "Zorvex.h"
 
@@ -99,6 +100,29 @@ TEST_F(InputRecording, BadFramesPlayCleanly) {
     EXPECT_EQ(InputStep.mouseButton[0], 0u);
     IO_UpdateStep();  // the short frame is not applied
     EXPECT_TRUE(IO_CheckKey(kA));
+}
+
+struct TextConsole : tagIConsole {
+    void OutputV(const char* format, va_list args) override { text += FormatText(format, args); }
+    std::string text;
+};
+
+TEST_F(InputRecording, AFailedWriteIsReportedOnceAndStopsRecording) {
+    std::string full = "/dev/full";  // opens, but takes no byte
+    TextConsole console;
+    tagIConsole* saved = DebugConsole;
+    DebugConsole = &console;
+    Switches.record = true;
+    Switches.recordFile = full.data();
+    IO_Init();
+    IO_UpdateStep();
+    IO_OnKeyDown(kA, 0, 0);
+    IO_UpdateStep();
+    IO_UpdateStep();
+    DebugConsole = saved;
+    EXPECT_EQ(console.text, "Input recording stopped: the file \"/dev/full\" could not be written\n");
+    EXPECT_FALSE(Switches.record);
+    EXPECT_TRUE(IO_CheckKey(kA));  // the game's input goes on
 }
 
 }  // namespace

@@ -43,9 +43,8 @@ TEST_F(GameFileTest, ChunksAreVisitedInFileOrderAndUnreadKindsAreKeptAside) {
     EXPECT_LT(files, pages);
     EXPECT_LT(pages, rooms);
     EXPECT_NE(console.find("Process Chunk: OBJT   0\n"), std::string::npos);
-    ASSERT_EQ(g_GameFile.unreadChunks.Count(), 2);
+    ASSERT_EQ(g_GameFile.unreadChunks.Count(), 1);
     EXPECT_EQ(g_GameFile.unreadChunks[0].tag, ChunkTag("SHDR"));
-    EXPECT_EQ(g_GameFile.unreadChunks[1].tag, ChunkTag("EXTN"));
     EXPECT_NE(g_GameFile.texturePageTable, nullptr);
 }
 

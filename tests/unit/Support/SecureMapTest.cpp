@@ -131,6 +131,11 @@ TEST_F(SecureMapTest, FilesLoadOnlyOnTheMachineThatWroteThem) {
     EXPECT_EQ(header.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(header, Taken(SecureMap_Header()));
     EXPECT_NE(header, Header("another machine"));
+    // The machine's part is the system's machine identity.
+    std::string machine = Read("/etc/machine-id");
+    if (machine.empty()) machine = Read("/var/lib/dbus/machine-id");
+    machine = machine.substr(0, machine.find_last_not_of(" \t\r\n") + 1);
+    EXPECT_EQ(header, Header(machine.empty() ? "NOT SUPPORTED" : machine.c_str()));
 
     int32_t handle = Json_ReadMap(R"({"coins": 120, "name": "zx", "bag": [1, 2]})", -1);
     SecureMap_Save(handle, "progress.sav");

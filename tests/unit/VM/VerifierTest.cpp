@@ -38,7 +38,7 @@ const Forged kForged[] = {
     {"built-in with the wrong count", "push.e 1\nconv.i.v\npush.e 2\nconv.i.v\ncall.i show_debug_message 2", 16,
      "takes 1 arguments, not 2"},
     {"function that does not exist", ".word 0xDA020000\n.word 99999", 0, "function 99999 does not exist"},
-    {"extension function", ".word 0xDA020000\n.word 500000", 0, "function 500000 does not exist"},
+    {"negative function", ".word 0xDA020000\n.word 0xFFFFFFFF", 0, "function -1 does not exist"},
     {"script that does not exist", ".word 0xDA020000\n.word 100050", 0, "script 50 does not exist"},
     {"variable that does not exist", ".word 0xC005FFFF\n.word 0xBFFFFFF0\npopz.v", 0, "does not exist"},
     {"string that does not exist", ".word 0xC0060000\n.word 999999\npopz.s", 0, "string 999999 does not exist"},

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/Graphics_API.h"
 #include "Files/IO/IO_Input.h"
+#include "Files/IO/IO_VirtualKeys.h"
 #include "Host/Window/HostWindow.h"
 #include "Host/Window/sdl/SdlWindows.h"
 #include "Win32/MainWindow.h"
@@ -164,6 +166,43 @@ TEST_F(MainWindowInput, MouseButtonsMovesAndWheel) {
     EXPECT_EQ(IO_GetMouseButton(0), 0);
     EXPECT_TRUE(IO_WheelDown(0));
     EXPECT_FALSE(IO_WheelUp(0));
+}
+
+// The main loop's order: the messages of the last frame, the pointer snapshot, then the step.
+TEST_F(MainWindowInput, TheLeftButtonHoldsAVirtualKey) {
+    const SGraphicsDevice device = g_GraphicsDevice;
+    g_GraphicsDevice.backBufferWidth = 320;
+    g_GraphicsDevice.backBufferHeight = 240;
+    g_GraphicsDevice.keepAspectRatio = false;
+    SVirtualKey* key = IO_FindFreeVirtualKey();
+    key->x = key->y = 100;
+    key->right = key->bottom = 150;
+    key->width = key->height = 50;
+    key->key = 'V';
+    key->flags = kVirtualKeyActive;
+    auto frame = [] {
+        PumpMessages();
+        IO_SnapshotPointerEvents();
+        IO_UpdateStep();
+        return std::string(IO_CheckKeyPressed('V') ? "p" : "") + (IO_CheckKey('V') ? "d" : "") +
+               (IO_CheckKeyReleased('V') ? "r" : "");
+    };
+    Mouse(SDL_MOUSEMOTION, 149, 100);
+    Mouse(SDL_MOUSEBUTTONDOWN, 149, 100, SDL_BUTTON_LEFT);
+    EXPECT_EQ(frame(), "p");
+    EXPECT_EQ(frame(), "d");
+    // A move reaches the pointer record at the step's poll, so the frame after it sees it.
+    Mouse(SDL_MOUSEMOTION, 150, 100);  // the right edge is outside
+    EXPECT_EQ(frame(), "d");
+    EXPECT_EQ(frame(), "r");
+    Mouse(SDL_MOUSEMOTION, 120, 120);
+    EXPECT_EQ(frame(), "");
+    EXPECT_EQ(frame(), "p");
+    Mouse(SDL_MOUSEBUTTONUP, 120, 120, SDL_BUTTON_LEFT);
+    EXPECT_EQ(frame(), "r");
+    EXPECT_EQ(frame(), "");
+    IO_DeleteAllVirtualKeys();
+    g_GraphicsDevice = device;
 }
 
 // The graphics layer's view of the window: its client size, and a caption that only a forced

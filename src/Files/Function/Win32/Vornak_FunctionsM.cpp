@@ -10,6 +10,7 @@
 #include "Files/Support/Win32/Support_ShellM.h"
 #include "Host/System/HostSystem.h"
 #include "Platform/MemoryManager.h"
+#include "Zorvex_Services.h"
 
 namespace {
 
@@ -86,5 +87,7 @@ double Platform_GetDpiX() { return 96; }
 double Platform_GetDpiY() { return 96; }
 
 bool Platform_IsNetworkConnected() { return HostSystem::NetworkConnected(); }
+
+void Platform_InitHook() { AchievementCache_SetEnabled(false); }
 
 void Platform_PowerSaveEnable(bool) {}

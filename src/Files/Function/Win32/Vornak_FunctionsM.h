@@ -1,6 +1,9 @@
 #pragma once
 // The platform's answers to the device and service built-ins: one small function per service.
 
+// At the registration of the device and service built-ins: no achievement service is reached
+// on this platform, so the achievement cache is switched off.
+void Platform_InitHook();
 // Opens an address with the desktop's handler (http, https and mailto only); always 0.
 double Platform_OpenURL(const char* url);
 // The system's version as major × 65,536 + minor; -1 when it cannot be read.

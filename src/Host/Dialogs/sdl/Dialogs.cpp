@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,10 +17,12 @@ namespace {
 
 enum ButtonId : int { kNo = 0, kYes = 1, kCopy = 2, kClear = 3 };
 
+// A dialog opened without waiting: its scripted answer, or the form it is shown in.
 struct Modeless {
     Request request;
     std::function<void(const Answer&)> answered;
     std::optional<Answer> scripted;
+    std::unique_ptr<Form> form;
 };
 std::deque<Modeless> g_open;
 
@@ -112,16 +115,33 @@ Answer Run(const Request& request) {
 }
 
 void Open(const Request& request, std::function<void(const Answer&)> answered) {
-    Modeless dialog{request, std::move(answered), std::nullopt};
+    Modeless dialog{request, std::move(answered), std::nullopt, nullptr};
     if (Scripted()) dialog.scripted = Run(request);
     g_open.push_back(std::move(dialog));
 }
 
+namespace {
+
+// The answer of an open dialog, if it has one yet. The first dialog is shown in a form that
+// stays open across pumps; where no form can be shown it is run to its end at once.
+std::optional<Answer> Poll(Modeless& dialog) {
+    if (dialog.scripted) return dialog.scripted;
+    if (!dialog.form) {
+        dialog.form = Form::Open(dialog.request);
+        if (!dialog.form) return Run(dialog.request);
+    }
+    return dialog.form->Serve();
+}
+
+}  // namespace
+
 void Pump() {
     while (!g_open.empty()) {
-        Modeless dialog = std::move(g_open.front());
+        std::optional<Answer> answer = Poll(g_open.front());
+        if (!answer) return;  // still open: the game goes on meanwhile
+        std::function<void(const Answer&)> answered = std::move(g_open.front().answered);
         g_open.pop_front();
-        dialog.answered(dialog.scripted ? *dialog.scripted : Run(dialog.request));
+        answered(*answer);
     }
 }
 
