@@ -1,7 +1,6 @@
 // Steam's start-up, frame service and shutdown, with the overlay and screenshot holders.
 #include "Files/Steam/steam_init.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "Files/Base/Common.h"
 #include "Files/Base/VCL.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Steam/steam_holders.h"
