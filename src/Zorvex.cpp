@@ -5,6 +5,8 @@
 
 #include "Files/Code/Code_Error.h"
 #include "Files/Debug/Dialog_Async.h"
+#include "Files/Function/Function_File.h"
+#include "Files/IO/Http_Client.h"
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Code/VM.h"
@@ -257,14 +259,14 @@ void StopGame() {
 
 void ShutdownRunner() {
     static constexpr void (*kFinalisers[])() = {
-        Dialog_FreeAll,     Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
+        Dialog_FreeAll,     Http_AbortAll,       Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
         Constant_Free,      Function_FreeAll,    Arguments_Free,          Code_Phase4_Free,
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
         PersistentInstances_Free, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,
         Particle_Shutdown,  Sprite_Shutdown,     Sprite_Free,             TempDirectory_Remove,
         VertexFormat_FreeAll, GraphicsAPI_Finish, Background_Free,        GR_Texture_Free_All,
         Script_Shutdown,    Variable_Free,       Font_Free,               GR_Text_Free_Default_Font,
-        Library_FreeInitCode, File_CloseAll,     TimeLine_Free,           FreeGameData,
+        Library_FreeInitCode, Ini_CloseAtExit,  File_CloseAll,     TimeLine_Free,           FreeGameData,
         Sound_Free,         Profiler_Free,       GR_D3D_Shutdown,
     };
     for (auto* finaliser : kFinalisers) finaliser();

@@ -35,7 +35,6 @@ void Debugger_StopKeepAlive() {}
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
 void InitActionFunctions() {}
-void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
@@ -52,7 +51,6 @@ void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
 void VertexFormat_FreeAll() {}
-void File_CloseAll() {}
 
 
 // ---- Around the frame and the step ----
@@ -69,6 +67,5 @@ void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}
-void Http_ReapThreads() {}
 void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }

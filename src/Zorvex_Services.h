@@ -38,7 +38,6 @@ void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
-void InitFileFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
 void InitParticleFunctions();
@@ -69,7 +68,6 @@ void Particle_Shutdown();
 void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
-void File_CloseAll();
 
 void VM_Free();
 
@@ -103,7 +101,6 @@ void ParticleSystem_UpdateAll();
 void IAP_ProcessEvents();
 void Push_ProcessEvents();
 void ScriptCallQueue_Process();
-void Http_ReapThreads();
 
 // ---- What the global built-in variables read of other subsystems ----
 // The device variables (os_type, os_device, os_version, os_browser, browser_width and height).

@@ -3,6 +3,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/Function/Function_Buffer.h"
 #include "Files/Function/Function_DS.h"
+#include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Steam.h"

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "Files/IO/Http_Client.h"
 #include "Files/IO/Http_Request.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
