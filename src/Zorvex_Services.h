@@ -45,17 +45,12 @@ void InitMiscFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
-void InitVertexFunctions();
-void InitNetworkFunctions();
-void InitShaderFunctions();
-void InitVertexFormatFunctions();
 void InitPushFunctions();
 void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
-void Network_Shutdown();
 void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
@@ -65,7 +60,6 @@ void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
 void Particle_Shutdown();
-void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
 
@@ -95,7 +89,6 @@ void GameSave_ToBuffer(int32_t buffer);
 void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
 void Platform_Update();
-void Network_Update();
 void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
@@ -27,8 +28,10 @@ const std::vector<GroupBounds> kGroups = {
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
-    {"buffer_create", "buffer_set_surface"},  // Buffers.. (the vertex builder not yet)
-    {"steam_activate_overlay", "steam_download_friends_scores"},  // Shaders.. (Steam so far)
+    {"buffer_create", "vertex_freeze"},  // Buffers..
+    {"network_create_socket", "network_set_timeout"},  // Networking..
+    {"shader_set", "vertex_format_end"},  // Shaders.. (shaders and vertex formats so far)
+    {"steam_activate_overlay", "steam_download_friends_scores"},  // Shaders.. (then Steam)
     {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
 };
 
@@ -86,6 +89,22 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
     ExpectInOrder({"background_save", "sound_name", "sound_delete", "font_name", "script_name", "path_shift",
                    "timeline_name", "timeline_max_moment", "object_name", "object_event_add", "room_name",
                    "room_tile_clear", "asset_get_index"});
+}
+
+TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
+    const std::vector<std::pair<const char*, int32_t>> rows = {
+        {"network_create_socket", 1}, {"network_create_server", 3},  {"network_connect", 3},
+        {"network_connect_raw", 3},   {"network_send_packet", 3},    {"network_send_raw", 3},
+        {"network_send_broadcast", 4}, {"network_send_udp", 5},      {"network_resolve", 1},
+        {"network_receive_packet", 3}, {"network_destroy", 1},       {"network_set_timeout", 3}};
+    int32_t first = -1;
+    ASSERT_TRUE(Function_Find(rows.front().first, &first));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int32_t index = -1;
+        ASSERT_TRUE(Function_Find(rows[i].first, &index)) << rows[i].first;
+        EXPECT_EQ(index, first + int32_t(i)) << rows[i].first;
+        EXPECT_EQ(Function_GetArgCount(index), rows[i].second) << rows[i].first;
+    }
 }
 
 TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
