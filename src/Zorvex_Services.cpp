@@ -29,19 +29,16 @@ void Debugger_StopKeepAlive() {}
 // ---- Built-in registration groups ----
 void InitActionFunctions() {}
 void Init3DFunctions() {}
-void InitSteamFunctions() {}
 void InitPushFunctions() {}
 
 // ---- Finalisers ----
 void Platform_Shutdown() {}
-void Steam_Shutdown() {}
 void Code_Variable_Free() {}
 
 
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
 void Platform_Update() {}
-void Steam_Update() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}

@@ -38,14 +38,12 @@ void Init3DFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
 void InitGamepadFunctions();
-void InitSteamFunctions();
 void InitPushFunctions();
 void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
-void Steam_Shutdown();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void Room_FreeAll();
@@ -72,7 +70,6 @@ int32_t Object_GetParentIndex(int32_t index);
 void Sound_Tick();
 void Debugger_Poll();
 void Platform_Update();
-void Steam_Update();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
 void Push_ProcessEvents();

@@ -10,6 +10,7 @@
 #include "Files/Function/Function_Physics.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Shader.h"
+#include "Files/Function/Function_Steam.h"
 #include "Files/Function/Function_Vertex.h"
 #include "Files/Run/Run_Score.h"
 #include "Zorvex_Services.h"

@@ -17,6 +17,7 @@
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_SaveGame.h"
+#include "Files/Steam/steam_init.h"
 #include "Win32/MainWindow.h"
 #include "Zorvex_Services.h"
 

@@ -33,6 +33,7 @@ const std::vector<GroupBounds> kGroups = {
     {"buffer_create", "vertex_freeze"},  // Buffers..
     {"network_create_socket", "network_set_timeout"},  // Networking..
     {"shader_set", "vertex_format_end"},  // Shaders.. (shaders and vertex formats so far)
+    {"steam_activate_overlay", "steam_download_friends_scores"},  // Shaders.. (then Steam)
     {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
 };
 
