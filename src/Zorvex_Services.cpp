@@ -26,8 +26,6 @@ void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
 void Physics_InstallAssertHandler() {}
-void Platform_SignalPause() {}
-void AchievementCache_SetEnabled(bool) {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
@@ -44,10 +42,8 @@ void InitNetworkFunctions() {}
 void InitShaderFunctions() {}
 void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
-void InitPushFunctions() {}
 
 // ---- Finalisers ----
-void Platform_Shutdown() {}
 void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
@@ -65,13 +61,9 @@ void GameSave_ToFile(const char*) {}
 void GameSave_ToBuffer(int32_t) {}
 void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
-void Platform_Update() {}
 void Network_Update() {}
 void Steam_Update() {}
 void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
-void Push_ProcessEvents() {}
-void ScriptCallQueue_Process() {}
 void Http_ReapThreads() {}
-void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }

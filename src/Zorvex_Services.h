@@ -25,9 +25,6 @@ void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
 void Physics_InstallAssertHandler();
-void Platform_SignalPause();
-// Whether the achievement cache reaches the achievement service.
-void AchievementCache_SetEnabled(bool enabled);
 bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
@@ -51,12 +48,10 @@ void InitNetworkFunctions();
 void InitShaderFunctions();
 void InitVertexFormatFunctions();
 void InitSteamFunctions();
-void InitPushFunctions();
 void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
-void Platform_Shutdown();
 void Network_Shutdown();
 void Steam_Shutdown();
 void HighScore_Save();
@@ -98,19 +93,14 @@ void GameSave_ToFile(const char* name);
 void GameSave_ToBuffer(int32_t buffer);
 void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
-void Platform_Update();
 void Network_Update();
 void Steam_Update();
 void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
-void Push_ProcessEvents();
-void ScriptCallQueue_Process();
 void Http_ReapThreads();
 
 // ---- What the global built-in variables read of other subsystems ----
-// The device variables (os_type, os_device, os_version, os_browser, browser_width and height).
-void InitVornakVariables();
 // The platform's OS type as the os_type constants number it (6: Linux).
 int32_t Platform_GetOSType();
 

@@ -4,6 +4,7 @@
 #include "Files/Function/Function_Buffer.h"
 #include "Files/Function/Function_DS.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Push.h"
 #include "Files/Function/Function_Resource.h"
 #include "Zorvex_Services.h"
 

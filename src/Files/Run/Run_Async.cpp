@@ -7,6 +7,8 @@
 #include "Files/Run/Run_Global.h"
 #include "Files/Support/DS_Handles.h"
 #include "Files/Support/DS_Map.h"
+#include "Files/Function/Function_Push.h"
+#include "Files/Function/Vornak_ScriptCallQueue.h"
 #include "Zorvex_Services.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
 #include "Win32/MainWindow.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Zorvex_Services.h"
 
 namespace {

@@ -27,7 +27,8 @@ const std::vector<GroupBounds> kGroups = {
     {"sound_play", "audio_get_listener_count"},  // Sound..
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
     {"buffer_create", "buffer_set_surface"},  // Buffers.. (the vertex builder not yet)
-    {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
+    {"push_local_notification", "push_cancel_local_notification"},  // Shaders.. (the push built-ins so far)
+    {"Vornak_AddVirtualKey", "win8_livetile_notification_end"},  // Vornak.. (all but the store)
 };
 
 class RegistrationOrder : public ::testing::Test {
