@@ -5,6 +5,8 @@
 
 #include "Files/Code/Code_Error.h"
 #include "Files/Debug/Dialog_Async.h"
+#include "Files/Function/Function_File.h"
+#include "Files/IO/Http_Client.h"
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Code/VM.h"
@@ -17,6 +19,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Motion/Motion_Grid.h"
+#include "Files/Networking/Networking_Manager.h"
 #include "Files/Option/Option.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Option/OptionsIni.h"
@@ -38,6 +41,8 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Files/Graphics_API/Graphics_API.h"
+#include "Files/Graphics_API/Graphics_VertexFormat.h"
+#include "Files/Buffer/VertexBuffer.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Global.h"
@@ -256,14 +261,14 @@ void StopGame() {
 
 void ShutdownRunner() {
     static constexpr void (*kFinalisers[])() = {
-        Dialog_FreeAll,     Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
+        Dialog_FreeAll,     Http_AbortAll,       Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
         Constant_Free,      Function_FreeAll,    Arguments_Free,          Code_Phase4_Free,
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
         PersistentInstances_Free, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,
         Particle_Shutdown,  Sprite_Shutdown,     Sprite_Free,             TempDirectory_Remove,
-        VertexFormat_FreeAll, GraphicsAPI_Finish, Background_Free,        GR_Texture_Free_All,
+        VertexBuffer_FreeAll, VertexFormat_FreeAll, GraphicsAPI_Finish, Background_Free,        GR_Texture_Free_All,
         Script_Shutdown,    Variable_Free,       Font_Free,               GR_Text_Free_Default_Font,
-        Library_FreeInitCode, File_CloseAll,     TimeLine_Free,           FreeGameData,
+        Library_FreeInitCode, Ini_CloseAtExit,  File_CloseAll,     TimeLine_Free,           FreeGameData,
         Sound_Free,         Profiler_Free,       GR_D3D_Shutdown,
     };
     for (auto* finaliser : kFinalisers) finaliser();

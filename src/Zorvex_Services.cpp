@@ -33,24 +33,16 @@ void Debugger_StopKeepAlive() {}
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
 void InitActionFunctions() {}
-void InitFileFunctions() {}
 void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
-void InitVertexFunctions() {}
-void InitNetworkFunctions() {}
-void InitShaderFunctions() {}
-void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 
 // ---- Finalisers ----
-void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
 void Particle_Shutdown() {}
-void VertexFormat_FreeAll() {}
-void File_CloseAll() {}
 
 
 // ---- Around the frame and the step ----
@@ -61,9 +53,7 @@ void GameSave_ToFile(const char*) {}
 void GameSave_ToBuffer(int32_t) {}
 void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
-void Network_Update() {}
 void Steam_Update() {}
 void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
-void Http_ReapThreads() {}
 int32_t Platform_GetOSType() { return 6; }

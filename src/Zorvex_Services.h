@@ -35,7 +35,6 @@ void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
-void InitFileFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
 void InitParticleFunctions();
@@ -43,16 +42,11 @@ void InitMiscFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
-void InitVertexFunctions();
-void InitNetworkFunctions();
-void InitShaderFunctions();
-void InitVertexFormatFunctions();
 void InitSteamFunctions();
 void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
-void Network_Shutdown();
 void Steam_Shutdown();
 void HighScore_Save();
 void Code_Phase4_Free();
@@ -63,10 +57,8 @@ void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
 void Particle_Shutdown();
-void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
-void File_CloseAll();
 
 void VM_Free();
 
@@ -93,12 +85,10 @@ void GameSave_ToFile(const char* name);
 void GameSave_ToBuffer(int32_t buffer);
 void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
-void Network_Update();
 void Steam_Update();
 void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
-void Http_ReapThreads();
 
 // ---- What the global built-in variables read of other subsystems ----
 // The platform's OS type as the os_type constants number it (6: Linux).

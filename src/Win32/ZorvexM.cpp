@@ -24,7 +24,6 @@
 #include "Zorvex.h"
 
 char CommandLineBuffer[kCommandLineBufferSize];
-SCommandLineArgs CommandLineArgs;
 uint8_t RestartFlag;
 
 namespace {
@@ -81,11 +80,6 @@ void FreeRestartRequest() {
 }
 
 }  // namespace
-
-void CommandLineArgs_Clear() {
-    for (int i = 0; i < CommandLineArgs.count; ++i) MemoryManager::Free(CommandLineArgs.args[i]);
-    CommandLineArgs.count = 0;
-}
 
 void CommandLine_FromArgs(int argc, char** argv) {
     size_t length = 0;

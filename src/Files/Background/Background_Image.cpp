@@ -9,8 +9,7 @@
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_TPE.h"
 #include "Files/Graphics/Graphics_Texture.h"
-#include "Files/Graphics/JPEG_Main.h"
-#include "Files/Graphics/PNG_Main.h"
+#include "Files/Graphics/Image_Decode.h"
 #include "Files/Graphics/PNG_Write.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/IO/LoadSave.h"
@@ -83,22 +82,8 @@ void CBackground::CreateGradient(int w, int h, int32_t colour1, int32_t colour2,
 
 bool CBackground::LoadFromData(const char* name, const void* data, size_t size, bool removeBack, bool isSmooth,
                                bool isPreload, int choice) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
     int w = 0, h = 0;
-    std::vector<uint32_t> pixels;
-    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-        uint32_t* decoded = JPEG_Decode(data, size, &w, &h);
-        if (decoded) pixels.assign(decoded, decoded + size_t(w) * size_t(h));
-        MemoryManager::Free(decoded);
-    } else if (size >= 4 && std::memcmp(bytes, "GIF8", 4) == 0) {
-        uint32_t* decoded = GIF_Decode(data, size, &w, &h);
-        if (decoded) pixels.assign(decoded, decoded + size_t(w) * size_t(h));
-        MemoryManager::Free(decoded);
-    } else if (size >= 4 && std::memcmp(bytes, "\x89PNG", 4) == 0) {
-        const uint32_t* decoded = PNG_Decode(data, size, &w, &h, false);
-        if (decoded) pixels.assign(decoded, decoded + size_t(w) * size_t(h));
-        PNG_FreeReader();
-    }
+    std::vector<uint32_t> pixels = Image_Decode(data, size, &w, &h);
     std::unique_ptr<BitmapLoader> loader(pixels.empty() ? nullptr : BitmapLoader::CreateFromPixels(pixels.data(), w, h));
     std::unique_ptr<IBitmap> image(loader ? loader->GetImage(0) : nullptr);
     if (!image) {

@@ -1,6 +1,7 @@
 #include "Files/Background/Background_Main.h"
 
 #include "Files/Base/LittleEndian.h"
+#include "Files/IO/Http_Client.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Runner/GameFile.h"
 
@@ -59,6 +60,11 @@ bool FileExists(const char* path) {
 int32_t Background_AddEmpty() { return Backgrounds.Append(new CBackground(), kNewBackground); }
 
 int32_t Background_Add(const char* path, bool removeBack, bool smooth, bool preload) {
+    if (Http_IsWebAddress(path)) {
+        int32_t index = Background_AddEmpty();
+        Background_RequestImage(index, path, removeBack, smooth, preload);
+        return index;
+    }
     if (!FileExists(path)) return -1;
     int32_t index = Background_AddEmpty();
     Backgrounds.items[index]->LoadFromFile(path, removeBack, smooth, preload, removeBack ? 0 : 1);
@@ -68,6 +74,10 @@ int32_t Background_Add(const char* path, bool removeBack, bool smooth, bool prel
 bool Background_Replace(int32_t index, const char* path, bool removeBack, bool smooth, bool preload) {
     if (index < 0 || index >= Backgrounds.count) return false;
     if (!Backgrounds.items[index]) Backgrounds.items[index] = new CBackground();
+    if (Http_IsWebAddress(path)) {
+        Background_RequestImage(index, path, removeBack, smooth, preload);
+        return false;
+    }
     if (!FileExists(path)) return false;
     return Backgrounds.items[index]->LoadFromFile(path, removeBack, smooth, preload, removeBack ? 0 : 1);
 }

@@ -25,11 +25,15 @@ int32_t Background_Find(const char* name);
 // Appends an empty background named "__newbackground" followed by its index; returns the index.
 int32_t Background_AddEmpty();
 // A new background from an image file (save area first, then the game's folder); its index, or
-// -1 when the file exists in neither.
+// -1 when the file exists in neither. A web address gives a new empty background at once,
+// filled when the image arrives (the image-loaded event follows).
 int32_t Background_Add(const char* path, bool removeBack, bool smooth, bool preload);
 // Loads the file into the background at index (an empty slot gets a new background); false for
-// an index outside the list or a missing file.
+// an index outside the list or a missing file. A web address starts the fetch and gives false.
 bool Background_Replace(int32_t index, const char* path, bool removeBack, bool smooth, bool preload);
+// Fetches the image at the web address for the background at index; the image-loaded event
+// reports it, and the image fills the background when it decodes.
+void Background_RequestImage(int32_t index, const char* url, bool removeBack, bool smooth, bool preload);
 bool Background_Delete(int32_t index);
 // Appends a copy whose pixels are a bitmap of its own; the new index, or -1.
 int32_t Background_Duplicate(int32_t index);

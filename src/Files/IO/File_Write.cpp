@@ -42,27 +42,50 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 }  // namespace
 
-bool File_WriteWhole(const char* path, const void* data, size_t size) {
-    if (!path || !*path || (size > 0 && !data)) return false;
-    std::string target = path;
-    size_t slash = target.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) return false;
-    std::string temporary = folder + "." + name + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-
+FileWriteInPlace::FileWriteInPlace(const char* path) : m_path(path ? path : "") {
+    size_t slash = m_path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : m_path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
+    if (name.empty()) return;
+    m_temporary = folder + "." + name + ".XXXXXX";
+    m_fd = mkstemp(m_temporary.data());
+    if (m_fd < 0) return;
     // The new file keeps the old one's permissions, or gets those a plain create would give.
     struct stat old;
-    mode_t mode = stat(path, &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), path) == 0;
-    if (!ok) {
-        int error = errno;  // kept for the caller's report
-        unlink(temporary.c_str());
-        errno = error;
-    }
+    mode_t mode = stat(m_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+    m_ok = fchmod(m_fd, mode) == 0;
+}
+
+FileWriteInPlace::~FileWriteInPlace() { Discard(); }
+
+bool FileWriteInPlace::Write(const void* data, size_t size) {
+    m_ok = m_ok && (size == 0 || data) && WriteAll(m_fd, data, size);
+    return m_ok;
+}
+
+bool FileWriteInPlace::Commit() {
+    if (m_fd < 0) return false;
+    bool ok = m_ok && fsync(m_fd) == 0;
+    ok = close(m_fd) == 0 && ok;
+    m_fd = -1;
+    ok = ok && rename(m_temporary.c_str(), m_path.c_str()) == 0;
+    if (ok) m_temporary.clear();
+    m_ok = false;
+    Discard();
     return ok;
+}
+
+void FileWriteInPlace::Discard() {
+    int error = errno;  // kept for the caller's report
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty()) unlink(m_temporary.c_str());
+    m_temporary.clear();
+    errno = error;
+}
+
+bool File_WriteWhole(const char* path, const void* data, size_t size) {
+    if (!path || !*path || (size > 0 && !data)) return false;
+    FileWriteInPlace file(path);
+    return file.Write(data, size) && file.Commit();
 }

@@ -27,6 +27,12 @@ bool LoadSave_BundleFileExists(const char* path);
 bool LoadSave_SaveFileExists(const char* path);
 // In the save area or the game's folder: where a stream's file is read from.
 bool LoadSave_FileExists(const char* path);
+// Where an existing file is read from: its save-area path when the file is there, else its
+// game-folder path when it is there; otherwise the save-area path (orSave) or empty.
+std::string LoadSave_ResolveExisting(const char* path, bool orSave);
+// The save-area path a file is written at, its folders created. With keep, a file found only in
+// the game's folder is first copied there so its content carries on. Empty when refused.
+std::string LoadSave_ResolveWritable(const char* path, bool keep);
 // Writes the whole file into the save area, creating its folders first. The old file is
 // replaced only once the new one is complete; false when anything failed.
 bool LoadSave_WriteSaveFile(const char* path, const void* data, int size);

@@ -73,6 +73,28 @@ bool LoadSave_SaveFileExists(const char* path) { return CanRead(LoadSave_Resolve
 
 bool LoadSave_FileExists(const char* path) { return LoadSave_SaveFileExists(path) || LoadSave_BundleFileExists(path); }
 
+std::string LoadSave_ResolveExisting(const char* path, bool orSave) {
+    std::string save = LoadSave_ResolveSavePath(path);
+    if (CanRead(save)) return save;
+    std::string read = LoadSave_ResolveReadPath(path);
+    if (CanRead(read)) return read;
+    return orSave ? save : std::string();
+}
+
+std::string LoadSave_ResolveWritable(const char* path, bool keep) {
+    std::string save = LoadSave_ResolveSavePath(path);
+    if (save.empty()) return save;
+    File_CreateDirectoryForPath(save.c_str());
+    if (keep && !CanRead(save)) {
+        int size = 0;
+        if (void* block = LoadSave_ReadBundleFile(path, &size)) {
+            File_WriteWhole(save.c_str(), block, static_cast<size_t>(size));
+            MemoryManager::Free(block);
+        }
+    }
+    return save;
+}
+
 bool LoadSave_WriteSaveFile(const char* path, const void* data, int size) {
     std::string resolved = LoadSave_ResolveSavePath(path);
     if (resolved.empty() || size < 0) return false;

@@ -45,6 +45,17 @@ double ParseC(const std::string& number) {
 
 }  // namespace
 
+LoadSave_Stream* LoadSave_OpenBytes(const void* data, int64_t size, bool text) {
+    auto* stream = new LoadSave_Stream;
+    if (size > 0) stream->buffer.WriteBuffer(data, size);
+    stream->used = size > 0 ? size : 0;
+    stream->buffer.SetPosition(0);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (text && size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) stream->buffer.SetPosition(3);
+    stream->text = text;
+    return stream;
+}
+
 LoadSave_Stream* LoadSave_FOpen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
     bool text = std::strchr(mode, 't'), read = false, write = false, append = false;
@@ -59,13 +70,7 @@ LoadSave_Stream* LoadSave_FOpen(const char* path, const char* mode) {
         void* block = LoadSave_ReadBundleFile(path, &size);
         if (!block) block = LoadSave_ReadSaveFile(path, &size);
         if (block) {
-            stream = new LoadSave_Stream;
-            stream->buffer.WriteBuffer(block, size);
-            stream->used = size;
-            stream->buffer.SetPosition(0);
-            const auto* bytes = static_cast<const uint8_t*>(block);
-            if (text && size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-                stream->buffer.SetPosition(3);
+            stream = LoadSave_OpenBytes(block, size, text);
             MemoryManager::Free(block);
         }
     }

@@ -18,6 +18,9 @@ struct LoadSave_Stream {
 // "t" text (a UTF-8 byte-order mark is then skipped). Reading tries the game folder first, then
 // the save area. Null when only reading and the file is in neither place.
 LoadSave_Stream* LoadSave_FOpen(const char* path, const char* mode);
+// A read-only stream over a copy of the bytes, as a file opened for reading would give them
+// ("t": a UTF-8 byte-order mark is skipped).
+LoadSave_Stream* LoadSave_OpenBytes(const void* data, int64_t size, bool text);
 // Writes the file back when it was opened for writing and frees the stream. False when that
 // write was refused or failed (the stream is freed either way).
 bool LoadSave_FClose(LoadSave_Stream* stream);

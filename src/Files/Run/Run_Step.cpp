@@ -4,6 +4,7 @@
 
 #include "Files/Base/Timing.h"
 #include "Files/IO/IO_Input.h"
+#include "Files/Networking/Networking_Manager.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Files/Base/LittleEndian.h"
+#include "Files/IO/Http_Client.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -79,6 +80,11 @@ int32_t Sprite_CreateEmpty() { return AppendSprite(new CSprite()); }
 
 int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
                    int32_t xorigin, int32_t yorigin) {
+    if (Http_IsWebAddress(path)) {
+        int32_t index = Sprite_CreateEmpty();
+        Sprite_RequestImage(index, path, frames, precise, transparent, smooth, preload, xorigin, yorigin);
+        return index;
+    }
     if (!path || !FileExists(path)) return -1;
     int32_t index = Sprite_CreateEmpty();
     if (!Sprites.items[index]->LoadFromFile(path, frames, transparent, smooth, preload, xorigin, yorigin, precise)) {
@@ -90,8 +96,14 @@ int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transpar
 
 bool Sprite_Replace(int32_t index, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
                     bool preload, int32_t xorigin, int32_t yorigin) {
-    if (index < 0 || index >= Sprites.count || !path || !FileExists(path)) return false;
+    if (index < 0 || index >= Sprites.count || !path) return false;
+    bool web = Http_IsWebAddress(path);
+    if (!web && !FileExists(path)) return false;
     if (!Sprites.items[index]) Sprites.items[index] = new CSprite();
+    if (web) {
+        Sprite_RequestImage(index, path, frames, precise, transparent, smooth, preload, xorigin, yorigin);
+        return false;
+    }
     CSprite* sprite = Sprites.items[index];
     bool ok = sprite->LoadFromFile(path, frames, transparent, smooth, preload, xorigin, yorigin, precise);
     if (!Sprites.names[index]) Sprites.names[index] = String_Duplicate((std::string(kNewSprite) + std::to_string(index)).c_str());

@@ -27,13 +27,19 @@ int32_t Sprite_Find(const char* name);
 // Appends an empty sprite named "__newsprite" followed by its index; returns the index.
 int32_t Sprite_CreateEmpty();
 // A new sprite from a PNG strip file (save area first, then the game's folder); its index, or
-// -1 (the list unchanged) when the file is missing or does not load.
+// -1 (the list unchanged) when the file is missing or does not load. A web address gives a new
+// empty sprite at once, filled when the image arrives (the image-loaded event follows).
 int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
                    int32_t xorigin, int32_t yorigin);
 // Loads the file into the sprite at index (an empty slot gets a new sprite); false for an index
-// outside the list, a missing file or a failed load.
+// outside the list, a missing file or a failed load. A web address starts the fetch and gives
+// false; the image fills the sprite when it arrives.
 bool Sprite_Replace(int32_t index, const char* path, int32_t frames, bool precise, bool transparent, bool smooth,
                     bool preload, int32_t xorigin, int32_t yorigin);
+// Fetches the image at the web address for the sprite at index; the image-loaded event reports
+// it, and the image replaces the sprite's frames when it decodes.
+void Sprite_RequestImage(int32_t index, const char* url, int32_t frames, bool precise, bool transparent, bool smooth,
+                         bool preload, int32_t xorigin, int32_t yorigin);
 // Deletes the sprite and its name; the slot stays empty. False for a bad index or an empty slot.
 bool Sprite_Delete(int32_t index);
 // Appends a copy with frames of its own; the new index, or -1.

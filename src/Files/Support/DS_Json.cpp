@@ -150,7 +150,56 @@ private:
     std::vector<const void*> m_open;
 };
 
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The one JSON value that the whole text holds (white space around it allowed), else null.
+json_object* ParseWhole(const std::string& text) {
+    if (text.size() > size_t(INT32_MAX)) return nullptr;
+    json_tokener* tokener = json_tokener_new();
+    if (!tokener) return nullptr;
+    json_object* json = json_tokener_parse_ex(tokener, text.c_str(), int(text.size()));
+    bool whole = json && json_tokener_get_error(tokener) == json_tokener_success;
+    for (size_t i = whole ? json_tokener_get_parse_end(tokener) : text.size(); i < text.size(); ++i)
+        if (!IsJsonSpace(text[i])) whole = false;
+    json_tokener_free(tokener);
+    if (!whole) {
+        json_object_put(json);
+        return nullptr;
+    }
+    return json;
+}
+
+// A new map holding the value under "default".
+int32_t DefaultMap(json_object* value) {
+    auto* map = new CDS_Map();
+    int32_t handle = DsMaps.Add(map);
+    json_object* wrapper = json_object_new_object();
+    json_object_object_add(wrapper, "default", value);
+    FillMap(*map, wrapper);
+    json_object_put(wrapper);
+    return handle;
+}
+
 }  // namespace
+
+int32_t Json_Decode(const char* text) {
+    if (!text) return -1;
+    std::string whole = text;
+    size_t first = 0, last = whole.size();
+    while (first < last && IsJsonSpace(whole[first])) ++first;
+    while (last > first && IsJsonSpace(whole[last - 1])) --last;
+    char open = first < last ? whole[first] : 0, close = first < last ? whole[last - 1] : 0;
+    if (open == '{' && close == '}') {
+        int32_t map = Json_ReadMap(text, -1);
+        if (map >= 0) return map;
+    } else if (open == '[' && close == ']') {
+        if (json_object* array = ParseWhole(whole)) {
+            if (json_object_is_type(array, json_type_array)) return DefaultMap(array);
+            json_object_put(array);
+        }
+    }
+    return DefaultMap(json_object_new_string(text));
+}
 
 int32_t Json_ReadMap(const char* text, int32_t map) {
     json_object* json = text ? json_tokener_parse(text) : nullptr;

@@ -11,3 +11,8 @@ int32_t Json_ReadMap(const char* text, int32_t map);
 // finite, values of other kinds and containers reached again while they are being written are
 // written as null.
 char* Json_WriteMap(int32_t map);
+
+// json_decode: a new map from the text (-1 for none). An object is read as it is; an array, or
+// any other text, becomes the value of the key "default" of a new map (a marked list, or the text
+// as it stands). The text is never pasted into JSON, so it cannot add members of its own.
+int32_t Json_Decode(const char* text);

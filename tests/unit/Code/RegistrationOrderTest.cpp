@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
@@ -20,14 +21,16 @@ const std::vector<GroupBounds> kGroups = {
     {"move_random", "rectangle_in_circle"},  // Game..
     {"is_real", "angle_difference"},  // Math..
     {"draw_set_color", "screen_save_part"},  // Graphic.. (all but the skeleton animations)
+    {"file_bin_open", "zip_unzip"},  // File..
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
-    {"buffer_create", "buffer_set_surface"},  // Buffers.. (the vertex builder not yet)
-    {"push_local_notification", "push_cancel_local_notification"},  // Shaders.. (the push built-ins so far)
+    {"buffer_create", "vertex_freeze"},  // Buffers..
+    {"network_create_socket", "network_set_timeout"},  // Networking..
+    {"shader_set", "push_cancel_local_notification"},  // Shaders.. (all but Steam)
     {"Vornak_AddVirtualKey", "win8_livetile_notification_end"},  // Vornak.. (all but the store)
 };
 
@@ -85,6 +88,22 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
     ExpectInOrder({"background_save", "sound_name", "sound_delete", "font_name", "script_name", "path_shift",
                    "timeline_name", "timeline_max_moment", "object_name", "object_event_add", "room_name",
                    "room_tile_clear", "asset_get_index"});
+}
+
+TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
+    const std::vector<std::pair<const char*, int32_t>> rows = {
+        {"network_create_socket", 1}, {"network_create_server", 3},  {"network_connect", 3},
+        {"network_connect_raw", 3},   {"network_send_packet", 3},    {"network_send_raw", 3},
+        {"network_send_broadcast", 4}, {"network_send_udp", 5},      {"network_resolve", 1},
+        {"network_receive_packet", 3}, {"network_destroy", 1},       {"network_set_timeout", 3}};
+    int32_t first = -1;
+    ASSERT_TRUE(Function_Find(rows.front().first, &first));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int32_t index = -1;
+        ASSERT_TRUE(Function_Find(rows[i].first, &index)) << rows[i].first;
+        EXPECT_EQ(index, first + int32_t(i)) << rows[i].first;
+        EXPECT_EQ(Function_GetArgCount(index), rows[i].second) << rows[i].first;
+    }
 }
 
 TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
