@@ -23,7 +23,7 @@
 #include "Files/Room/Room_Draw.h"
 #include "Files/Runner/GameHeader.h"
 #include "Win32/SaveFolders.h"
-#include "Win32/ZorvexM.h"
+#include "Win32/PlayerRun.h"
 
 namespace {
 

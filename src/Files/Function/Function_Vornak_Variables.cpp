@@ -1,9 +1,9 @@
-#include "Files/Variable/Variable_Device.h"
-
+// The device variables, read from the platform answers the device built-ins give.
 #include <cstdint>
 
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_Device.h"
 #include "Zorvex_Services.h"
 
 namespace {
