@@ -11,12 +11,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Variable/ScriptValue.h"
 
-// ---- Pre-initialisation ----
-void Particle_Init() {}
-void HighScore_Init() {}
-
 // ---- Game file and start-up phases ----
-void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
 
 // ---- Debugger link and platform hooks ----
@@ -25,35 +20,22 @@ bool DebugServer_Listen() { return false; }
 void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
-void Physics_InstallAssertHandler() {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
-void HighScore_Load() {}
 void InitActionFunctions() {}
 void Init3DFunctions() {}
-void InitParticleFunctions() {}
-void InitPhysicsFunctions() {}
 void InitSteamFunctions() {}
 
 // ---- Finalisers ----
 void Steam_Shutdown() {}
-void HighScore_Save() {}
 void Code_Variable_Free() {}
-void Particle_Shutdown() {}
 
 
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
-void Effect_Clear() {}
-void GameLoad_FromFile(const char*) {}
-void GameSave_ToFile(const char*) {}
-void GameSave_ToBuffer(int32_t) {}
-void GameLoad_QueueBuffer(int32_t) {}
-void GameLoad_ProcessQueued() {}
 void Steam_Update() {}
-void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
 int32_t Platform_GetOSType() { return 6; }

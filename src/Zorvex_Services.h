@@ -9,12 +9,10 @@ struct ScriptValue;
 class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
-void Particle_Init();
 void HighScore_Init();
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
-void Particle_CreateTextures();
 void Debug_InitRemoteInterface();
 void VM_Init();
 
@@ -24,23 +22,19 @@ bool DebugServer_Listen();
 void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
-void Physics_InstallAssertHandler();
 bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
 void Debugger_StopKeepAlive();
 
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
-void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
-void InitParticleFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
-void InitPhysicsFunctions();
 void InitGamepadFunctions();
 void InitSteamFunctions();
 void InitVornakFunctions();
@@ -48,7 +42,6 @@ void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Steam_Shutdown();
-void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void Room_FreeAll();
@@ -56,7 +49,6 @@ void Instance_FreeAll();
 void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
-void Particle_Shutdown();
 void Script_Shutdown();
 void Library_FreeInitCode();
 
@@ -75,18 +67,7 @@ int32_t Object_GetParentIndex(int32_t index);
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
-// Drops the particles of the two effect systems (room start).
-void Effect_Clear();
-// Reads a saved game and queues it; the queued load is carried out at the start of the next step.
-void GameLoad_FromFile(const char* name);
-// game_save writes the saved game to the file; game_save_buffer into the buffer;
-// game_load_buffer queues the load of a saved game held in the buffer.
-void GameSave_ToFile(const char* name);
-void GameSave_ToBuffer(int32_t buffer);
-void GameLoad_QueueBuffer(int32_t buffer);
-void GameLoad_ProcessQueued();
 void Steam_Update();
-void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
 

@@ -23,10 +23,12 @@ const std::vector<GroupBounds> kGroups = {
     {"draw_set_color", "screen_save_part"},  // Graphic.. (all but the skeleton animations)
     {"file_bin_open", "zip_unzip"},  // File..
     {"sprite_name", "asset_get_type"},  // Resource..
-    {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
+    {"keyboard_check", "io_handle"},  // Interaction.. (the high-score table, not yet its display)
+    {"part_type_create", "effect_clear"},  // Particle..
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
+    {"physics_world_create", "physics_joint_delete"},  // Physics.. (the particle built-ins not yet)
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
     {"buffer_create", "vertex_freeze"},  // Buffers..
     {"network_create_socket", "network_set_timeout"},  // Networking..
@@ -90,6 +92,11 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
                    "room_tile_clear", "asset_get_index"});
 }
 
+TEST_F(RegistrationOrder, TheHighScoreTableSitsBetweenTheFileDialogsAndTheSplashes) {
+    ExpectInOrder({"get_save_filename_ext", "highscore_clear", "highscore_add", "highscore_add_current",
+                   "highscore_value", "highscore_name", "splash_set_caption"});
+}
+
 TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
     const std::vector<std::pair<const char*, int32_t>> rows = {
         {"network_create_socket", 1}, {"network_create_server", 3},  {"network_connect", 3},
@@ -111,6 +118,17 @@ TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
                    "texture_set_priority", "draw_set_font", "tile_add", "tile_layer_depth", "surface_create",
                    "shader_enable_corner_id", "display_get_width", "window_set_fullscreen", "window_views_mouse_set",
                    "draw_getpixel_ext", "screen_save_part"});
+}
+
+TEST_F(RegistrationOrder, TheParticleGroupHoldsItsNinetyRowsInTableOrder) {
+    ExpectInOrder({"part_type_create", "part_type_color_mix", "part_type_colour", "part_type_blend",
+                   "part_system_create", "part_particles_create_colour", "part_particles_count",
+                   "part_emitter_stream", "part_attractor_force", "part_destroyer_region", "part_deflector_friction",
+                   "part_changer_types", "effect_create_below", "effect_clear"});
+    int32_t first = -1, last = -1;
+    ASSERT_TRUE(Function_Find("part_type_create", &first));
+    ASSERT_TRUE(Function_Find("effect_clear", &last));
+    EXPECT_EQ(last - first + 1, 90);
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {
