@@ -20,8 +20,6 @@ bool DebugServer_Listen() { return false; }
 void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
-void Platform_SignalPause() {}
-void AchievementCache_SetEnabled(bool) {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
@@ -29,18 +27,12 @@ void Debugger_StopKeepAlive() {}
 // ---- Built-in registration groups ----
 void InitActionFunctions() {}
 void Init3DFunctions() {}
-void InitPushFunctions() {}
 
 // ---- Finalisers ----
-void Platform_Shutdown() {}
 void Code_Variable_Free() {}
 
 
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
-void Platform_Update() {}
 void IAP_ProcessEvents() {}
-void Push_ProcessEvents() {}
-void ScriptCallQueue_Process() {}
-void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }

@@ -8,6 +8,7 @@
 #include "Files/Function/Function_Network.h"
 #include "Files/Function/Function_Particle.h"
 #include "Files/Function/Function_Physics.h"
+#include "Files/Function/Function_Push.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Shader.h"
 #include "Files/Function/Function_Steam.h"
