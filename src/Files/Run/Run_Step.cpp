@@ -3,6 +3,7 @@
 #include "Files/Run/Run_Step.h"
 
 #include "Files/Base/Timing.h"
+#include "Files/Debug/DebugForm.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
@@ -12,6 +13,7 @@
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
 #include "Win32/MainWindow.h"
+#include "Zorvex.h"
 #include "Zorvex_Services.h"
 
 namespace {
@@ -162,4 +164,5 @@ void DoAStep() {
     Run_Room->ScrollBackgrounds();
     UpdateActiveLists();
     ++Step_Counter;
+    if (Switches.debugMode) DebugForm_Update();
 }
