@@ -92,6 +92,11 @@ public:
     bool ShowLocals(const char* text, CDebugListPane* pane);
     void ShowPane(CDebugListPane& pane);
 
+    // A double click on a pane's row: in Globals the variable becomes a watch ("global.name" for
+    // the game's own globals), in Locals the
+    // instance's variable ("(id).name"), in Instances the instance opens in a Locals pane.
+    void PaneDoubleClick(int slot, int32_t row);
+
     void AddWatch(const std::string& expression);
     void ChangeWatch(int32_t index, const std::string& expression);
     void DeleteWatch(int32_t index);

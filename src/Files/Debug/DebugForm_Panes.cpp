@@ -237,3 +237,21 @@ bool CDebugForm::ShowLocals(const char* text, CDebugListPane* pane) {
     ShowPane(*pane);
     return true;
 }
+
+void CDebugForm::PaneDoubleClick(int slot, int32_t row) {
+    if (slot < 0 || slot >= kDebugPaneCount || row < 0) return;
+    CDebugListPane& pane = panes[slot];
+    if (size_t(row) >= pane.rows[0].size()) return;
+    pane.selected = row;
+    const std::string& text = pane.rows[0][size_t(row)];
+    if (slot == kDebugPaneGlobals) {
+        // A global of the game's own is read through "global.", as the watch runs for an
+        // instance of its own.
+        const bool builtIn = size_t(row) < sizeof kGlobalBuiltIns / sizeof kGlobalBuiltIns[0];
+        AddWatch(builtIn ? text : "global." + text);
+    } else if (slot == kDebugPaneInstances) {
+        ShowLocals(text.c_str(), nullptr);
+    } else if (slot >= kDebugPaneLocalsFirst && slot <= kDebugPaneLocalsLast) {
+        AddWatch("(" + std::to_string(pane.instanceId) + ")." + text);
+    }
+}

@@ -198,6 +198,24 @@ TEST_F(DebugFormTest, LocalsPanesInstancesAndMessages) {
     EXPECT_EQ(instances.rows[1][7], "obj_ball");
     EXPECT_EQ(instances.rows[1][0], "obj_box");
 
+    // Double clicks: an instance row opens its Locals (already shown: kept), a Locals row and a
+    // Globals row become watches that evaluate to what the panes show.
+    form.PaneDoubleClick(kDebugPaneInstances, 7);
+    EXPECT_EQ(form.panes[kDebugPaneLocalsLast].instanceId, 100008);
+    form.PaneDoubleClick(kDebugPaneLocalsFirst + 1, 0);
+    form.Command(DEBUG_CMD_SHOW_GLOBALS);
+    Frames(1);
+    const CDebugListPane& globals = form.panes[kDebugPaneGlobals];
+    const auto level = std::find(globals.rows[0].begin(), globals.rows[0].end(), "level");
+    ASSERT_NE(level, globals.rows[0].end());
+    form.PaneDoubleClick(kDebugPaneGlobals, int32_t(level - globals.rows[0].begin()));
+    DebugForm_Update();
+    ASSERT_EQ(form.watches.size(), 2u);
+    EXPECT_EQ(form.watches[0].expression, "(100002).x");
+    EXPECT_EQ(form.watches[0].value, "20");
+    EXPECT_EQ(form.watches[1].expression, "global.level");
+    EXPECT_EQ(form.watches[1].value, "7");
+
     // The game's own message arrived through the console.
     const std::vector<std::string>& messages = form.panes[kDebugPaneMessages].rows[0];
     EXPECT_NE(std::find(messages.begin(), messages.end(), "ball made"), messages.end());
