@@ -20,8 +20,10 @@
 #include "Files/Base/VCL.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Motion/Motion_Grid.h"
+#include "Files/Networking/Networking_Manager.h"
 #include "Files/Option/Option.h"
 #include "Files/Path/Path_Main.h"
+#include "Files/Particle/Particle_System.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
@@ -41,6 +43,8 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Files/Graphics_API/Graphics_API.h"
+#include "Files/Graphics_API/Graphics_VertexFormat.h"
+#include "Files/Buffer/VertexBuffer.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_Global.h"
@@ -265,7 +269,7 @@ void ShutdownRunner() {
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
         PersistentInstances_Free, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,
         Particle_Shutdown,  Sprite_Shutdown,     Sprite_Free,             TempDirectory_Remove,
-        VertexFormat_FreeAll, GraphicsAPI_Finish, Background_Free,        GR_Texture_Free_All,
+        VertexBuffer_FreeAll, VertexFormat_FreeAll, GraphicsAPI_Finish, Background_Free,        GR_Texture_Free_All,
         Script_Shutdown,    Variable_Free,       Font_Free,               GR_Text_Free_Default_Font,
         Library_FreeInitCode, Ini_CloseAtExit,  File_CloseAll,     TimeLine_Free,           FreeGameData,
         Sound_Free,         Profiler_Free,       GR_D3D_Shutdown,

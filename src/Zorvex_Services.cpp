@@ -12,11 +12,9 @@
 #include "Files/Variable/ScriptValue.h"
 
 // ---- Pre-initialisation ----
-void Particle_Init() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
-void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
 
 // ---- Debugger link and platform hooks ----
@@ -36,37 +34,26 @@ void Debugger_StopKeepAlive() {}
 void HighScore_Load() {}
 void InitActionFunctions() {}
 void Init3DFunctions() {}
-void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
-void InitVertexFunctions() {}
-void InitNetworkFunctions() {}
-void InitShaderFunctions() {}
-void InitVertexFormatFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
 
 // ---- Finalisers ----
 void Platform_Shutdown() {}
-void Network_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
-void Particle_Shutdown() {}
-void VertexFormat_FreeAll() {}
 
 
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
-void Effect_Clear() {}
 void GameLoad_FromFile(const char*) {}
 void GameSave_ToFile(const char*) {}
 void GameSave_ToBuffer(int32_t) {}
 void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
-void Network_Update() {}
 void Steam_Update() {}
-void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}

@@ -9,12 +9,10 @@ struct ScriptValue;
 class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
-void Particle_Init();
 void HighScore_Init();
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
-void Particle_CreateTextures();
 void Debug_InitRemoteInterface();
 void VM_Init();
 
@@ -40,15 +38,10 @@ void InitMathFunctions();
 void InitActionFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
-void InitParticleFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
 void InitGamepadFunctions();
-void InitVertexFunctions();
-void InitNetworkFunctions();
-void InitShaderFunctions();
-void InitVertexFormatFunctions();
 void InitSteamFunctions();
 void InitPushFunctions();
 void InitVornakFunctions();
@@ -56,7 +49,6 @@ void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
-void Network_Shutdown();
 void Steam_Shutdown();
 void HighScore_Save();
 void Code_Phase4_Free();
@@ -66,8 +58,6 @@ void Instance_FreeAll();
 void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
-void Particle_Shutdown();
-void VertexFormat_FreeAll();
 void Script_Shutdown();
 void Library_FreeInitCode();
 
@@ -86,8 +76,6 @@ int32_t Object_GetParentIndex(int32_t index);
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
-// Drops the particles of the two effect systems (room start).
-void Effect_Clear();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
 // game_save writes the saved game to the file; game_save_buffer into the buffer;
@@ -97,9 +85,7 @@ void GameSave_ToBuffer(int32_t buffer);
 void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
 void Platform_Update();
-void Network_Update();
 void Steam_Update();
-void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
 void Push_ProcessEvents();

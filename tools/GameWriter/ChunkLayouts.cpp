@@ -166,6 +166,21 @@ void WriteTimeLines(GameFileWriter& writer, const std::vector<TimeLineSpec>& tim
     writer.EndChunk();
 }
 
+void WriteShaders(GameFileWriter& writer, const std::vector<ShaderSpec>& shaders) {
+    std::vector<int> labels = writer.BeginListChunk("SHDR", shaders);
+    for (size_t i = 0; i < shaders.size(); ++i) {
+        if (labels[i] < 0) continue;
+        const ShaderSpec& shader = shaders[i];
+        writer.Bind(labels[i]);
+        writer.NameRef(shader.name.c_str());
+        writer.U32(shader.kind);
+        for (const std::string& text : shader.texts) writer.NameRef(text.empty() ? nullptr : text.c_str());
+        writer.U32(uint32_t(shader.attributes.size()));
+        for (const std::string& attribute : shader.attributes) writer.NameRef(attribute.c_str());
+    }
+    writer.EndChunk();
+}
+
 void WritePaths(GameFileWriter& writer, const std::vector<PathSpec>& paths) {
     std::vector<int> labels = writer.BeginListChunk("PATH", paths);
     for (size_t i = 0; i < paths.size(); ++i) {

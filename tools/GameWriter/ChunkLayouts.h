@@ -56,6 +56,16 @@ void WriteScripts(GameFileWriter& writer, const std::vector<ScriptSpec>& scripts
 
 // "PATH": per path its name, kind (0 straight, 1 smooth), closed flag, precision and points
 // (x, y, speed).
+// "SHDR": one entry per shader (name, kind, the eight texts, attribute names).
+struct ShaderSpec {
+    bool present = true;
+    std::string name;
+    uint32_t kind = 0;
+    std::string texts[8];  // pairs 1 to 4, vertex then fragment; empty writes 0
+    std::vector<std::string> attributes;
+};
+void WriteShaders(GameFileWriter& writer, const std::vector<ShaderSpec>& shaders);
+
 struct PathPointSpec {
     float x = 0, y = 0, speed = 100;
 };

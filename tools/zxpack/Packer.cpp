@@ -127,6 +127,7 @@ private:
     void CodeWord(GameFileWriter& writer, const SourceCode& code, int32_t codeIndex);
     void WriteScripts(GameFileWriter& writer);
     void WritePaths(GameFileWriter& writer);
+    void WriteShaders(GameFileWriter& writer);
     void WriteTimeLines(GameFileWriter& writer);
     bool WriteObjects(GameFileWriter& writer);
     bool WriteRooms(GameFileWriter& writer);
@@ -189,6 +190,8 @@ bool Packer::RegisterResourceNames() {
         if (!add(m_project.sounds[i].name, int32_t(i), "sound")) return false;
     for (size_t i = 0; i < m_project.paths.size(); ++i)
         if (!add(m_project.paths[i].name, int32_t(i), "path")) return false;
+    for (size_t i = 0; i < m_project.shaders.size(); ++i)
+        if (!add(m_project.shaders[i].name, int32_t(i), "shader")) return false;
     for (size_t i = 0; i < m_project.fonts.size(); ++i)
         if (!add(m_project.fonts[i].name, int32_t(i), "font")) return false;
     for (size_t i = 0; i < m_project.timelines.size(); ++i)
@@ -314,6 +317,19 @@ void Packer::CodeWord(GameFileWriter& writer, const SourceCode& code, int32_t co
     if (!m_options.sourceText) writer.I32(codeIndex);
     else if (code.present) writer.NameRef(code.text.c_str());
     else writer.U32(0);
+}
+
+void Packer::WriteShaders(GameFileWriter& writer) {
+    std::vector<ShaderSpec> shaders;
+    for (const ProjectShader& shader : m_project.shaders) {
+        ShaderSpec spec;
+        spec.name = shader.name;
+        spec.kind = uint32_t(shader.kind);
+        for (int i = 0; i < 8; ++i) spec.texts[i] = shader.texts[i];
+        spec.attributes = shader.attributes;
+        shaders.push_back(spec);
+    }
+    ::WriteShaders(writer, shaders);
 }
 
 void Packer::WritePaths(GameFileWriter& writer) {
@@ -554,6 +570,7 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     WritePaths(writer);
     if (!images.fonts.empty()) WriteFonts(writer, images.fonts, entryLabels);
     WriteScripts(writer);
+    if (!m_project.shaders.empty()) WriteShaders(writer);
     WriteTimeLines(writer);
     if (!WriteObjects(writer) || !WriteRooms(writer)) return false;
     WriteTexturePageEntries(writer, images.entries, entryLabels);

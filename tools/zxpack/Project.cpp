@@ -477,6 +477,48 @@ bool ReadFont(const std::string& folder, const std::string& name, ProjectFont* f
     return true;
 }
 
+// The pairs of a shader file, by the language each holds.
+constexpr const char* kShaderPairs[4] = {"glsles", "glsl", "hlsl9", "hlsl11"};
+
+bool ReadShader(const std::string& folder, const std::string& name, ProjectShader* shader, std::string* error) {
+    shader->name = name;
+    shader->file = "shaders/" + name + ".json";
+    JsonFile json(folder, shader->file, error);
+    if (!json.Load()) return false;
+    json_object* root = json.Root();
+    if (!json.Int(root, "kind", &shader->kind, "")) return false;
+    if (shader->kind < 0) return json.Fail("kind must not be negative");
+    json_object* attributes;
+    if (json_object_object_get_ex(root, "attributes", &attributes)) {
+        if (!json_object_is_type(attributes, json_type_array)) return json.Fail("attributes must be a list of names");
+        for (size_t i = 0; i < json_object_array_length(attributes); ++i) {
+            json_object* item = json_object_array_get_idx(attributes, i);
+            if (!json_object_is_type(item, json_type_string)) return json.Fail("attributes must be a list of names");
+            shader->attributes.emplace_back(json_object_get_string(item));
+        }
+    }
+    for (int pair = 0; pair < 4; ++pair) {
+        json_object* files;
+        if (!json_object_object_get_ex(root, kShaderPairs[pair], &files)) continue;
+        if (!json_object_is_type(files, json_type_object))
+            return json.Fail(std::string(kShaderPairs[pair]) + " must be an object with vertex and fragment files");
+        for (int stage = 0; stage < 2; ++stage) {
+            const char* key = stage == 0 ? "vertex" : "fragment";
+            json_object* file;
+            if (!json_object_object_get_ex(files, key, &file)) continue;
+            if (!json_object_is_type(file, json_type_string))
+                return json.Fail(std::string(kShaderPairs[pair]) + "." + key + " must name a file");
+            std::string path = "shaders/" + std::string(json_object_get_string(file));
+            std::ifstream in(folder + "/" + path, std::ios::binary);
+            if (!in) return json.Fail(path + " cannot be read");
+            std::ostringstream text;
+            text << in.rdbuf();
+            shader->texts[2 * pair + stage] = text.str();
+        }
+    }
+    return true;
+}
+
 bool ReadPath(const std::string& folder, const std::string& name, ProjectPath* path, std::string* error) {
     path->name = name;
     path->file = "paths/" + name + ".json";
@@ -688,8 +730,10 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         }
     }
 
-    std::vector<std::string> scripts, sprites, backgrounds, sounds, paths, fonts, timelines, objects, rooms, extensions;
-    if (!Names(json, "extensions", &extensions) || !Names(json, "scripts", &scripts) || !Names(json, "sprites", &sprites) || !Names(json, "sounds", &sounds) ||
+    std::vector<std::string> scripts, shaders, sprites, backgrounds, sounds, paths, fonts, timelines, objects, rooms,
+        extensions;
+    if (!Names(json, "extensions", &extensions) || !Names(json, "scripts", &scripts) ||
+        !Names(json, "shaders", &shaders) || !Names(json, "sprites", &sprites) || !Names(json, "sounds", &sounds) ||
         !Names(json, "backgrounds", &backgrounds) || !Names(json, "paths", &paths) || !Names(json, "fonts", &fonts) ||
         !Names(json, "timelines", &timelines) ||
         !Names(json, "objects", &objects) || !Names(json, "rooms", &rooms))
@@ -705,6 +749,10 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         buffer << in.rdbuf();
         script.code = {buffer.str(), file, "", true};
         project->scripts.push_back(script);
+    }
+    for (const std::string& name : shaders) {
+        project->shaders.emplace_back();
+        if (!ReadShader(folder, name, &project->shaders.back(), error)) return false;
     }
     for (const std::string& name : extensions) {
         project->extensions.emplace_back();
@@ -742,7 +790,7 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         project->rooms.emplace_back();
         if (!ReadRoom(folder, name, &project->rooms.back(), error)) return false;
     }
-    if (!Unique(json, project->scripts, "script") || !Unique(json, project->sprites, "sprite") ||
+    if (!Unique(json, project->scripts, "script") || !Unique(json, project->shaders, "shader") || !Unique(json, project->sprites, "sprite") ||
         !Unique(json, project->backgrounds, "background") || !Unique(json, project->sounds, "sound") ||
         !Unique(json, project->paths, "path") || !Unique(json, project->fonts, "font") ||
         !Unique(json, project->timelines, "time line") ||

@@ -160,6 +160,16 @@ struct ProjectTimeLine {
     std::vector<ProjectMoment> moments;  // in ascending order of steps
 };
 
+// A shader: its kind, attribute names and the source texts of its four language pairs (vertex,
+// fragment; an empty text is none). Pair 3 is the HLSL the runner compiles.
+struct ProjectShader {
+    std::string name;
+    std::string file;
+    int32_t kind = 0;
+    std::vector<std::string> attributes;
+    std::string texts[8];
+};
+
 struct ProjectScript {
     std::string name;
     SourceCode code;
@@ -203,6 +213,7 @@ struct Project {
     uint32_t optionFlags = 0;
     std::vector<std::pair<std::string, std::string>> constants;
     std::vector<ProjectScript> scripts;
+    std::vector<ProjectShader> shaders;
     std::vector<ProjectSprite> sprites;
     std::vector<ProjectBackground> backgrounds;
     std::vector<ProjectSound> sounds;

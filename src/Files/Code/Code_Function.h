@@ -5,6 +5,7 @@
 // 500,000 + extension id.
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "Files/Variable/ScriptValue.h"
 
@@ -51,3 +52,9 @@ void Function_FreeAll();
 // expects; reports "Illegal argument count" or "Illegal argument type" (not fatal) and answers
 // false at the first difference.
 bool Function_CheckArgs(int32_t argc, const ScriptValue* args, std::initializer_list<uint32_t> kinds);
+// A real or integer value.
+bool Function_IsNumber(const ScriptValue& value);
+// Checks a built-in's arguments against kinds, one letter per argument: 'n' a number, 's' a
+// string, '*' anything. Reports "Illegal argument count" or "Illegal argument type" (not fatal,
+// after the prefix) and answers false at the first difference.
+bool Function_CheckArgKinds(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "");

@@ -18,27 +18,6 @@ namespace {
 
 void Report(const char* prefix, const char* message) { Code_ReportError((std::string(prefix) + message).c_str(), false); }
 
-bool IsNumber(const ScriptValue& value) {
-    uint32_t kind = value.Kind();
-    return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
-}
-
-// kinds holds one letter per argument: 'n' a number, 's' a string, '*' anything.
-bool CheckArgs(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "") {
-    if (argc != int32_t(kinds.size())) {
-        Report(prefix, "Illegal argument count");
-        return false;
-    }
-    for (int32_t i = 0; i < argc; ++i) {
-        bool fits = kinds[i] == '*' || (kinds[i] == 'n' ? IsNumber(args[i]) : args[i].Kind() == VALUE_STRING);
-        if (!fits) {
-            Report(prefix, "Illegal argument type");
-            return false;
-        }
-    }
-    return true;
-}
-
 int32_t Int(const ScriptValue& arg) { return DsArg_Truncate(arg); }
 
 IBuffer* BufferArg(const ScriptValue& arg, const char* prefix = "") {
@@ -49,7 +28,7 @@ IBuffer* BufferArg(const ScriptValue& arg, const char* prefix = "") {
 
 // The buffer of the first argument once the arguments check out.
 IBuffer* Checked(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "") {
-    return CheckArgs(argc, args, kinds, prefix) ? BufferArg(args[0], prefix) : nullptr;
+    return Function_CheckArgKinds(argc, args, kinds, prefix) ? BufferArg(args[0], prefix) : nullptr;
 }
 
 void SetReal(ScriptValue& result, double number) { DsResult_Real(result, number); }
@@ -57,7 +36,7 @@ void SetReal(ScriptValue& result, double number) { DsResult_Real(result, number)
 void F_BufferCreate(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
     SetReal(result, -1);
     const char* prefix = "buffer_create: ";
-    if (!CheckArgs(argc, args, "nnn", prefix)) return;
+    if (!Function_CheckArgKinds(argc, args, "nnn", prefix)) return;
     double size = DsArg_Real(args[0]), alignment = DsArg_Real(args[2]);
     if (!(size >= 1) || size > double(kBufferMaxSize)) return Report(prefix, "Illegal size");
     if (!(alignment >= 1) || alignment > 1024) return Report(prefix, "Illegal alignment size");
@@ -66,7 +45,7 @@ void F_BufferCreate(ScriptValue& result, CInstance*, CInstance*, int32_t argc, S
 
 void F_BufferDelete(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
     SetReal(result, 0);
-    if (CheckArgs(argc, args, "n")) Buffer_Delete(Int(args[0]));
+    if (Function_CheckArgKinds(argc, args, "n")) Buffer_Delete(Int(args[0]));
 }
 
 void F_BufferWrite(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
@@ -75,7 +54,7 @@ void F_BufferWrite(ScriptValue& result, CInstance*, CInstance*, int32_t argc, Sc
     if (!buffer) return;
     int32_t type = Int(args[1]);
     bool text = args[2].Kind() == VALUE_STRING;
-    if ((type == BUFFER_TEXT) != text || (!text && !IsNumber(args[2])))
+    if ((type == BUFFER_TEXT) != text || (!text && !Function_IsNumber(args[2])))
         return Report("", "Wrong zxl type for buffer type");
     SetReal(result, buffer->Write(type, args[2]));
 }
@@ -133,7 +112,7 @@ void LoadIntoNewBuffer(ScriptValue& result, Load load) {
 
 void F_BufferLoad(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
     SetReal(result, -1);
-    if (!CheckArgs(argc, args, "s")) return;
+    if (!Function_CheckArgKinds(argc, args, "s")) return;
     LoadIntoNewBuffer(result, [&](IBuffer& buffer) { return buffer.Load(args[0].str, 0, -1, 0); });
 }
 
@@ -162,7 +141,7 @@ void F_BufferAsyncGroupEnd(ScriptValue& result, CInstance*, CInstance*, int32_t,
 
 void F_BufferCopy(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
     SetReal(result, 0);
-    if (!CheckArgs(argc, args, "nnnnn")) return;
+    if (!Function_CheckArgKinds(argc, args, "nnnnn")) return;
     IBuffer* source = Buffer_Get(Int(args[0]));
     IBuffer* destination = Buffer_Get(Int(args[3]));
     if (!source || !destination) return Report("", "Illegal Source Buffer Index");
@@ -203,7 +182,7 @@ void F_BufferBase64Encode(ScriptValue& result, CInstance*, CInstance*, int32_t a
 
 void F_BufferBase64Decode(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
     SetReal(result, -1);
-    if (!CheckArgs(argc, args, "s")) return;
+    if (!Function_CheckArgKinds(argc, args, "s")) return;
     LoadIntoNewBuffer(result, [&](IBuffer& buffer) { return buffer.Base64Decode(args[0].str, 0, -1); });
 }
 
@@ -214,7 +193,7 @@ void F_BufferBase64DecodeExt(ScriptValue& result, CInstance*, CInstance*, int32_
 
 void F_BufferSizeof(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
     SetReal(result, 0);
-    if (CheckArgs(argc, args, "n")) SetReal(result, Buffer_SizeOf(Int(args[0])));
+    if (Function_CheckArgKinds(argc, args, "n")) SetReal(result, Buffer_SizeOf(Int(args[0])));
 }
 
 void F_BufferGetAddress(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {

@@ -3,6 +3,7 @@
 // The engine side of the graphics calls these operations and never the device itself.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Host/Graphics/HostGraphics.h"
 #include "Host/Window/HostWindow.h"
@@ -194,6 +195,12 @@ public:
     uint64_t lastUsedFrame = 0;
 };
 
+// Script vertex formats: a layout code with this bit names a format (its table index below it).
+constexpr uint32_t kVertexFormatBit = 0x1000000u;
+struct SVertexFormat;
+// The device declaration of a finished format, stored in the format.
+bool GraphicsAPI_CreateVertexDeclaration(SVertexFormat* format);
+
 int GraphicsAPI_VertexSize(uint32_t layoutCode);
 void* GraphicsAPI_ReserveVertices(int type, SD3DTexture* texture, uint32_t layout, int count);
 // Shows a failure that the device layer cannot go on from (the start-up installs the fatal script
@@ -203,6 +210,8 @@ void GraphicsAPI_UnreserveVertices(int count);
 void GraphicsAPI_FlushBatch();
 int GraphicsAPI_GetMaxBatchVertices();
 void GraphicsAPI_SubmitVertexBuffer(int type, int count, SD3DTexture* texture, CD3DVertexBuffer* buffer);
+// The texture stage the batch binds its texture at: 0, or what the active shader names (-1: none).
+extern int GraphicsAPI_BaseTextureStage;
 void GraphicsAPI_EndFrameBuffers();
 void GraphicsAPI_FreeBatchBuffers();
 // A texture that goes away while the open batch names it leaves the batch untextured.
@@ -227,6 +236,7 @@ struct SOverlayFlags {
 };
 extern SOverlayFlags GraphicsAPI_OverlayFlags;
 
+// 0 view, 1 projection, 2 world, 3 world-view, 4 world-view-projection.
 void GraphicsAPI_GetMatrix(int which, float out[16]);
 void GraphicsAPI_SetMatrix(int which, const float matrix[16]);
 // The half-pixel offset of projections (on from the start; off during a manual clear).
@@ -255,3 +265,57 @@ void GraphicsAPI_PreloadTexture(SD3DTexture* record);
 void GraphicsAPI_SetTexturePriority(SD3DTexture* record, uint32_t priority);
 // Texture switches since the frame began ("Num Tex Swaps: ").
 extern uint32_t GraphicsAPI_TextureSwapCount;
+
+// ---- Shader programs ----
+
+// One constant of a compiled program, vertex constants first.
+struct SShaderUniform {
+    char* name;
+    uint32_t handle;
+    uint8_t vertex;  // 1 vertex table, 0 pixel table
+    uint32_t registerIndex, registerCount, parameterClass, parameterType, bytes, columns, elements;
+};
+
+struct SCompiledShader {
+    HostGraphics::VertexShader* vertexShader = nullptr;
+    HostGraphics::ShaderCode* vertexTable = nullptr;
+    HostGraphics::PixelShader* pixelShader = nullptr;
+    HostGraphics::ShaderCode* pixelTable = nullptr;
+    SShaderUniform* uniforms = nullptr;
+    int uniformCount = 0;
+};
+
+// Compiles one stage's HLSL text (entry point "main"); false with the compiler's messages in
+// *messages (warnings of a text that compiles are left there too).
+bool GraphicsAPI_CompileShader(SCompiledShader* program, bool pixel, const char* text, std::string* messages);
+// Checks that the program's two stages work together; false with the messages.
+bool GraphicsAPI_LinkShader(SCompiledShader* program, std::string* messages);
+// Fills the uniform table from the two constant tables.
+void GraphicsAPI_ListUniforms(SCompiledShader* program);
+// The uniform's index in the table, or its register: "_" + name first, then the name; -1 when
+// there is no program or no match.
+int GraphicsAPI_FindUniform(const SCompiledShader* program, const char* name);
+int GraphicsAPI_FindUniformRegister(const SCompiledShader* program, const char* name);
+// Makes the program's stages the device's (null: the fixed function).
+void GraphicsAPI_SetShader(const SCompiledShader* program);
+void GraphicsAPI_ReleaseShaderObjects(SCompiledShader* program);
+// Writes the registers of a uniform of the program from its first one, at most as many as it
+// has: kind 'f' four floats per register, 'i' four integers per register, 'b' one boolean (an
+// int) per register. False for a missing program or an index outside its table.
+bool GraphicsAPI_SetUniformRegisters(const SCompiledShader* program, int index, char kind, const void* values,
+                                     int registers);
+// The uniform that receives the five matrices (view, projection, world, world-view,
+// world-view-projection) whenever one changes; none with a null program or index -1.
+void GraphicsAPI_SetMatrixUniform(const SCompiledShader* program, int index);
+// Writes the five matrices to that uniform now.
+void GraphicsAPI_UploadMatrixUniform();
+// What a drawing of the device's own (the manual clear) sets aside: the program, its matrix
+// uniform and the base texture stage; suspending leaves the fixed function.
+struct SShaderBinding {
+    const SCompiledShader* program;
+    const SCompiledShader* matrixProgram;
+    int matrixUniform;
+    int baseTextureStage;
+};
+SShaderBinding GraphicsAPI_SuspendShader();
+void GraphicsAPI_ResumeShader(const SShaderBinding& binding);

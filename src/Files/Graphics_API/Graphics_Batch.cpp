@@ -6,10 +6,12 @@
 #include <cstdlib>
 
 #include "Files/Graphics_API/Graphics_API.h"
+#include "Files/Graphics_API/Graphics_VertexFormat.h"
 #include "Platform/MemoryManager.h"
 #include "Files/Graphics/RenderStateCache.h"
 
 uint32_t GraphicsAPI_DrawCallCount;
+int GraphicsAPI_BaseTextureStage = 0;
 
 namespace {
 
@@ -97,7 +99,13 @@ void Draw(int type, CD3DVertexBuffer* b, int vertices) {
     int primitives = PrimitiveCount(type, vertices);
     if (primitives < 1) return;
     b->Unlock();
-    HostGraphics::SetFVF(b->layoutCode);
+    if (b->layoutCode & kVertexFormatBit) {
+        const SVertexFormat* format = VertexFormat_Get(int32_t(b->layoutCode));
+        HostGraphics::SetFVF(0);
+        HostGraphics::SetVertexDeclaration(format ? format->declaration : nullptr);
+    } else {
+        HostGraphics::SetFVF(b->layoutCode);
+    }
     HostGraphics::SetStreamSource(b->buffer, size_t(b->first) * size_t(b->stride), b->stride);
     HostGraphics::DrawPrimitive(type >= 1 && type <= 6 ? type : 1, 0, primitives);
     ++GraphicsAPI_DrawCallCount;
@@ -110,6 +118,12 @@ uint32_t LayoutCodeOf(uint32_t layout) {
         case 36: return 0x152;
         default: return layout;
     }
+}
+
+// The batch's texture goes to the base texture stage; a shader without a base texture leaves
+// every stage as it is.
+void BindBaseTexture(SD3DTexture* texture) {
+    if (GraphicsAPI_BaseTextureStage >= 0) GraphicsAPI_SetTexture(GraphicsAPI_BaseTextureStage, texture);
 }
 
 }  // namespace
@@ -151,7 +165,7 @@ void GraphicsAPI_FlushBatch() {
     SBatch& batch = g_batch;
     if (batch.type >= 0 && batch.open) {
         CD3DVertexBuffer* b = batch.open;
-        GraphicsAPI_SetTexture(0, batch.texture);
+        BindBaseTexture(batch.texture);
         Draw(batch.type, b, b->used - b->first);
         if (g_GraphicsDevice.freshBufferPerFlush) b->used = b->capacity;
         batch.type = -1;
@@ -166,7 +180,7 @@ int GraphicsAPI_GetMaxBatchVertices() { return 2147483647; }
 void GraphicsAPI_SubmitVertexBuffer(int type, int count, SD3DTexture* texture, CD3DVertexBuffer* buffer) {
     if (!buffer || count <= 0) return;
     GraphicsAPI_FlushBatch();
-    GraphicsAPI_SetTexture(0, texture);
+    BindBaseTexture(texture);
     Draw(type, buffer, count);
 }
 

@@ -30,6 +30,7 @@ void ManualClear(uint32_t colour, float depth, uint32_t flags) {
     float saved[3][16];
     for (int m = 0; m < 3; ++m) GraphicsAPI_GetMatrix(m, saved[m]);
     g_RenderStateCache.Save();
+    SShaderBinding shader = GraphicsAPI_SuspendShader();
     g_RenderStateCache.SetRenderState(1, 1);
     g_RenderStateCache.SetRenderState(9, 8);
     g_RenderStateCache.SetRenderState(12, 0);
@@ -58,6 +59,7 @@ void ManualClear(uint32_t colour, float depth, uint32_t flags) {
     HostGraphics::Release(depthSurface);
     g_RenderStateCache.Restore();
     for (int m : {2, 0, 1}) GraphicsAPI_SetMatrix(m, saved[m]);
+    GraphicsAPI_ResumeShader(shader);
     GraphicsAPI_SetHalfPixel(true);
 }
 

@@ -144,7 +144,7 @@ void GraphicsAPI_SaveRenderStates() {
 }
 
 void GraphicsAPI_GetMatrix(int which, float out[16]) {
-    if (which >= 0 && which <= 2) std::memcpy(out, g_matrices[which], sizeof g_matrices[which]);
+    if (which >= 0 && which <= 4) std::memcpy(out, g_matrices[which], sizeof g_matrices[which]);
 }
 
 void GraphicsAPI_SetMatrix(int which, const float matrix[16]) {
@@ -164,6 +164,7 @@ void GraphicsAPI_SetMatrix(int which, const float matrix[16]) {
     static constexpr uint32_t kTransforms[] = {2, 3, 256};
     HostGraphics::SetTransform(kTransforms[which], stored);
     if (which == 1) GR_3D_Apply_Fog_Range();
+    GraphicsAPI_UploadMatrixUniform();
 }
 
 void GraphicsAPI_SetHalfPixel(bool on) { g_halfPixel = on; }

@@ -3,8 +3,13 @@
 #include <cstring>
 
 #include "Files/Graphics_API/Graphics_API.h"
+#include "Files/Graphics_API/Graphics_VertexFormat.h"
 
 int GraphicsAPI_VertexSize(uint32_t layoutCode) {
+    if (layoutCode & kVertexFormatBit) {
+        const SVertexFormat* format = VertexFormat_Get(int32_t(layoutCode));
+        return format ? int(format->stride) : 0;
+    }
     int size = 0;
     if (layoutCode & 0x2) size += 12;
     if (layoutCode & 0x4) size += 16;

@@ -209,6 +209,20 @@ void PerformAsyncEvent(int number) {
     });
 }
 
+void PerformListedEventOnAll(int type, int subtype) {
+    if (type < 0 || type >= kEventTypeCount || subtype < 0 || subtype >= kEventSubtypeCount) return;
+    ++Instance_CreationCounter;
+    for (int32_t i = 0; i < ObjectListCounts[type][subtype]; ++i) {
+        CObject* object = Object_FindByIndex(ObjectLists[type][subtype].items[i]);
+        if (!object) continue;
+        for (auto* node = object->instances.Head(); node;) {
+            auto* next = node->next;
+            PerformEvent(node->item, node->item, node->item->i_objindex, type, subtype);
+            node = next;
+        }
+    }
+}
+
 namespace {
 
 // One step of the instance's running time line: the moments its position passes run, then the

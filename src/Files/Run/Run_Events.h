@@ -33,6 +33,9 @@ void PerformListedEvent(int type, int subtype);
 // An asynchronous event (other 60 to 64, 67, 69 to 72) for every eligible instance; run even
 // while a room change is pending. Other numbers do nothing.
 void PerformAsyncEvent(int number);
+// The event for every instance of the objects listed for it, those marked for removal,
+// deactivated or created meanwhile included; run even while a room change is pending.
+void PerformListedEventOnAll(int type, int subtype);
 class HTTP_REQ_CONTEXT;
 // The progress map of a transfer {"id", "status" 1, "url", "contentLength", "sizeDownloaded"} in
 // a new map whose handle goes to map; returns event 62.

@@ -30,8 +30,6 @@ struct GameFile {
     // From the chunk pass.
     uint8_t* texturePageTable = nullptr;     // TPAG payload
     uint32_t texturePageTableSize = 0;
-    // Known chunks whose readers this runner does not have yet, kept aside in file order.
-    cARRAY_STRUCTURE<GameChunk> unreadChunks;
 
     // The debug information file and its tables (each: u32 offsets into the debug image).
     GameImage debugImage;

@@ -4,6 +4,7 @@
 #include "Files/Code/Code_Verify.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Graphics/Graphics_Shader.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Path/Path_Main.h"
@@ -24,9 +25,8 @@
 
 namespace {
 
-// What the chunk pass does with a chunk: read it, skip it (the pre-scan has it), or keep it
-// aside for a reader this runner does not have yet.
-enum class ChunkAction { Read, Skip, KeepAside };
+// What the chunk pass does with a chunk: read it, or skip it (the pre-scan has it).
+enum class ChunkAction { Read, Skip };
 
 using ChunkReader = void (*)(const GameChunk& chunk);
 
@@ -76,15 +76,11 @@ void ReadTimeLines(const GameChunk& chunk) { TimeLine_Load(chunk.payload, chunk.
 
 void ReadFunctions(const GameChunk& chunk) { FUNC_Load(chunk.payload, chunk.size, g_GameFile.image.Base()); }
 
+void ReadShaders(const GameChunk& chunk) { Shader_Load(chunk.payload, chunk.size); }
+
 void ReadTexturePageEntries(const GameChunk& chunk) { TPAG_Load(chunk.payload, chunk.size); }
 
 void ReadTextures(const GameChunk& chunk) { TXTR_Load(chunk.payload, chunk.size); }
-
-void KeepAside(const GameChunk& chunk) {
-    cARRAY_STRUCTURE<GameChunk>& unread = g_GameFile.unreadChunks;
-    unread.SetLength(unread.Count() + 1);
-    unread[unread.Count() - 1] = chunk;
-}
 
 // Sounds go to the engine the options chose.
 void ReadSounds(const GameChunk& chunk) {
@@ -109,7 +105,7 @@ const ChunkKind kChunkKinds[] = {
     {ChunkTag("BGND"), ChunkAction::Read, ReadBackgrounds},
     {ChunkTag("PATH"), ChunkAction::Read, ReadPaths},
     {ChunkTag("SCPT"), ChunkAction::Read, ReadScripts},
-    {ChunkTag("SHDR"), ChunkAction::KeepAside, nullptr},
+    {ChunkTag("SHDR"), ChunkAction::Read, ReadShaders},
     {ChunkTag("FONT"), ChunkAction::Read, ReadFonts},
     {ChunkTag("TMLN"), ChunkAction::Read, ReadTimeLines},
     {ChunkTag("OBJT"), ChunkAction::Read, ReadObjects},
@@ -137,7 +133,6 @@ bool LoadGameData() {
     GameImage& image = file.image;
     DebugConsole->Output("LoadGameData()\n");
     DebugConsole->Output("initialise everything!\n");
-    file.unreadChunks.SetLength(0);
     Option_Reset();
     Object_InitTable();
     Room_InitGlobals();
@@ -166,8 +161,6 @@ bool LoadGameData() {
             result = false;
         } else if (kind->action == ChunkAction::Read) {
             kind->reader(chunk);
-        } else if (kind->action == ChunkAction::KeepAside) {
-            KeepAside(chunk);
         }
         if (image.Damaged()) break;
         if (CloseRequested()) {
@@ -187,11 +180,11 @@ void FreeGameData() {
     MemoryManager::Free(file.image.Base());
     file.image.Clear();
     Path_DeleteAll();
+    Shader_FreeAll();
     TimeLine_FreeData();
     DebugInfo_Free();
     GameHeader_Free();
     Option_Reset();
-    file.unreadChunks.SetLength(0);
     MemoryManager::Free(file.optionsIniPath);
     MemoryManager::Free(file.debugFilePath);
     file.optionsIniPath = file.debugFilePath = nullptr;

@@ -8,6 +8,7 @@
 // convention (the numbers the engine stores); unknown states are kept and have no effect.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Host/Window/HostWindow.h"
 
@@ -21,6 +22,9 @@ struct Texture;
 struct Surface;
 struct VertexBuffer;
 struct VertexDeclaration;
+struct ShaderCode;
+struct VertexShader;
+struct PixelShader;
 
 struct PresentParams {
     int width = 0, height = 0;  // back buffer
@@ -162,5 +166,41 @@ void SetVertexDeclaration(VertexDeclaration* declaration);
 void SetStreamSource(VertexBuffer* buffer, size_t offset, int stride);
 // Types 1 point list, 2 line list, 3 line strip, 4 triangle list, 5 triangle strip, 6 fan.
 void DrawPrimitive(int type, int startVertex, int primitiveCount);
+
+// ---- Shaders ----
+// One constant of a compiled shader as its constant table describes it. Register sets: 0 bool,
+// 1 int (four per register), 2 float (four per register), 3 sampler (the register is the texture
+// stage). Classes: 0 scalar, 1 vector, 2 matrix by rows, 3 matrix by columns, 4 object. Types:
+// 1 bool, 2 int, 3 float, 12 2D sampler.
+struct ShaderConstant {
+    std::string name;
+    uint32_t registerSet, registerIndex, registerCount;
+    uint32_t parameterClass, parameterType, rows, columns, elements, bytes;
+};
+constexpr int kFloatRegisters = 256, kIntRegisters = 16, kBoolRegisters = 16;
+
+// Compiles HLSL text with entry point "main" for the vertex or the pixel stage: null on failure
+// with the compiler's messages; a shader that compiles may leave warnings in messages. Constants
+// marked register(cN) or register(sN) keep N; the rest take registers in declaration order, one
+// per scalar, vector, array element or matrix column.
+ShaderCode* CompileShader(bool pixel, const char* text, size_t length, std::string* messages);
+int ShaderConstantCount(const ShaderCode* code);
+const ShaderConstant* ShaderConstantAt(const ShaderCode* code, int index);
+void Release(ShaderCode* code);
+// Device shaders from compiled code; null with the messages when the device refuses it.
+VertexShader* CreateVertexShader(const ShaderCode* code, std::string* messages);
+PixelShader* CreatePixelShader(const ShaderCode* code, std::string* messages);
+// Checks that the two work together (outputs meet inputs); false with the messages.
+bool LinkShaders(VertexShader* vertex, PixelShader* pixel, std::string* messages);
+void Release(VertexShader* shader);
+void Release(PixelShader* shader);
+// With both set, draws run them instead of the fixed function. Vertex inputs meet the elements
+// of the layout by usage and usage index; an input no element gives reads (0, 0, 0, 1).
+void SetVertexShader(VertexShader* shader);
+void SetPixelShader(PixelShader* shader);
+// The constant registers of each stage, kept across shader changes.
+void SetShaderConstantF(bool pixel, int start, const float* values, int registers);
+void SetShaderConstantI(bool pixel, int start, const int* values, int registers);
+void SetShaderConstantB(bool pixel, int start, const int* values, int count);
 
 }  // namespace HostGraphics

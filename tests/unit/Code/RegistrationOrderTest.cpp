@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
@@ -23,11 +24,14 @@ const std::vector<GroupBounds> kGroups = {
     {"file_bin_open", "zip_unzip"},  // File..
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
+    {"part_type_create", "effect_clear"},  // Particle..
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
-    {"buffer_create", "buffer_set_surface"},  // Buffers.. (the vertex builder not yet)
+    {"buffer_create", "vertex_freeze"},  // Buffers..
+    {"network_create_socket", "network_set_timeout"},  // Networking..
+    {"shader_set", "vertex_format_end"},  // Shaders.. (shaders and vertex formats so far)
     {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
 };
 
@@ -87,11 +91,38 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
                    "room_tile_clear", "asset_get_index"});
 }
 
+TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
+    const std::vector<std::pair<const char*, int32_t>> rows = {
+        {"network_create_socket", 1}, {"network_create_server", 3},  {"network_connect", 3},
+        {"network_connect_raw", 3},   {"network_send_packet", 3},    {"network_send_raw", 3},
+        {"network_send_broadcast", 4}, {"network_send_udp", 5},      {"network_resolve", 1},
+        {"network_receive_packet", 3}, {"network_destroy", 1},       {"network_set_timeout", 3}};
+    int32_t first = -1;
+    ASSERT_TRUE(Function_Find(rows.front().first, &first));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int32_t index = -1;
+        ASSERT_TRUE(Function_Find(rows[i].first, &index)) << rows[i].first;
+        EXPECT_EQ(index, first + int32_t(i)) << rows[i].first;
+        EXPECT_EQ(Function_GetArgCount(index), rows[i].second) << rows[i].first;
+    }
+}
+
 TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
     ExpectInOrder({"draw_set_color", "draw_point", "draw_self", "draw_background_tiled_ext", "sprite_get_texture",
                    "texture_set_priority", "draw_set_font", "tile_add", "tile_layer_depth", "surface_create",
                    "shader_enable_corner_id", "display_get_width", "window_set_fullscreen", "window_views_mouse_set",
                    "draw_getpixel_ext", "screen_save_part"});
+}
+
+TEST_F(RegistrationOrder, TheParticleGroupHoldsItsNinetyRowsInTableOrder) {
+    ExpectInOrder({"part_type_create", "part_type_color_mix", "part_type_colour", "part_type_blend",
+                   "part_system_create", "part_particles_create_colour", "part_particles_count",
+                   "part_emitter_stream", "part_attractor_force", "part_destroyer_region", "part_deflector_friction",
+                   "part_changer_types", "effect_create_below", "effect_clear"});
+    int32_t first = -1, last = -1;
+    ASSERT_TRUE(Function_Find("part_type_create", &first));
+    ASSERT_TRUE(Function_Find("effect_clear", &last));
+    EXPECT_EQ(last - first + 1, 90);
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {

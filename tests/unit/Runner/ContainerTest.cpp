@@ -22,7 +22,7 @@ TEST_F(GameFileTest, MinimalFileLoadsThroughBothPasses) {
     EXPECT_EQ(g_GameHeader.formatVersion, 13);
 }
 
-TEST_F(GameFileTest, ChunksAreVisitedInFileOrderAndUnreadKindsAreKeptAside) {
+TEST_F(GameFileTest, ChunksAreVisitedInFileOrder) {
     std::vector<uint8_t> bytes = MakeGame({}, [](GameFileWriter& w) {
         for (const char* tag : {"SHDR", "DAFL", "TPAG", "EXTN"}) {
             w.BeginChunk(tag);
@@ -43,8 +43,6 @@ TEST_F(GameFileTest, ChunksAreVisitedInFileOrderAndUnreadKindsAreKeptAside) {
     EXPECT_LT(files, pages);
     EXPECT_LT(pages, rooms);
     EXPECT_NE(console.find("Process Chunk: OBJT   0\n"), std::string::npos);
-    ASSERT_EQ(g_GameFile.unreadChunks.Count(), 1);
-    EXPECT_EQ(g_GameFile.unreadChunks[0].tag, ChunkTag("SHDR"));
     EXPECT_NE(g_GameFile.texturePageTable, nullptr);
 }
 

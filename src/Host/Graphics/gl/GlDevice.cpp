@@ -202,6 +202,7 @@ void ReleaseDevice() {
     if (d.stream) Release(d.stream), d.stream = nullptr;
     DropBackBuffer();
     Gl::FreePrograms();
+    Gl::FreeShaderPrograms();
     Gl::FreeSamplers();
     glDeleteVertexArrays(1, &d.vertexArray);
     glDeleteFramebuffers(1, &d.drawFramebuffer);

@@ -54,6 +54,23 @@ struct VertexDeclaration {
 
 namespace Gl {
 
+// A device shader of either stage: its GL shader object, its code, and the buffers of its
+// constant blocks.
+struct StageShader {
+    int refs = 1;
+    GLuint name = 0;
+    ShaderCode* code = nullptr;
+    std::vector<GLuint> blockBuffers;
+    std::vector<uint8_t> blockBytes;
+};
+
+}  // namespace Gl
+
+struct VertexShader : Gl::StageShader {};
+struct PixelShader : Gl::StageShader {};
+
+namespace Gl {
+
 constexpr int kStages = 8;
 constexpr int kTargets = 4;
 constexpr int kLights = 8;
@@ -88,6 +105,12 @@ struct DeviceState {
 
     Texture* feedbackCopy = nullptr;  // what a texture drawn into itself is sampled from
 
+    VertexShader* vertexShader = nullptr;
+    PixelShader* pixelShader = nullptr;
+    float floatRegisters[2][kFloatRegisters][4] = {};  // vertex, pixel
+    int intRegisters[2][kIntRegisters][4] = {};
+    int boolRegisters[2][kBoolRegisters] = {};
+
     GLuint vertexArray = 0;
     uint32_t fvf = 0;
     VertexDeclaration* declaration = nullptr;
@@ -107,6 +130,11 @@ void NoteDepthStencilWrites();
 // Selects and feeds the program for the current states and vertex layout.
 bool UseFixedFunctionProgram();
 void FreePrograms();
+// Selects and feeds the program of the shaders set; false when there is none to run.
+bool UseShaderProgram();
+void FreeShaderPrograms();
+// The GL attribute form of a declaration type.
+void AttributeFormat(uint8_t type, GLint* size, GLenum* glType, GLboolean* normalised);
 // Attaches a colour surface to a framebuffer's first colour slot.
 void AttachColour(GLenum target, Surface* surface);
 void ResetStates();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Host/Graphics/gl/GlDevice.h"
+#include "Host/Graphics/hlsl/ShaderCode.h"
 
 namespace HostGraphics {
 
@@ -325,6 +326,14 @@ void SetStreamSource(VertexBuffer* buffer, size_t offset, int stride) {
     d.streamStride = stride;
 }
 
+void Gl::AttributeFormat(uint8_t type, GLint* size, GLenum* glType, GLboolean* normalised) {
+    *size = type <= 3 ? GLint(type + 1) : 1;
+    *glType = GL_FLOAT;
+    *normalised = GL_FALSE;
+    if (type == 4) *size = GL_BGRA, *glType = GL_UNSIGNED_BYTE, *normalised = GL_TRUE;
+    if (type == 5) *size = 4, *glType = GL_UNSIGNED_BYTE;
+}
+
 namespace {
 
 // Attribute slots of the fixed-function program.
@@ -354,12 +363,56 @@ void LayoutFromDeclaration(const VertexDeclaration& declaration, Attribute out[k
         GLuint slot = e.usage == 0 ? kPosition : e.usage == 3 ? kNormal : e.usage == 10 ? kColour
                       : e.usage == 5 ? kTexcoord : kSlots;
         if (slot == kSlots) continue;
-        Attribute a{true, GLint(e.type + 1), GL_FLOAT, GL_FALSE, e.offset};
-        if (e.type == 4) a = {true, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, e.offset};
-        if (e.type == 5) a = {true, 4, GL_UNSIGNED_BYTE, GL_FALSE, e.offset};
-        if (e.type > 5) a.size = 1;
+        Attribute a{true, 0, GL_FLOAT, GL_FALSE, e.offset};
+        Gl::AttributeFormat(e.type, &a.size, &a.type, &a.normalised);
         out[slot] = a;
     }
+}
+
+// The elements of a flexible-format code as a declaration would give them.
+std::vector<VertexElement> ElementsFromFvf(uint32_t fvf) {
+    std::vector<VertexElement> out;
+    uint16_t offset = 0;
+    if (fvf & 0x2) out.push_back({offset, 2, 0, 0}), offset += 12;
+    if (fvf & 0x4) out.push_back({offset, 3, 9, 0}), offset += 16;
+    if (fvf & 0x10) out.push_back({offset, 2, 3, 0}), offset += 12;
+    if (fvf & 0x40) out.push_back({offset, 4, 10, 0}), offset += 4;
+    if (fvf & 0x80) out.push_back({offset, 4, 10, 1}), offset += 4;
+    if (fvf & 0x100) out.push_back({offset, 1, 5, 0});
+    return out;
+}
+
+// Feeds the stream to the inputs of the game shaders by usage and usage index and draws; an
+// input that no element gives reads (0, 0, 0, 1).
+void DrawShaderArrays(GLenum mode, int startVertex, long vertices) {
+    Gl::DeviceState& d = State();
+    std::vector<VertexElement> elements =
+        d.declaration ? d.declaration->elements : ElementsFromFvf(d.fvf);
+    Gl::NoteDepthStencilWrites();
+    glBindVertexArray(d.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, d.stream->name);
+    static constexpr float kMissing[4] = {0, 0, 0, 1};
+    GLint slots = 16;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &slots);
+    for (GLuint slot = 0; slot < GLuint(slots); ++slot) glDisableVertexAttribArray(slot);
+    for (const ShaderInput& input : d.vertexShader->code->inputs) {
+        if (input.location >= GLuint(slots)) continue;
+        const VertexElement* found = nullptr;
+        for (const VertexElement& e : elements)
+            if (e.usage == input.usage && e.usageIndex == input.usageIndex) found = found ? found : &e;
+        if (!found) {
+            glVertexAttrib4fv(input.location, kMissing);
+            continue;
+        }
+        GLint size;
+        GLenum type;
+        GLboolean normalised;
+        Gl::AttributeFormat(found->type, &size, &type, &normalised);
+        glEnableVertexAttribArray(input.location);
+        glVertexAttribPointer(input.location, size, type, normalised, d.streamStride,
+                              reinterpret_cast<const void*>(d.streamOffset + found->offset));
+    }
+    glDrawArrays(mode, startVertex, GLsizei(vertices));
 }
 
 // Feeds the stream's attributes in the layout to the program in use and draws.
@@ -425,6 +478,15 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
     }
     size_t end = d.streamOffset + size_t(startVertex + vertices) * size_t(d.streamStride);
     if (end > d.stream->size) return;
+    if (d.vertexShader && d.pixelShader) {
+        if (!Gl::BindTargets()) return;
+        Texture* sampledTarget = BindFeedbackCopy();
+        Gl::BindTargets();
+        Gl::ApplyRenderStates();
+        if (Gl::UseShaderProgram()) DrawShaderArrays(mode, startVertex, vertices);
+        if (sampledTarget) glBindTexture(GL_TEXTURE_2D, sampledTarget->name);
+        return;
+    }
     Attribute layout[kSlots];
     if (d.declaration)
         LayoutFromDeclaration(*d.declaration, layout);

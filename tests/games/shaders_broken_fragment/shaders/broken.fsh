@@ -1,0 +1,3 @@
+float4 main(float4 colour : COLOR0) : COLOR0 {
+    return colour * missing_tint;
+}

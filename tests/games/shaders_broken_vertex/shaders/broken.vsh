@@ -1,0 +1,3 @@
+float4 main(float4 position : POSITION) : POSITION {
+    return position +;
+}
