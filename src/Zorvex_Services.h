@@ -9,7 +9,6 @@ struct ScriptValue;
 class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
-void HighScore_Init();
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
@@ -22,7 +21,6 @@ bool DebugServer_Listen();
 void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
-void Physics_InstallAssertHandler();
 void Platform_SignalPause();
 // Whether the achievement cache reaches the achievement service.
 void AchievementCache_SetEnabled(bool enabled);
@@ -32,7 +30,6 @@ void Debugger_StartKeepAlive();
 void Debugger_StopKeepAlive();
 
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
-void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
@@ -40,17 +37,13 @@ void InitInteractionFunctions();
 void Init3DFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
-void InitPhysicsFunctions();
 void InitGamepadFunctions();
-void InitSteamFunctions();
 void InitPushFunctions();
 void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
-void Steam_Shutdown();
-void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void Room_FreeAll();
@@ -76,16 +69,7 @@ int32_t Object_GetParentIndex(int32_t index);
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
-// Reads a saved game and queues it; the queued load is carried out at the start of the next step.
-void GameLoad_FromFile(const char* name);
-// game_save writes the saved game to the file; game_save_buffer into the buffer;
-// game_load_buffer queues the load of a saved game held in the buffer.
-void GameSave_ToFile(const char* name);
-void GameSave_ToBuffer(int32_t buffer);
-void GameLoad_QueueBuffer(int32_t buffer);
-void GameLoad_ProcessQueued();
 void Platform_Update();
-void Steam_Update();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
 void Push_ProcessEvents();
