@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Error.h"
+#include "Files/Debug/DebugForm.h"
 #include "Files/Debug/Dialog_Async.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/Http_Client.h"
@@ -175,6 +176,7 @@ bool PreInitRunner() {
     // left first whenever a message box opens, and the device's fatal failures as script errors.
     MemoryManager::SetOutOfMemoryReport([] { HostWindow::ShowMessageBox("Out of Memory!", "Fatal Memory Error"); });
     ShowMessageBox_SetBeforeShow(GraphicsAPI_LeaveFullscreenForDialog);
+    Console_SetLineHook(DebugForm_AppendMessage);
     GraphicsAPI_SetFatalReport([](const char* message) { Code_ReportError(message, true); });
     EmbeddedImage_SetTable();
     Timing_Init();
@@ -266,7 +268,7 @@ void StopGame() {
 
 void ShutdownRunner() {
     static constexpr void (*kFinalisers[])() = {
-        Dialog_FreeAll,     Http_AbortAll,       Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
+        Dialog_FreeAll,     DebugForm_Free,      Http_AbortAll,       Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
         HighScore_Free,     GameLoad_Free,
         Constant_Free,      Function_FreeAll,    Arguments_Free,          Code_Phase4_Free,
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,

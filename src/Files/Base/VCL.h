@@ -39,3 +39,5 @@ std::string FormatText(const char* format, va_list args);
 // by the start-up) runs first, so that a game in full screen shows its window for the box.
 int ShowMessageBox(const char* text);
 void ShowMessageBox_SetBeforeShow(void (*hook)());
+// Every console line is also handed to the hook (the debug form's messages); null for none.
+void Console_SetLineHook(void (*hook)(const char* text));

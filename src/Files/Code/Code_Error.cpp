@@ -9,6 +9,7 @@
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Debug.h"
 #include "Files/Code/VM_World.h"
+#include "Files/Debug/DebugForm.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Option/Option.h"
@@ -220,6 +221,7 @@ void Code_LogError(const char* text, bool fatal) {
         VM_World.stopGame();
         PostQuit();
     }
+    DebugForm_Update();
 }
 
 void Code_RuntimeErrorV(const char* format, va_list args) {

@@ -4,6 +4,7 @@
 
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Class.h"
+#include "Files/Debug/DebugForm.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Graphics/Graphics_Frame.h"
@@ -248,6 +249,7 @@ void StartGame() {
     Store_Clear();
     Store_Grow(Room_Count());
     Carried_Free();
+    DebugForm_Create();
     if (!Run_WaitForDebugger) StartRoom(Room_First(), true);
     DebugConsole->Output("StartGame() - DONE\n");
     uint32_t total = MemoryManager::Total(0);
@@ -255,6 +257,7 @@ void StartGame() {
 }
 
 void EndGame() {
+    DebugForm_SaveSettings();
     EndRoom(true);
     Store_Clear();
     Room_SetCurrent(nullptr);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Files/Base/Timing.h"
+#include "Files/Debug/DebugForm.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Networking/Networking_Manager.h"
 #include "Files/Object/Event_Perform.h"
@@ -20,6 +21,7 @@
 #include "Files/Steam/steam_init.h"
 #include "Win32/MainWindow.h"
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
+#include "Zorvex.h"
 #include "Zorvex_Services.h"
 
 namespace {
@@ -176,4 +178,5 @@ void DoAStep() {
     Run_Room->ScrollBackgrounds();
     UpdateActiveLists();
     ++Step_Counter;
+    if (Switches.debugMode) DebugForm_Update();
 }

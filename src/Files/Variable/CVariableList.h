@@ -52,6 +52,8 @@ public:
             if (node->id == id) return node;
         return nullptr;
     }
+    // The first node of a bucket (the list's order, bucket by bucket, for variable listings).
+    const SVariableNode* Bucket(int bucket) const { return m_buckets[bucket]; }
 
 private:
     SVariableNode* Add(int32_t id);
