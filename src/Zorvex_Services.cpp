@@ -35,7 +35,6 @@ void Debugger_StopKeepAlive() {}
 // ---- Built-in registration groups ----
 void HighScore_Load() {}
 void InitActionFunctions() {}
-void Init3DFunctions() {}
 void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
 void InitSteamFunctions() {}

@@ -39,7 +39,6 @@ void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
 void InitInteractionFunctions();
-void Init3DFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
