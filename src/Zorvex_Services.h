@@ -22,7 +22,6 @@ bool DebugServer_Listen();
 void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
-void Physics_InstallAssertHandler();
 void Platform_SignalPause();
 // Whether the achievement cache reaches the achievement service.
 void AchievementCache_SetEnabled(bool enabled);
@@ -32,14 +31,12 @@ void Debugger_StartKeepAlive();
 void Debugger_StopKeepAlive();
 
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
-void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
 void InitInteractionFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
-void InitPhysicsFunctions();
 void InitGamepadFunctions();
 void InitSteamFunctions();
 void InitPushFunctions();
@@ -49,7 +46,6 @@ void InitWin8Functions();
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
 void Steam_Shutdown();
-void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void Room_FreeAll();
