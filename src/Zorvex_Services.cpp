@@ -20,29 +20,18 @@ bool DebugServer_Listen() { return false; }
 void DebugServer_Close() {}
 void DebuggerCreateIPSocket() {}
 void DebuggerLink_SetActive(bool) {}
-void Platform_SignalPause() {}
-void AchievementCache_SetEnabled(bool) {}
 bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
 void InitActionFunctions() {}
-void InitSteamFunctions() {}
-void InitPushFunctions() {}
 
 // ---- Finalisers ----
-void Platform_Shutdown() {}
-void Steam_Shutdown() {}
 void Code_Variable_Free() {}
 
 
 // ---- Around the frame and the step ----
 void Debugger_Poll() {}
-void Platform_Update() {}
-void Steam_Update() {}
 void IAP_ProcessEvents() {}
-void Push_ProcessEvents() {}
-void ScriptCallQueue_Process() {}
-void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }

@@ -21,9 +21,6 @@ bool DebugServer_Listen();
 void DebugServer_Close();
 void DebuggerCreateIPSocket();
 void DebuggerLink_SetActive(bool active);
-void Platform_SignalPause();
-// Whether the achievement cache reaches the achievement service.
-void AchievementCache_SetEnabled(bool enabled);
 bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
@@ -37,14 +34,10 @@ void InitInteractionFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
 void InitGamepadFunctions();
-void InitSteamFunctions();
-void InitPushFunctions();
 void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
-void Platform_Shutdown();
-void Steam_Shutdown();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void Room_FreeAll();
@@ -70,16 +63,10 @@ int32_t Object_GetParentIndex(int32_t index);
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
 void Debugger_Poll();
-void Platform_Update();
-void Steam_Update();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
-void Push_ProcessEvents();
-void ScriptCallQueue_Process();
 
 // ---- What the global built-in variables read of other subsystems ----
-// The device variables (os_type, os_device, os_version, os_browser, browser_width and height).
-void InitVornakVariables();
 // The platform's OS type as the os_type constants number it (6: Linux).
 int32_t Platform_GetOSType();
 
