@@ -26,7 +26,6 @@ void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
 void InitActionFunctions() {}
-void Init3DFunctions() {}
 
 // ---- Finalisers ----
 void Code_Variable_Free() {}

@@ -31,7 +31,6 @@ void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
 void InitInteractionFunctions();
-void Init3DFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
 void InitGamepadFunctions();

@@ -1,6 +1,7 @@
 #include "Files/Function/Function_Groups.h"
 
 #include "Files/Base/VCL.h"
+#include "Files/Function/Function_3D.h"
 #include "Files/Function/Function_Buffer.h"
 #include "Files/Function/Function_DS.h"
 #include "Files/Function/Function_File.h"

@@ -24,6 +24,7 @@ const std::vector<GroupBounds> kGroups = {
     {"file_bin_open", "zip_unzip"},  // File..
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (the high-score table, not yet its display)
+    {"d3d_start", "draw_texture_flush"},  // 3D..
     {"part_type_create", "effect_clear"},  // Particle..
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
