@@ -20,15 +20,9 @@ void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
 
 // ---- Debugger link and platform hooks ----
-bool DebugServer_Exists() { return false; }
-bool DebugServer_Listen() { return false; }
-void DebugServer_Close() {}
-void DebuggerCreateIPSocket() {}
-void DebuggerLink_SetActive(bool) {}
 void Physics_InstallAssertHandler() {}
 void Platform_SignalPause() {}
 void AchievementCache_SetEnabled(bool) {}
-bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
@@ -50,7 +44,6 @@ void Particle_Shutdown() {}
 
 
 // ---- Around the frame and the step ----
-void Debugger_Poll() {}
 void Effect_Clear() {}
 void GameLoad_FromFile(const char*) {}
 void GameSave_ToFile(const char*) {}

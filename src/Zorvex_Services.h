@@ -19,16 +19,10 @@ void Debug_InitRemoteInterface();
 void VM_Init();
 
 // ---- Debugger link and platform hooks ----
-bool DebugServer_Exists();
-bool DebugServer_Listen();
-void DebugServer_Close();
-void DebuggerCreateIPSocket();
-void DebuggerLink_SetActive(bool active);
 void Physics_InstallAssertHandler();
 void Platform_SignalPause();
 // Whether the achievement cache reaches the achievement service.
 void AchievementCache_SetEnabled(bool enabled);
-bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
 void Debugger_StopKeepAlive();
@@ -79,7 +73,6 @@ int32_t Object_GetParentIndex(int32_t index);
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
-void Debugger_Poll();
 // Drops the particles of the two effect systems (room start).
 void Effect_Clear();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
