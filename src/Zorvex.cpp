@@ -23,6 +23,7 @@
 #include "Files/Networking/Networking_Manager.h"
 #include "Files/Option/Option.h"
 #include "Files/Path/Path_Main.h"
+#include "Files/Particle/Particle_System.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"

@@ -12,11 +12,9 @@
 #include "Files/Variable/ScriptValue.h"
 
 // ---- Pre-initialisation ----
-void Particle_Init() {}
 void HighScore_Init() {}
 
 // ---- Game file and start-up phases ----
-void Particle_CreateTextures() {}
 void Debug_InitRemoteInterface() {}
 
 // ---- Debugger link and platform hooks ----
@@ -30,7 +28,6 @@ void Debugger_StopKeepAlive() {}
 void HighScore_Load() {}
 void InitActionFunctions() {}
 void Init3DFunctions() {}
-void InitParticleFunctions() {}
 void InitPhysicsFunctions() {}
 void InitSteamFunctions() {}
 void InitPushFunctions() {}
@@ -40,11 +37,9 @@ void Platform_Shutdown() {}
 void Steam_Shutdown() {}
 void HighScore_Save() {}
 void Code_Variable_Free() {}
-void Particle_Shutdown() {}
 
 
 // ---- Around the frame and the step ----
-void Effect_Clear() {}
 void GameLoad_FromFile(const char*) {}
 void GameSave_ToFile(const char*) {}
 void GameSave_ToBuffer(int32_t) {}
@@ -52,7 +47,6 @@ void GameLoad_QueueBuffer(int32_t) {}
 void GameLoad_ProcessQueued() {}
 void Platform_Update() {}
 void Steam_Update() {}
-void ParticleSystem_UpdateAll() {}
 void IAP_ProcessEvents() {}
 void Push_ProcessEvents() {}
 void ScriptCallQueue_Process() {}

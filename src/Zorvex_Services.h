@@ -9,12 +9,10 @@ struct ScriptValue;
 class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
-void Particle_Init();
 void HighScore_Init();
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
-void Particle_CreateTextures();
 void Debug_InitRemoteInterface();
 void VM_Init();
 
@@ -34,7 +32,6 @@ void InitMathFunctions();
 void InitActionFunctions();
 void InitInteractionFunctions();
 void Init3DFunctions();
-void InitParticleFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
 void InitPhysicsFunctions();
@@ -55,7 +52,6 @@ void Instance_FreeAll();
 void ObjectLists_Free();
 void Object_FreeAll();
 void Object_Shutdown();
-void Particle_Shutdown();
 void Script_Shutdown();
 void Library_FreeInitCode();
 
@@ -73,8 +69,6 @@ int32_t Object_GetParentIndex(int32_t index);
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
-// Drops the particles of the two effect systems (room start).
-void Effect_Clear();
 // Reads a saved game and queues it; the queued load is carried out at the start of the next step.
 void GameLoad_FromFile(const char* name);
 // game_save writes the saved game to the file; game_save_buffer into the buffer;
@@ -85,7 +79,6 @@ void GameLoad_QueueBuffer(int32_t buffer);
 void GameLoad_ProcessQueued();
 void Platform_Update();
 void Steam_Update();
-void ParticleSystem_UpdateAll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
 void Push_ProcessEvents();

@@ -6,6 +6,7 @@
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Network.h"
+#include "Files/Function/Function_Particle.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Shader.h"
 #include "Files/Function/Function_Vertex.h"

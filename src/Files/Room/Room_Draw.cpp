@@ -23,6 +23,7 @@
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Particle/Particle_Draw.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -39,6 +40,8 @@ enum : int {
     kPreDraw = 76, kPostDraw = 77,
 };
 constexpr float kMaxDrawDepth = 11000.0f;
+// Particle depths at or below this mean no system is left to draw.
+constexpr float kParticlesLeft = -1e8f;
 
 bool Drawable(const CInstance* instance) {
     return !instance->i_marked && !instance->i_deactivated && instance->i_visible;
@@ -93,15 +96,26 @@ void DrawLayers(const CRoom* room, bool foreground) {
 }
 
 // Tiles are sorted deepest first and the active list holds the deepest instance at its tail:
-// both are walked from their deepest end, and at equal depth the instance comes first.
+// both are walked from their deepest end, and at equal depth the instance comes first. The
+// particle systems that draw automatically join at their depths: after an instance of the same
+// depth, before a tile of the same depth.
 void DrawByDepth(CRoom* room) {
     CInstance* instance = room->active.tail;
     int32_t tile = 0;
+    float particles = ParticleSystem_MaxDepth();
     for (;;) {
         while (instance && !Drawable(instance)) instance = instance->i_prev;
         while (tile < room->tile_count && !room->tiles[tile].visible) ++tile;
         bool haveTile = tile < room->tile_count;
-        if (!instance && !haveTile) break;
+        bool haveParticles = particles > kParticlesLeft;
+        if (!instance && !haveTile && !haveParticles) break;
+        if (haveParticles && (!instance || particles > instance->i_depth) &&
+            (!haveTile || particles >= room->tiles[tile].depth)) {
+            SetDepth(particles);
+            ParticleSystem_DrawAtDepth(particles);
+            particles = ParticleSystem_NextDepthBelow(particles);
+            continue;
+        }
         if (haveTile && (!instance || room->tiles[tile].depth > instance->i_depth)) {
             DrawTile(room->tiles[tile++]);
             continue;

@@ -15,6 +15,7 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Option/Option.h"
+#include "Files/Particle/Particle_Effect.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Events.h"

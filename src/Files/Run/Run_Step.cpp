@@ -9,6 +9,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Option/Option.h"
+#include "Files/Particle/Particle_Update.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"

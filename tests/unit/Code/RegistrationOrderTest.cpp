@@ -24,6 +24,7 @@ const std::vector<GroupBounds> kGroups = {
     {"file_bin_open", "zip_unzip"},  // File..
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
+    {"part_type_create", "effect_clear"},  // Particle..
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
@@ -111,6 +112,17 @@ TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
                    "texture_set_priority", "draw_set_font", "tile_add", "tile_layer_depth", "surface_create",
                    "shader_enable_corner_id", "display_get_width", "window_set_fullscreen", "window_views_mouse_set",
                    "draw_getpixel_ext", "screen_save_part"});
+}
+
+TEST_F(RegistrationOrder, TheParticleGroupHoldsItsNinetyRowsInTableOrder) {
+    ExpectInOrder({"part_type_create", "part_type_color_mix", "part_type_colour", "part_type_blend",
+                   "part_system_create", "part_particles_create_colour", "part_particles_count",
+                   "part_emitter_stream", "part_attractor_force", "part_destroyer_region", "part_deflector_friction",
+                   "part_changer_types", "effect_create_below", "effect_clear"});
+    int32_t first = -1, last = -1;
+    ASSERT_TRUE(Function_Find("part_type_create", &first));
+    ASSERT_TRUE(Function_Find("effect_clear", &last));
+    EXPECT_EQ(last - first + 1, 90);
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {

@@ -152,6 +152,25 @@ TEST_F(RoomFrameTest, SpriteAndBackgroundBuiltins) {
     EXPECT_NE(printed.find("Trying to draw non-existing background."), std::string::npos);
 }
 
+// A particle system at depth 0 between an instance at depth 10 and one at -10: the green square
+// (about 52..108 × 32..88 about (80, 60)) covers the red rectangle and lies under the blue one;
+// a particle of a sprite type is drawn through the sprite, scaled by its size.
+TEST_F(RoomFrameTest, AParticleSystemIsDrawnBetweenTheInstancesAroundItsDepth) {
+    Start("particles");
+    Frames(2);
+    EXPECT_EQ(ScreenPixel(30, 60), 0xFF0000u);  // red alone
+    EXPECT_EQ(ScreenPixel(70, 60), 0x00FF00u);  // the particle over the red
+    EXPECT_EQ(ScreenPixel(95, 60), 0x0000FFu);  // the blue over the particle
+    EXPECT_EQ(ScreenPixel(80, 36), 0x00FF00u);  // the particle alone
+    EXPECT_EQ(ScreenPixel(120, 60), 0x0000FFu);
+    // The 8 x 8 sprite of grey 0xF0F0F0 at size 2 from (20, 100), blended yellow: 0xF0F000 over
+    // 20..35 × 100..115.
+    EXPECT_EQ(ScreenPixel(21, 101), 0xF0F000u);
+    EXPECT_EQ(ScreenPixel(34, 114), 0xF0F000u);
+    EXPECT_EQ(ScreenPixel(37, 108), 0x000000u);
+    EXPECT_EQ(ScreenPixel(28, 117), 0x000000u);
+}
+
 // A surface left as the target skips the post-draw, the application surface's copy and the
 // GUI layer, with one message a frame; the frame after the reset is whole again.
 TEST_F(RoomFrameTest, AnUnbalancedSurfaceStackSkipsTheEndOfTheFrame) {
