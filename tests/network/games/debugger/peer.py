@@ -1,6 +1,6 @@
 # The remote debugger of a debuggable game: takes its announcement, connects on 127.0.0.1:6502,
-# checks the replies' framing, is cut off for a malformed message, connects again and lets the
-# game run.
+# checks the replies' framing, is cut off for a malformed message (the game then runs), connects
+# again, pauses the game and lets it run on.
 import os
 import sys
 import socket
@@ -69,12 +69,15 @@ sock.sendall(request(INSTANCES, 5))
 if not zx.closed(sock):
     zx.fail("a malformed message left the link open")
 
-# A new debugger may connect; the game still waits until it says run.
+# The disconnection lets the game run: it enters its first room. A new debugger may connect
+# once the game has seen the old one go (until then it is refused), pause it and let it run on.
+time.sleep(0.5)
 sock = zx.join_server(DEBUG_PORT)
 sock.sendall(request(PAUSE) + request(STATUS, 7))
 zx.expect(status(sock, 7), 1, "paused")
-sock.sendall(request(RUN))
-# The game enters its first room, ends itself and closes the link.
+sock.sendall(request(RUN) + request(STATUS, 8))
+zx.expect(status(sock, 8), 0, "running")
+# The game ends itself and closes the link.
 if not zx.closed(sock, 20):
     zx.fail("the game kept the link open")
 print("peer: done")
