@@ -24,6 +24,7 @@
 #include "Files/Option/Option.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Particle/Particle_System.h"
+#include "Files/Physics/Physics_World.h"
 #include "Files/Option/OptionsIni.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
@@ -47,6 +48,8 @@
 #include "Files/Buffer/VertexBuffer.h"
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_SaveGame.h"
+#include "Files/Run/Run_Score.h"
 #include "Files/Run/Run_Global.h"
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
@@ -264,9 +267,10 @@ void StopGame() {
 void ShutdownRunner() {
     static constexpr void (*kFinalisers[])() = {
         Dialog_FreeAll,     Http_AbortAll,       Platform_Shutdown,   Network_Shutdown,        Steam_Shutdown,          HighScore_Save,
+        HighScore_Free,     GameLoad_Free,
         Constant_Free,      Function_FreeAll,    Arguments_Free,          Code_Phase4_Free,
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
-        PersistentInstances_Free, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,
+        PersistentInstances_Free, Physics_FreeAll, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,
         Particle_Shutdown,  Sprite_Shutdown,     Sprite_Free,             TempDirectory_Remove,
         VertexBuffer_FreeAll, VertexFormat_FreeAll, GraphicsAPI_Finish, Background_Free,        GR_Texture_Free_All,
         Script_Shutdown,    Variable_Free,       Font_Free,               GR_Text_Free_Default_Font,

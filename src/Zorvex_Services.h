@@ -17,7 +17,6 @@ void Debug_InitRemoteInterface();
 void VM_Init();
 
 // ---- Debugger link and platform hooks ----
-void Physics_InstallAssertHandler();
 void Platform_SignalPause();
 // Whether the achievement cache reaches the achievement service.
 void AchievementCache_SetEnabled(bool enabled);
@@ -26,7 +25,6 @@ void Debugger_StartKeepAlive();
 void Debugger_StopKeepAlive();
 
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
-void HighScore_Load();
 void InitGameFunctions();
 void InitMathFunctions();
 void InitActionFunctions();
@@ -34,7 +32,6 @@ void InitInteractionFunctions();
 void Init3DFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
-void InitPhysicsFunctions();
 void InitGamepadFunctions();
 void InitSteamFunctions();
 void InitPushFunctions();
@@ -44,7 +41,6 @@ void InitWin8Functions();
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Platform_Shutdown();
 void Steam_Shutdown();
-void HighScore_Save();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void Room_FreeAll();

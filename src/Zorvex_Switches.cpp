@@ -1,6 +1,8 @@
 // The switches the command line sets, apart from the start-up so that the game-file tools,
 // which read some of them, link without it.
 #include "Zorvex.h"
+
+#include "Files/Physics/Physics_Check.h"
 #include "Zorvex_Services.h"
 
 SCommandLineSwitches Switches;

@@ -126,10 +126,11 @@ void FuzzRunner_Load() {
     End();
 }
 
-void FuzzRunner_Start(int frames) {
+void FuzzRunner_Start(int frames, void (*started)()) {
     Begin();
     ArmWatchdog(kRunSeconds);
     StartRunner();
+    if (started && RunFlag == 1) started();
     for (int i = 0; i < frames && RunFlag == 1; ++i) {
         IO_SnapshotPointerEvents();
         DoAFrame();

@@ -17,4 +17,5 @@ void FuzzRunner_Load();
 
 // The game file started as the process starts it (window, graphics, first room with its
 // creation code and create events), a few frames, then the end of the game and the shutdown.
-void FuzzRunner_Start(int frames);
+// The hook, when given, runs once the game has started, before the frames.
+void FuzzRunner_Start(int frames, void (*started)() = nullptr);

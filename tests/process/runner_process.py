@@ -8,10 +8,14 @@
                          Ctrl+C and on a termination request, on both engines
   refused   EXE MAKER    a game whose bytecode is refused: the code and offset named, no room
                          started, a non-zero exit
-MAKER writes a small game file; ZXPACK packs the project in the folder "stuck" beside this file.
+  highscores EXE ZXPACK a game run twice finds the scores of its first run, and "hiscore.dat"
+                         holds the table byte for byte
+MAKER writes a small game file; ZXPACK packs the projects in the folders "stuck" and
+"highscores" beside this file.
 """
 import os
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -164,9 +168,42 @@ def refused(exe, maker):
         fail("the game started", output)
 
 
+def highscores(exe, zxpack):
+    project = os.path.join(os.path.dirname(os.path.abspath(__file__)), "highscores")
+    with tempfile.TemporaryDirectory() as folder:
+        game = os.path.join(folder, "data.win")
+        subprocess.run([zxpack, project, "-o", game], check=True, capture_output=True)
+        env = environment()
+        env["XDG_DATA_HOME"] = os.path.join(folder, "save")
+        printed = []
+        for run in range(2):
+            log = os.path.join(folder, f"run{run}.log")
+            result = subprocess.run([exe, "-game", game, "-output", log, "-noerrors"], cwd=folder, env=env,
+                                    capture_output=True, text=True, timeout=60)
+            if result.returncode != 0:
+                fail(f"run {run} ended with {result.returncode}", result.stdout + result.stderr)
+            printed.append([line for line in open(log).read().splitlines() if line.startswith("place ")])
+        if printed[0] != ["place 1 <nobody> 0", "place 2 <nobody> 0", "place 3 <nobody> 0"]:
+            fail("the first run did not start from the empty table", "\n".join(printed[0]))
+        if printed[1] != ["place 1 DEFAULT 50", "place 2 Alice 5", "place 3 <nobody> 0"]:
+            fail("the second run did not find the first run's scores", "\n".join(printed[1]))
+
+        def entry(name, value):
+            data = name.encode()
+            return struct.pack("<I", len(data)) + data + b"\xf0" * (-len(data) % 4) + struct.pack("<i", value)
+
+        # After the second run: DEFAULT 100 and DEFAULT 50, then Alice 5 twice, then nobodies.
+        body = entry("DEFAULT", 100) + entry("DEFAULT", 50) + entry("Alice", 5) * 2 + entry("<nobody>", 0) * 6
+        expected = b"HISC" + struct.pack("<I", 8 + len(body)) + body
+        written = open(os.path.join(folder, "save", "HighScores", "hiscore.dat"), "rb").read()
+        if written != expected:
+            fail("hiscore.dat differs", f"{written.hex()}\n{expected.hex()}")
+
+
 def main():
     mode, exe, tool = sys.argv[1:4]
-    {"no-game": no_game, "startup": startup, "stuck": stuck, "refused": refused}[mode](exe, tool)
+    {"no-game": no_game, "startup": startup, "stuck": stuck, "refused": refused,
+     "highscores": highscores}[mode](exe, tool)
     print("ok")
 
 

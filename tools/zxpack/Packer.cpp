@@ -410,6 +410,19 @@ bool Packer::WriteObjects(GameFileWriter& writer) {
         spec.persistent = object.persistent;
         spec.parent = parent;
         spec.mask = mask;
+        const ProjectPhysics& physics = object.physics;
+        spec.usesPhysics = physics.present;
+        spec.sensor = physics.sensor;
+        spec.shape = physics.shape;
+        spec.density = physics.density;
+        spec.restitution = physics.restitution;
+        spec.group = physics.group;
+        spec.linearDamping = physics.linearDamping;
+        spec.angularDamping = physics.angularDamping;
+        spec.friction = physics.friction;
+        spec.awake = physics.awake;
+        spec.kinematic = physics.kinematic;
+        spec.points = physics.points;
         for (size_t e = 0; e < object.events.size(); ++e) {
             const ProjectEvent& event = object.events[e];
             EventSpec eventSpec;
@@ -478,7 +491,10 @@ bool Packer::WriteRooms(GameFileWriter& writer) {
         spec.showColour = room.showColour;
         if (m_options.sourceText) spec.source = room.creation.present ? room.creation.text.c_str() : nullptr;
         else spec.codeIndex = m_roomCode[r];
-        spec.gravityY = 0;  // no physics world
+        spec.physics = room.physics;
+        spec.gravityX = room.physics ? room.gravityX : 0;
+        spec.gravityY = room.physics ? room.gravityY : 0;
+        spec.pixelsToMetres = room.pixelsToMetres;
         for (size_t k = 0; k < room.instances.size(); ++k) {
             const ProjectInstance& instance = room.instances[k];
             RoomInstanceSpec record;

@@ -252,6 +252,59 @@ bool SpriteField(JsonFile& json, json_object* object, const char* key, int32_t* 
     return json.Int(object, key, index, "");
 }
 
+// A number given as a whole number or a real.
+bool Real(JsonFile& json, json_object* object, const char* key, float* value) {
+    json_object* item;
+    if (!json_object_object_get_ex(object, key, &item)) return true;
+    if (!json_object_is_type(item, json_type_int) && !json_object_is_type(item, json_type_double))
+        return json.Fail(std::string(key) + " must be a number");
+    *value = float(json_object_get_double(item));
+    return true;
+}
+
+// A list of [x, y] pairs of numbers.
+bool Pairs(JsonFile& json, json_object* array, const std::string& key, std::vector<std::pair<float, float>>* out) {
+    for (size_t i = 0; array && i < json_object_array_length(array); ++i) {
+        json_object* item = json_object_array_get_idx(array, i);
+        if (!json_object_is_type(item, json_type_array) || json_object_array_length(item) != 2)
+            return json.Fail(key + " must hold [x, y] pairs");
+        float xy[2];
+        for (size_t k = 0; k < 2; ++k) {
+            json_object* number = json_object_array_get_idx(item, k);
+            if (!json_object_is_type(number, json_type_int) && !json_object_is_type(number, json_type_double))
+                return json.Fail(key + " must hold numbers");
+            xy[k] = float(json_object_get_double(number));
+        }
+        out->emplace_back(xy[0], xy[1]);
+    }
+    return true;
+}
+
+// An object's "physics": its shape, points and material.
+bool ReadObjectPhysics(JsonFile& json, json_object* root, ProjectPhysics* physics) {
+    json_object* field;
+    if (!json_object_object_get_ex(root, "physics", &field)) return true;
+    if (!json_object_is_type(field, json_type_object)) return json.Fail("physics must be an object");
+    physics->present = true;
+    std::string shape = "box";
+    json_object* points;
+    if (!json.String(field, "shape", &shape, "physics.") || !json.Array(field, "points", &points, "physics.") ||
+        !Pairs(json, points, "physics.points", &physics->points) || !Real(json, field, "density", &physics->density) ||
+        !Real(json, field, "restitution", &physics->restitution) || !Real(json, field, "friction", &physics->friction) ||
+        !json.Int(field, "group", &physics->group, "physics.") ||
+        !Real(json, field, "linearDamping", &physics->linearDamping) ||
+        !Real(json, field, "angularDamping", &physics->angularDamping) ||
+        !json.Bool(field, "sensor", &physics->sensor, "physics.") || !json.Bool(field, "awake", &physics->awake, "physics.") ||
+        !json.Bool(field, "kinematic", &physics->kinematic, "physics."))
+        return false;
+    if (shape == "circle") physics->shape = 0;
+    else if (shape == "box") physics->shape = 1;
+    else if (shape == "polygon") physics->shape = 2;
+    else return json.Fail("physics.shape must be circle, box or polygon");
+    if (physics->group < INT16_MIN || physics->group > INT16_MAX) return json.Fail("physics.group is out of range");
+    return true;
+}
+
 bool ReadObject(const std::string& folder, const std::string& name, ProjectObject* object, std::string* error) {
     object->name = name;
     object->file = "objects/" + name + ".json";
@@ -263,7 +316,8 @@ bool ReadObject(const std::string& folder, const std::string& name, ProjectObjec
         !SpriteField(json, root, "mask", &object->mask, &object->maskName) ||
         !json.String(root, "parent", &object->parent, "") || !json.Int(root, "depth", &object->depth, "") ||
         !json.Bool(root, "visible", &object->visible, "") || !json.Bool(root, "solid", &object->solid, "") ||
-        !json.Bool(root, "persistent", &object->persistent, "") || !json.Array(root, "events", &events, ""))
+        !json.Bool(root, "persistent", &object->persistent, "") || !json.Array(root, "events", &events, "") ||
+        !ReadObjectPhysics(json, root, &object->physics))
         return false;
     for (size_t i = 0; events && i < json_object_array_length(events); ++i) {
         ProjectEvent event;
@@ -337,16 +391,6 @@ bool ReadBackground(const std::string& folder, const std::string& name, ProjectB
         !json.Bool(root, "smooth", &background->smooth, "") || !json.Bool(root, "preload", &background->preload, ""))
         return false;
     if (background->image.empty()) return json.Fail("image must name a PNG file");
-    return true;
-}
-
-// A number given as a whole number or a real.
-bool Real(JsonFile& json, json_object* object, const char* key, float* value) {
-    json_object* item;
-    if (!json_object_object_get_ex(object, key, &item)) return true;
-    if (!json_object_is_type(item, json_type_int) && !json_object_is_type(item, json_type_double))
-        return json.Fail(std::string(key) + " must be a number");
-    *value = float(json_object_get_double(item));
     return true;
 }
 
@@ -628,6 +672,30 @@ bool ReadRoomLayers(JsonFile& json, json_object* root, ProjectRoom* room) {
     });
 }
 
+// A room's "physics": its world's gravity ([x, y]) and scale (above 0).
+bool ReadRoomPhysics(JsonFile& json, json_object* root, ProjectRoom* room) {
+    json_object* field;
+    if (!json_object_object_get_ex(root, "physics", &field)) return true;
+    if (!json_object_is_type(field, json_type_object)) return json.Fail("physics must be an object");
+    room->physics = true;
+    if (!Real(json, field, "pixelsToMetres", &room->pixelsToMetres)) return false;
+    if (!(room->pixelsToMetres > 0)) return json.Fail("physics.pixelsToMetres must be above 0");
+    json_object* gravity;
+    if (!json_object_object_get_ex(field, "gravity", &gravity)) return true;
+    float xy[2];
+    for (size_t k = 0; k < 2; ++k) {
+        json_object* number = json_object_is_type(gravity, json_type_array) && json_object_array_length(gravity) == 2
+                                  ? json_object_array_get_idx(gravity, k)
+                                  : nullptr;
+        if (!json_object_is_type(number, json_type_int) && !json_object_is_type(number, json_type_double))
+            return json.Fail("physics.gravity must be [x, y]");
+        xy[k] = float(json_object_get_double(number));
+    }
+    room->gravityX = xy[0];
+    room->gravityY = xy[1];
+    return true;
+}
+
 bool ReadRoom(const std::string& folder, const std::string& name, ProjectRoom* room, std::string* error) {
     room->name = name;
     room->file = "rooms/" + name + ".json";
@@ -643,6 +711,7 @@ bool ReadRoom(const std::string& folder, const std::string& name, ProjectRoom* r
         return false;
     if (room->width <= 0 || room->height <= 0) return json.Fail("width and height must be above 0");
     if (room->speed <= 0) return json.Fail("speed must be above 0");
+    if (!ReadRoomPhysics(json, root, room)) return false;
     for (size_t i = 0; instances && i < json_object_array_length(instances); ++i) {
         json_object* item = json_object_array_get_idx(instances, i);
         std::string where = "instances[" + std::to_string(i) + "].";

@@ -21,6 +21,17 @@ struct ProjectEvent {
     SourceCode code;
 };
 
+// An object's body in a physics room: the shape in room units and the material.
+struct ProjectPhysics {
+    bool present = false;
+    int32_t shape = 1;  // 0 circle (the second point's x is the radius), 1 box, 2 polygon
+    std::vector<std::pair<float, float>> points;
+    float density = 0.5f, restitution = 0.1f, friction = 0.2f;
+    int32_t group = 0;
+    float linearDamping = 0.1f, angularDamping = 0.1f;
+    bool sensor = false, awake = true, kinematic = false;
+};
+
 struct ProjectObject {
     std::string name;
     std::string file;
@@ -33,6 +44,7 @@ struct ProjectObject {
     bool solid = false;
     bool persistent = false;
     std::vector<ProjectEvent> events;
+    ProjectPhysics physics;
 };
 
 struct ProjectInstance {
@@ -82,6 +94,9 @@ struct ProjectRoom {
     bool clearViewBackground = false;
     std::vector<ProjectLayer> backgrounds;
     std::vector<ProjectTile> tiles;
+    // A physics world: gravity in metres per second squared, metres per room unit.
+    bool physics = false;
+    float gravityX = 0, gravityY = 10, pixelsToMetres = 0.1f;
 };
 
 // A sprite: frames as PNG files of one size.

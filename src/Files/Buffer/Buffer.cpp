@@ -110,9 +110,13 @@ void IBuffer::RaiseUsedSize(int64_t end) {
     m_usedSize = int32_t(std::clamp<int64_t>(std::max<int64_t>(m_usedSize, end), 0, m_size));
 }
 
-void IBuffer::AlignPosition() {
+int64_t IBuffer::AlignedPosition() const {
     int64_t mask = m_alignment - 1;
-    int64_t position = ((int64_t(m_position) + m_alignmentBase + mask) & ~mask) - m_alignmentBase;
+    return ((int64_t(m_position) + m_alignmentBase + mask) & ~mask) - m_alignmentBase;
+}
+
+void IBuffer::AlignPosition() {
+    int64_t position = AlignedPosition();
     if (Wraps() && m_size > 0 && position >= m_size) {
         int64_t turns = position / m_size;
         m_alignmentBase = int32_t((m_alignmentBase + turns * m_size) % m_alignment);
@@ -120,6 +124,8 @@ void IBuffer::AlignPosition() {
     }
     m_position = ClampInt32(position);
 }
+
+int32_t IBuffer::BytesLeft() const { return int32_t(std::clamp<int64_t>(m_size - AlignedPosition(), 0, m_size)); }
 
 void IBuffer::WrapAdvance(int64_t count) {
     int64_t position = m_position + count;
@@ -385,10 +391,11 @@ int32_t IBuffer::WriteString(const char* text) {
     return Write(BUFFER_TEXT, value);
 }
 
-char* IBuffer::ReadString() {
+char* IBuffer::ReadString(bool* found) {
     ScriptValue_Free(m_scratch);
     Read(BUFFER_TEXT, m_scratch);
     char* text = nullptr;
+    if (found) *found = m_scratch.Kind() == VALUE_STRING;
     if (m_scratch.Kind() == VALUE_STRING) {
         text = m_scratch.str;
         if (text && text[0] == 0x04 && text[1] == 0) {

@@ -87,8 +87,9 @@ public:
 
     // A text (null as the single byte 0x04); the Write code.
     int32_t WriteString(const char* text);
-    // A new memory-manager copy of the text at the position; null for 0x04 or past the end.
-    char* ReadString();
+    // A new memory-manager copy of the text at the position; null for 0x04 or past the end (and
+    // then *found, when given, is false).
+    char* ReadString(bool* found = nullptr);
     // Raw bytes at the position, no alignment; the number written or read.
     int64_t WriteBytes(const void* source, int64_t elementSize, int64_t count);
     int64_t ReadBytes(void* destination, int64_t elementSize, int64_t count);
@@ -104,6 +105,9 @@ public:
     int32_t Position() const { return m_position; }
     int32_t UsedSize() const { return m_usedSize; }
     int32_t AlignmentBase() const { return m_alignmentBase; }
+    // Bytes from the position, aligned as the next typed read aligns it, to the end of the block
+    // (no wrapping): what a reader of untrusted data may still take.
+    int32_t BytesLeft() const;
     // The range an operation without wrapping covers: the offset clamped into the data, a
     // negative size meaning to the end, the size clipped to the end.
     void ClipRange(int32_t& offset, int32_t& size) const;
@@ -112,6 +116,7 @@ protected:
     // Rounds the position up to the alignment of the continuous stream; a wrap buffer brings it
     // back inside.
     void AlignPosition();
+    int64_t AlignedPosition() const;
     void RaiseUsedSize(int64_t end);
     // Resizes to at least end, doubling from the size; false when that passes the largest size.
     bool GrowTo(int64_t end, bool beyond);

@@ -20,6 +20,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Run/Run_SaveGame.h"
 #include "Zorvex_Services.h"
 
 namespace {

@@ -7,9 +7,11 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Network.h"
 #include "Files/Function/Function_Particle.h"
+#include "Files/Function/Function_Physics.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Shader.h"
 #include "Files/Function/Function_Vertex.h"
+#include "Files/Run/Run_Score.h"
 #include "Zorvex_Services.h"
 
 void Function_RegisterGroups() {

@@ -202,7 +202,8 @@ void InitInteractionFunctions() {
     Function_Register("get_save_filename", F_GetSaveFilename, 2);
     Function_Register("get_save_filename_ext", F_GetSaveFilenameExt, 4);
 
-    // The high-score built-ins take their place here, with the high-score table.
+    // High scores: the table itself.
+    Interaction_RegisterHighScores();
 
     Interaction_RegisterSplash();
 

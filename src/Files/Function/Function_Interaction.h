@@ -50,3 +50,5 @@ ZX_BUILTIN(F_GetSaveFilenameExt);
 void Interaction_RegisterUnsupported();
 void Interaction_RegisterMessageStyling();
 void Interaction_RegisterSplash();
+// The high-score table: clear, add, add the current score, a place's value and name.
+void Interaction_RegisterHighScores();

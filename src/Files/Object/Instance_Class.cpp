@@ -2,6 +2,7 @@
 
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Physics/Physics_Object.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Variable/CVariableList.h"
@@ -38,6 +39,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool joi
 }
 
 CInstance::~CInstance() {
+    Instance_DestroyPhysicsBody(this);
     if (i_object) i_object->RemoveInstance(this);
     // A dead instance must never be met again by a pending change.
     InstanceArray_Remove(RelinkQueue, this);
@@ -86,6 +88,12 @@ void CInstance::SetObjectIndex(int32_t objectIndex) {
     if (!i_object) return;
     TakeObjectDefaults(i_object);
     InstanceArray_AddUnique(DepthSortQueue, this);
+    RebuildPhysicsBody(Run_Room);
+}
+
+void CInstance::RebuildPhysicsBody(CRoom* room) {
+    Instance_DestroyPhysicsBody(this);
+    Instance_CreatePhysicsBody(this, room);
 }
 
 void CInstance::ApplyObjectChange() {

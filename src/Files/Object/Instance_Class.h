@@ -6,8 +6,10 @@
 
 #include "Platform/Hash.h"
 
+class CBufferValueStream;
 class CCode;
 class CObject;
+class CPhysicsObject;
 class CRoom;
 class CSprite;
 class CVariableList;
@@ -28,6 +30,8 @@ public:
     // the next UpdateActiveLists (RelinkQueue, DepthSortQueue).
     void SetObjectIndex(int32_t objectIndex);
     void ApplyObjectChange();
+    // Destroys the body, then builds one in the room's world when the object uses physics.
+    void RebuildPhysicsBody(CRoom* room);
     void SetId(int32_t id, bool rehash);
     void Assign(const CInstance& source, bool joinObjectLists);
 
@@ -64,6 +68,12 @@ public:
     // The box, recomputed first when it is dirty.
     const SBoundingBox& GetBoundingBox();
 
+    // The instance's record in a saved game (the box recomputed first when it is dirty).
+    void WriteState(CBufferValueStream& stream);
+    // Fills a new instance from its record, joining no object list; false when the record is
+    // cut short or damaged.
+    bool ReadState(CBufferValueStream& stream);
+
     // Collision tests: boxes first; with precise set and a precise shape, the sprite's masks.
     bool CollisionPoint(float x, float y, bool precise);
     bool CollisionRectangle(float x1, float y1, float x2, float y2, bool precise);
@@ -84,6 +94,7 @@ public:
     int32_t i_id;
     int32_t i_objindex = 0;
     CObject* i_object = nullptr;
+    CPhysicsObject* i_physicsobject = nullptr;  // owned; null when the instance has no body
     int32_t i_spriteindex = -1;
     float i_imageindex = 0;
     float i_imagespeed = 1;

@@ -6,6 +6,9 @@
 #include "Files/Base/LittleEndian.h"
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Code/Code_Class.h"
+#include "Files/Physics/Physics_Check.h"
+#include "Files/Physics/Physics_Object.h"
+#include "Files/Physics/Physics_World.h"
 #include "Files/Runner/GameFile.h"
 #include "Platform/MemoryManager.h"
 #include "Files/Background/Background_Main.h"
@@ -117,6 +120,8 @@ void CRoom::Reset() {
     ReleaseRecord(record);
     DestroyActiveInstances();
     DestroyInactiveInstances();
+    delete physics_world;
+    physics_world = nullptr;
     MemoryManager::Free(new_ids);
     new_ids = nullptr;
     new_id_count = 0;
@@ -181,6 +186,11 @@ bool CRoom::LoadFromChunk(GameImage& image, uint32_t entry, int version) {
         gravity_x = Real_TruncateToInt32(ReadF32(p + 76));
         gravity_y = Real_TruncateToInt32(ReadF32(p + 80));
         pixels_to_metres = ReadF32(p + 84);
+        // A world needs a scale above 0; a room with another one plays without physics.
+        if (physics_enabled && Physics_CheckScale(pixels_to_metres)) {
+            physics_world = new CPhysicsWorld(pixels_to_metres, speed);
+            physics_world->SetGravity(float(gravity_x), float(gravity_y));
+        }
     }
 
     uint32_t count;
@@ -274,6 +284,7 @@ void CRoom::Assign(const CRoom* source, bool fromRecords) {
     gravity_x = source->gravity_x;
     gravity_y = source->gravity_y;
     pixels_to_metres = source->pixels_to_metres;
+    if (source->physics_world) physics_world = new CPhysicsWorld(*source->physics_world);
     for (int i = 0; i < 8; ++i) *backgrounds[i] = *source->backgrounds[i];
     views_enabled = source->views_enabled;
     clear_view_background = source->clear_view_background;
@@ -300,6 +311,7 @@ void CRoom::Assign(const CRoom* source, bool fromRecords) {
             instance->i_imageblend = int32_t(r.colour & 0xFFFFFF);
             instance->i_imagealpha = float(r.colour >> 24) / 255.0f;
             instance->SetImageAngle(r.rotation);
+            Instance_CreatePhysicsBody(instance, this);
             InstanceList_InsertByDepth(active, instance);
             InstanceIdMap().Insert(uint32_t(instance->i_id), instance);
             new_ids[new_id_count++] = instance->i_id;

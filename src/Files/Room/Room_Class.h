@@ -5,7 +5,9 @@
 
 #include "Files/Object/Instance_Class.h"
 
+class CBufferValueStream;
 class CCode;
+class CPhysicsWorld;
 class GameImage;
 
 struct RoomBackground {
@@ -89,6 +91,16 @@ public:
                           int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour);
     void ScrollBackgrounds();
 
+    // The room's record in a saved game: settings, backgrounds, views, tiles, then the active and
+    // the inactive instances.
+    void WriteState(CBufferValueStream& stream);
+    // Fills a new, empty room from its record. The instances join no object list and no id map
+    // (JoinWorld does that when the room becomes current); the tile id counter is left as it
+    // was. False when the record is cut short or damaged.
+    bool ReadState(CBufferValueStream& stream);
+    // The room's instances enter the id map, and those not deactivated their objects' lists.
+    void JoinWorld();
+
     // Instance lists.
     CInstance* AddInstance(float x, float y, int32_t objectIndex);
     void RemoveInstance(CInstance* instance);
@@ -131,6 +143,7 @@ public:
     uint8_t physics_enabled = 0;
     int32_t gravity_x = 0, gravity_y = 0;
     float pixels_to_metres = 0;
+    CPhysicsWorld* physics_world = nullptr;  // owned; null when the room has none
     SInstanceList active;
     SInstanceList inactive;
     int32_t* new_ids = nullptr;

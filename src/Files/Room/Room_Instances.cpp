@@ -1,8 +1,10 @@
 #include "Files/Object/Object_Class.h"
+#include "Files/Physics/Physics_Object.h"
 #include "Files/Room/Room_Class.h"
 
 CInstance* CRoom::AddInstance(float x, float y, int32_t objectIndex) {
     auto* instance = new CInstance(x, y, Instance_NextId(), objectIndex, true);
+    Instance_CreatePhysicsBody(instance, this);
     InstanceList_InsertByDepth(active, instance);
     InstanceIdMap().Insert(uint32_t(instance->i_id), instance);
     return instance;

@@ -10,6 +10,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Room.h"
+#include "Files/Run/Run_SaveGame.h"
 #include "Files/Run/Run_Step.h"
 #include "Win32/ZorvexM.h"
 #include "Zorvex_Services.h"

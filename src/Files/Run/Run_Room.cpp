@@ -78,9 +78,11 @@ void TakeCarriedInstances(CRoom* room) {
         CInstance* target = FindInList(room->active, copy->i_id);
         if (target) {
             target->Assign(*copy, true);
+            target->RebuildPhysicsBody(room);
         } else {
             target = new CInstance(copy->i_x, copy->i_y, copy->i_id, copy->i_objindex, false);
             target->Assign(*copy, true);
+            target->RebuildPhysicsBody(room);
             InstanceList_InsertByDepth(room->active, target);
             InstanceIdMap().Insert(uint32_t(target->i_id), target);
         }
@@ -141,6 +143,15 @@ void CarryPersistentInstances(CRoom* room) {
 
 CRoom* RunningRoom(int32_t roomIndex) {
     return roomIndex >= 0 && roomIndex < g_store.count ? g_store.rooms[roomIndex] : nullptr;
+}
+
+int32_t RunningRoom_Count() { return g_store.count; }
+
+void RunningRoom_ReplaceAll(CRoom** rooms, int32_t count, int32_t current) {
+    Store_Clear();
+    g_store = {rooms, count};
+    Run_RoomIndex = current;
+    Room_SetCurrent(RunningRoom(current));
 }
 
 void StartRoom(int32_t n, bool startingGame) {

@@ -2,6 +2,8 @@
 #include "Files/Debug/Profiler.h"
 #include "Files/Run/Run_Step.h"
 
+#include <cmath>
+
 #include "Files/Base/Timing.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Networking/Networking_Manager.h"
@@ -10,9 +12,11 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Option/Option.h"
 #include "Files/Particle/Particle_Update.h"
+#include "Files/Physics/Physics_World.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Run/Run_SaveGame.h"
 #include "Win32/MainWindow.h"
 #include "Zorvex_Services.h"
 
@@ -75,7 +79,9 @@ void Step_ResetClock() { g_previousStepStart = Timing_GetTime(); }
 void Instance_AdvanceAnimation(CInstance* instance) {
     instance->i_imageindex += instance->i_imagespeed;
     int32_t frames = instance->GetImageNumber();
-    if (int64_t(instance->i_imageindex) >= frames) {
+    // Compared as a whole real: an infinite speed (a float overflowed by a script or a saved game)
+    // has no integer.
+    if (std::trunc(double(instance->i_imageindex)) >= double(frames)) {
         instance->i_imageindex -= float(frames);
         PerformInstanceEvent(instance, instance, EV_OTHER, kEventAnimationEnd);
     } else if (instance->i_imageindex < 0) {
@@ -84,9 +90,13 @@ void Instance_AdvanceAnimation(CInstance* instance) {
     }
 }
 
-bool HandleInstanceMovement(bool) {
+bool HandleInstanceMovement(bool anyPath) {
     ProfileScope profile(PROF_HandleInstanceMovement);
     if (!Run_Room) return false;
+    if (Run_Room->physics_world) {
+        Run_Room->physics_world->Step(Run_Room->speed, anyPath);
+        return true;
+    }
     // Instances created from here on (by an End Of Path event) are younger than the limit.
     int64_t limit = Instance_CreationCounter++;
     for (CInstance* instance = Run_Room->active.head; instance;) {

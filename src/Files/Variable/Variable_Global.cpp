@@ -61,17 +61,45 @@ void Variable_SaveGlobals(IValueStream& stream) {
 }
 
 bool Variable_LoadGlobals(IValueStream& stream) {
-    if (!Variable_GlobalList->Deserialise(stream)) return false;
+    SSavedGlobalVariables saved;
+    if (!Variable_ReadGlobals(stream, saved)) return false;
+    Variable_ApplyGlobals(saved);
+    return true;
+}
+
+bool Variable_ReadGlobals(IValueStream& stream, SSavedGlobalVariables& saved) {
+    Variable_DropGlobals(saved);
+    saved.list = new CVariableList();
     int32_t count;
-    if (!stream.ReadS32(count) || count < 0 || static_cast<uint64_t>(count) * 4 > stream.Remaining()) return false;
-    g_globalVarCount = 0;
-    SetFlagCount(count);
+    if (!saved.list->Deserialise(stream) || !stream.ReadS32(count) || count < 0 ||
+        static_cast<uint64_t>(count) * 4 > stream.Remaining()) {
+        Variable_DropGlobals(saved);
+        return false;
+    }
+    saved.flags = static_cast<uint8_t*>(MEM_ALLOC(size_t(count) + 1, true));
+    saved.flagCount = count;
     for (int32_t i = 0; i < count; ++i) {
         int32_t flag = 0;
         stream.ReadS32(flag);
-        g_globalVarFlags[i] = flag != 0;
+        saved.flags[i] = flag != 0;
     }
     return true;
+}
+
+void Variable_ApplyGlobals(SSavedGlobalVariables& saved) {
+    delete Variable_GlobalList;
+    Variable_GlobalList = saved.list;
+    saved.list = nullptr;
+    g_globalVarCount = 0;
+    SetFlagCount(saved.flagCount);
+    for (int32_t i = 0; i < saved.flagCount; ++i) g_globalVarFlags[i] = saved.flags[i];
+    Variable_DropGlobals(saved);
+}
+
+void Variable_DropGlobals(SSavedGlobalVariables& saved) {
+    delete saved.list;
+    MemoryManager::Free(saved.flags);
+    saved = {};
 }
 
 void Variable_Free() {

@@ -20,7 +20,20 @@ bool Variable_GetGlobal(int32_t id, int32_t index, ScriptValue& result);
 void Variable_SetGlobal(int32_t id, int32_t index, ScriptValue& value);
 // Saved form: the global list, then the flag count and one s32 per flag.
 void Variable_SaveGlobals(IValueStream& stream);
-// False when the saved form is damaged.
+// False, with nothing changed, when the saved form is damaged.
 bool Variable_LoadGlobals(IValueStream& stream);
+
+// A saved global section read but not yet in force, so that a saved game can be checked whole
+// before it replaces anything.
+struct SSavedGlobalVariables {
+    CVariableList* list = nullptr;
+    uint8_t* flags = nullptr;
+    int32_t flagCount = 0;
+};
+// False when the saved form is damaged; the section is then dropped already.
+bool Variable_ReadGlobals(IValueStream& stream, SSavedGlobalVariables& saved);
+// The read section replaces the globals and the globalvar flags; saved is left empty.
+void Variable_ApplyGlobals(SSavedGlobalVariables& saved);
+void Variable_DropGlobals(SSavedGlobalVariables& saved);
 // Shutdown: the built-in variable names, the global list and the flags.
 void Variable_Free();

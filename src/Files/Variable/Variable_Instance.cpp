@@ -5,6 +5,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_Physics.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Zorvex_Services.h"
 
@@ -131,10 +132,6 @@ bool GetBlend(CInstance* in, int32_t, ScriptValue* value) {
     return in && Give(value, double(uint32_t(in->i_imageblend)));
 }
 
-// The physics body and the physics world do not exist yet in this runner: every physics access
-// fails, as it does for an instance without a body.
-bool NoBody(CInstance*, int32_t, ScriptValue*) { return false; }
-
 bool GetAsyncLoad(CInstance*, int32_t, ScriptValue* value) { return Give(value, Async_Load); }
 bool GetIAPData(CInstance*, int32_t, ScriptValue* value) { return Give(value, IAP_Data); }
 bool GetDisplayAA(CInstance*, int32_t, ScriptValue* value) { return Give(value, Display_AA); }
@@ -206,34 +203,34 @@ const Entry kInstanceVariables[] = {
     {"timeline_loop", GetFlag<&I::i_timelineloop>, SetRoundedFlag<&I::i_timelineloop>},
     {"async_load", GetAsyncLoad, nullptr},
     {"iap_data", GetIAPData, nullptr},
-    {"phy_rotation", NoBody, NoBody},
-    {"phy_position_x", NoBody, NoBody},
-    {"phy_position_y", NoBody, NoBody},
-    {"phy_angular_velocity", NoBody, NoBody},
-    {"phy_linear_velocity_x", NoBody, NoBody},
-    {"phy_linear_velocity_y", NoBody, NoBody},
-    {"phy_speed_x", NoBody, NoBody},
-    {"phy_speed_y", NoBody, NoBody},
-    {"phy_angular_damping", NoBody, NoBody},
-    {"phy_linear_damping", NoBody, NoBody},
-    {"phy_bullet", NoBody, NoBody},
-    {"phy_fixed_rotation", NoBody, NoBody},
-    {"phy_active", NoBody, NoBody},
-    {"phy_mass", NoBody, nullptr},
-    {"phy_inertia", NoBody, nullptr},
-    {"phy_com_x", NoBody, nullptr},
-    {"phy_com_y", NoBody, nullptr},
-    {"phy_speed", NoBody, nullptr},
-    {"phy_dynamic", NoBody, nullptr},
-    {"phy_kinematic", NoBody, nullptr},
-    {"phy_sleeping", NoBody, nullptr},
-    {"phy_position_xprevious", NoBody, nullptr},
-    {"phy_position_yprevious", NoBody, nullptr},
-    {"phy_collision_points", NoBody, nullptr},
-    {"phy_collision_x", NoBody, nullptr},
-    {"phy_collision_y", NoBody, nullptr},
-    {"phy_col_normal_x", NoBody, nullptr},
-    {"phy_col_normal_y", NoBody, nullptr},
+    {"phy_rotation", PhyGetRotation, PhySetRotation},
+    {"phy_position_x", PhyGetPositionX, PhySetPositionX},
+    {"phy_position_y", PhyGetPositionY, PhySetPositionY},
+    {"phy_angular_velocity", PhyGetAngularVelocity, PhySetAngularVelocity},
+    {"phy_linear_velocity_x", PhyGetLinearVelocityX, PhySetLinearVelocityX},
+    {"phy_linear_velocity_y", PhyGetLinearVelocityY, PhySetLinearVelocityY},
+    {"phy_speed_x", PhyGetSpeedX, PhySetSpeedX},
+    {"phy_speed_y", PhyGetSpeedY, PhySetSpeedY},
+    {"phy_angular_damping", PhyGetAngularDamping, PhySetAngularDamping},
+    {"phy_linear_damping", PhyGetLinearDamping, PhySetLinearDamping},
+    {"phy_bullet", PhyGetBullet, PhySetBullet},
+    {"phy_fixed_rotation", PhyGetFixedRotation, PhySetFixedRotation},
+    {"phy_active", PhyGetActive, PhySetActive},
+    {"phy_mass", PhyGetMass, nullptr},
+    {"phy_inertia", PhyGetInertia, nullptr},
+    {"phy_com_x", PhyGetComX, nullptr},
+    {"phy_com_y", PhyGetComY, nullptr},
+    {"phy_speed", PhyGetSpeed, nullptr},
+    {"phy_dynamic", PhyGetDynamic, nullptr},
+    {"phy_kinematic", PhyGetKinematic, nullptr},
+    {"phy_sleeping", PhyGetSleeping, nullptr},
+    {"phy_position_xprevious", PhyGetPositionXPrevious, nullptr},
+    {"phy_position_yprevious", PhyGetPositionYPrevious, nullptr},
+    {"phy_collision_points", PhyGetCollisionPoints, nullptr},
+    {"phy_collision_x", PhyGetCollisionX, nullptr},
+    {"phy_collision_y", PhyGetCollisionY, nullptr},
+    {"phy_col_normal_x", PhyGetNormalX, nullptr},
+    {"phy_col_normal_y", PhyGetNormalY, nullptr},
     {"display_aa", GetDisplayAA, nullptr},
     {"delta_time", GetDeltaTime, nullptr},
     {"webgl_enabled", GetWebGL, nullptr},

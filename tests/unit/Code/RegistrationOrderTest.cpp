@@ -23,11 +23,12 @@ const std::vector<GroupBounds> kGroups = {
     {"draw_set_color", "screen_save_part"},  // Graphic.. (all but the skeleton animations)
     {"file_bin_open", "zip_unzip"},  // File..
     {"sprite_name", "asset_get_type"},  // Resource..
-    {"keyboard_check", "io_handle"},  // Interaction.. (all but the high scores)
+    {"keyboard_check", "io_handle"},  // Interaction.. (the high-score table, not yet its display)
     {"part_type_create", "effect_clear"},  // Particle..
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
+    {"physics_world_create", "physics_joint_delete"},  // Physics.. (the particle built-ins not yet)
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
     {"buffer_create", "vertex_freeze"},  // Buffers..
     {"network_create_socket", "network_set_timeout"},  // Networking..
@@ -89,6 +90,11 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
     ExpectInOrder({"background_save", "sound_name", "sound_delete", "font_name", "script_name", "path_shift",
                    "timeline_name", "timeline_max_moment", "object_name", "object_event_add", "room_name",
                    "room_tile_clear", "asset_get_index"});
+}
+
+TEST_F(RegistrationOrder, TheHighScoreTableSitsBetweenTheFileDialogsAndTheSplashes) {
+    ExpectInOrder({"get_save_filename_ext", "highscore_clear", "highscore_add", "highscore_add_current",
+                   "highscore_value", "highscore_name", "splash_set_caption"});
 }
 
 TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
