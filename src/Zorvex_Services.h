@@ -65,14 +65,6 @@ int32_t Object_GetParentIndex(int32_t index);
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
-// Reads a saved game and queues it; the queued load is carried out at the start of the next step.
-void GameLoad_FromFile(const char* name);
-// game_save writes the saved game to the file; game_save_buffer into the buffer;
-// game_load_buffer queues the load of a saved game held in the buffer.
-void GameSave_ToFile(const char* name);
-void GameSave_ToBuffer(int32_t buffer);
-void GameLoad_QueueBuffer(int32_t buffer);
-void GameLoad_ProcessQueued();
 void Platform_Update();
 void Steam_Update();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
