@@ -29,6 +29,7 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
 #include "Files/Runner/Runner.h"
+#include "Files/Steam/steam_init.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Sprite/Sprite_Main.h"

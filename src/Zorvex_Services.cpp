@@ -15,28 +15,34 @@
 void Debug_InitRemoteInterface() {}
 
 // ---- Debugger link and platform hooks ----
+<<<<<<< HEAD
 void Platform_SignalPause() {}
 void AchievementCache_SetEnabled(bool) {}
+=======
+bool DebugServer_Exists() { return false; }
+bool DebugServer_Listen() { return false; }
+void DebugServer_Close() {}
+void DebuggerCreateIPSocket() {}
+void DebuggerLink_SetActive(bool) {}
+bool Debugger_IsConnected() { return false; }
+>>>>>>> main
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
 void InitActionFunctions() {}
 void Init3DFunctions() {}
-void InitSteamFunctions() {}
-void InitPushFunctions() {}
 
 // ---- Finalisers ----
-void Platform_Shutdown() {}
-void Steam_Shutdown() {}
 void Code_Variable_Free() {}
 
 
 // ---- Around the frame and the step ----
+<<<<<<< HEAD
 void Platform_Update() {}
 void Steam_Update() {}
+=======
+void Debugger_Poll() {}
+>>>>>>> main
 void IAP_ProcessEvents() {}
-void Push_ProcessEvents() {}
-void ScriptCallQueue_Process() {}
-void InitVornakVariables() {}
 int32_t Platform_GetOSType() { return 6; }

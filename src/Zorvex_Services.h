@@ -9,7 +9,6 @@ struct ScriptValue;
 class CInstance;
 
 // ---- Pre-initialisation, in the order PreInitRunner calls them ----
-void HighScore_Init();
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
@@ -17,9 +16,18 @@ void Debug_InitRemoteInterface();
 void VM_Init();
 
 // ---- Debugger link and platform hooks ----
+<<<<<<< HEAD
 void Platform_SignalPause();
 // Whether the achievement cache reaches the achievement service.
 void AchievementCache_SetEnabled(bool enabled);
+=======
+bool DebugServer_Exists();
+bool DebugServer_Listen();
+void DebugServer_Close();
+void DebuggerCreateIPSocket();
+void DebuggerLink_SetActive(bool active);
+bool Debugger_IsConnected();
+>>>>>>> main
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
 void Debugger_StopKeepAlive();
@@ -33,14 +41,10 @@ void Init3DFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
 void InitGamepadFunctions();
-void InitSteamFunctions();
-void InitPushFunctions();
 void InitVornakFunctions();
 void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
-void Platform_Shutdown();
-void Steam_Shutdown();
 void Code_Phase4_Free();
 void Code_Variable_Free();
 void Room_FreeAll();
@@ -65,16 +69,16 @@ int32_t Object_GetParentIndex(int32_t index);
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
+<<<<<<< HEAD
 void Platform_Update();
 void Steam_Update();
+=======
+void Debugger_Poll();
+>>>>>>> main
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
-void Push_ProcessEvents();
-void ScriptCallQueue_Process();
 
 // ---- What the global built-in variables read of other subsystems ----
-// The device variables (os_type, os_device, os_version, os_browser, browser_width and height).
-void InitVornakVariables();
 // The platform's OS type as the os_type constants number it (6: Linux).
 int32_t Platform_GetOSType();
 

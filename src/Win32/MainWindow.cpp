@@ -9,6 +9,7 @@
 #include "Files/IO/IO_Joystick.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/GameHeader.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Zorvex_Services.h"
 
 using namespace HostWindow;

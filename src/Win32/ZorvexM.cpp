@@ -20,6 +20,7 @@
 #include "Host/Window/HostWindow.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/MainWindow.h"
+#include "Win32/PlayerRun.h"
 #include "Win32/SaveFolders.h"
 #include "Zorvex.h"
 
@@ -29,8 +30,6 @@ uint8_t RestartFlag;
 namespace {
 
 char g_token[kCommandLineTokenSize];
-char* g_requestedGame;
-char* g_returnGame;
 
 // Appends text to the command-line buffer, keeping at most 8,191 characters.
 void AppendToCommandLine(size_t& length, const char* text) {
@@ -73,11 +72,6 @@ void DropMessages() {
     while (HostWindow::PeekMessage(&message)) {}
 }
 
-void FreeRestartRequest() {
-    MemoryManager::Free(g_requestedGame);
-    MemoryManager::Free(g_returnGame);
-    g_requestedGame = g_returnGame = nullptr;
-}
 
 }  // namespace
 
@@ -117,25 +111,22 @@ int NextCommandLineToken(int position, const char* text) {
 
 const char* CommandLineToken() { return g_token; }
 
-void PlayerRun_Request(const char* game, const char* returnGame) {
-    FreeRestartRequest();
-    g_requestedGame = String_Duplicate(game);
-    g_returnGame = String_Duplicate(returnGame);
-}
 
 void PrepareRestart() {
-    if (!g_requestedGame) return;
+    const char* game = PlayerRun_Game();
+    const char* returnGame = PlayerRun_ReturnGame();
+    if (!game) return;
     // The paths are quoted so that paths with blanks come back as one token.
-    if (g_returnGame) {
+    if (returnGame) {
         std::snprintf(CommandLineBuffer, sizeof CommandLineBuffer, "-game \"%s\" -exit \"%s\"",
-                      g_requestedGame, g_returnGame);
+                      game, returnGame);
         std::printf("%s\n", CommandLineBuffer);
         std::fflush(stdout);
     } else {
-        std::snprintf(CommandLineBuffer, sizeof CommandLineBuffer, "-game \"%s\"", g_requestedGame);
+        std::snprintf(CommandLineBuffer, sizeof CommandLineBuffer, "-game \"%s\"", game);
     }
     RestartFlag = 1;
-    FreeRestartRequest();
+    PlayerRun_Clear();
 }
 
 int ZorvexMain(int argc, char** argv) {

@@ -35,8 +35,6 @@ int NextCommandLineToken(int position, const char* text);
 // The token the last NextCommandLineToken read.
 const char* CommandLineToken();
 
-// What player_run asks for: another game, and optionally the game to return to (copies kept).
-void PlayerRun_Request(const char* game, const char* returnGame);
 // Rewrites CommandLineBuffer for a requested game and sets RestartFlag.
 void PrepareRestart();
 

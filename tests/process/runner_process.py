@@ -28,7 +28,7 @@ PHASES = [
     "InitZXLFunctions",
     "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS.."
     "Sound..Physics..Gamepad..GAMEPAD: 4 axis values (last) at 0x",  # each pad device made
-    "Buffers..Networking..Shaders..Vornak..Fini",
+    "Buffers..Networking..Shaders..InitPushFunctions...Vornak..Fini",
     "Create Window",
     "Init Graphics",
     "GR_D3D_Init()",

@@ -25,7 +25,7 @@ void WriteGeneralHeader(GameFileWriter& writer, const HeaderSpec& spec) {
         case 27: writer.U32(uint32_t(spec.value64 >> 32)); break;
         case 28: writer.U32(uint32_t(spec.featureFlags)); break;
         case 29: writer.U32(uint32_t(spec.featureFlags >> 32)); break;
-        case 30: writer.U32(spec.steamAppId); break;
+        case 30: writer.U32(uint32_t(spec.steamAppId)); break;
         default: writer.U32(0); break;
         }
     }

@@ -24,7 +24,7 @@ struct HeaderSpec {
     uint32_t windowFlags = 0;
     uint64_t value64 = 0;                  // versions 11 and up
     uint64_t featureFlags = ~uint64_t{0};  // versions 12 and up
-    uint32_t steamAppId = 0;               // versions 13 and up
+    int32_t steamAppId = 0;                // versions 13 and up
     std::vector<uint32_t> roomOrder;
 };
 void WriteGeneralHeader(GameFileWriter& writer, const HeaderSpec& spec);

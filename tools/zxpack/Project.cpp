@@ -779,7 +779,7 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         !json.String(root, "caption", &project->caption, "") || !json.Int(root, "gameId", &project->gameId, "") ||
         !json.Unsigned(root, "width", &project->windowWidth, "") ||
         !json.Unsigned(root, "height", &project->windowHeight, "") ||
-        !json.Unsigned(root, "steamAppId", &project->steamAppId, "") ||
+        !json.Int(root, "steamAppId", &project->steamAppId, "") ||
         !json.Bool(root, "debuggable", &project->debuggable, "") ||
         !Flags(json, root, "window", kWindowFlags, &project->windowFlags) ||
         !Flags(json, root, "options", kOptionFlags, &project->optionFlags))

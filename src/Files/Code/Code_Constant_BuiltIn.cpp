@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Files/Code/Code_Constant.h"
+#include "Files/Code/Code_Constant_Device.h"
 #include "Zorvex.h"
 
 namespace {
@@ -178,4 +179,5 @@ void Constant_RegisterBuiltins() {
     AddAll(kAfterUserEvents);
     if (!Switches.steamSandbox) AddAll(kExternalCalls);
     AddAll(kAfterExternal);
+    InitVornakConstants();
 }

@@ -1,48 +1,235 @@
-// The device and service group; what stands here so far are the per-device mouse built-ins,
-// each under its two names.
+// The device and service group: its built-ins are registered in one fixed order (compiled code
+// calls built-ins by their index), after the achievement cache is loaded and the store's
+// built-ins are registered.
 #include <cstdint>
+#include <cstring>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Function/Function_Interaction.h"
-#include "Files/Function/Function_Value.h"
+#include "Files/Function/Function_Vornak.h"
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
-#include "Files/Graphics/Graphics_ViewMapping.h"
+#include "Files/IAP/AchievementCache.h"
 #include "Zorvex_Services.h"
 
 namespace {
 
-using Args = ScriptValue*;
+struct Registration {
+    const char* name;
+    int32_t argCount;  // -1: any number
+};
 
-void F_DeviceMouseCheckButton(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
-    ScriptValue_SetReal(result, Input_MouseCheck(Value_Rounded(args[1]), Value_Rounded(args[0])) ? 1 : 0);
-}
-void F_DeviceMouseCheckButtonPressed(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
-    ScriptValue_SetReal(result, Input_MouseCheckPressed(Value_Rounded(args[1]), Value_Rounded(args[0])) ? 1 : 0);
-}
-void F_DeviceMouseCheckButtonReleased(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
-    ScriptValue_SetReal(result, Input_MouseCheckReleased(Value_Rounded(args[1]), Value_Rounded(args[0])) ? 1 : 0);
-}
-void F_DeviceMouseX(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
-    ScriptValue_SetReal(result, GR_Mouse_Get_X(Value_Rounded(args[0])));
-}
-void F_DeviceMouseY(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
-    ScriptValue_SetReal(result, GR_Mouse_Get_Y(Value_Rounded(args[0])));
-}
+constexpr Registration kOrder[] = {
+    {"Vornak_AddVirtualKey", 5},
+    {"Vornak_DeleteVirtualKey", 1},
+    {"Vornak_ShowVirtualKey", 1},
+    {"Vornak_HideVirtualKey", 1},
+    {"virtual_key_add", 5},
+    {"virtual_key_delete", 1},
+    {"virtual_key_show", 1},
+    {"virtual_key_hide", 1},
+    {"Vornak_LoginAchievements", 0},
+    {"Vornak_LogoutAchievements", 0},
+    {"Vornak_PostAchievement", 2},
+    {"Vornak_PostScore", 2},
+    {"Vornak_AchievementsAvailable", 0},
+    {"achievement_available", 0},
+    {"achievement_post_score", 2},
+    {"achievement_post", 2},
+    {"achievement_increment", 2},
+    {"achievement_event", 1},
+    {"achievement_login", 0},
+    {"achievement_logout", 0},
+    {"achievement_reset", 0},
+    {"achievement_show_achievements", 0},
+    {"achievement_show", 2},
+    {"achievement_show_leaderboards", 0},
+    {"achievement_load_friends", 0},
+    {"achievement_load_leaderboard", 4},
+    {"achievement_get_pic", 1},
+    {"achievement_get_info", 1},
+    {"achievement_load_progress", 0},
+    {"achievement_send_challenge", 5},
+    {"achievement_get_challenges", 0},
+    {"achievement_show_challenge_notifications", 3},
+    {"cloud_file_save", 2},
+    {"cloud_string_save", 2},
+    {"cloud_synchronise", 0},
+    {"Vornak_OpenURL", 1},
+    {"Vornak_OpenURL_ext", 2},
+    {"Vornak_OpenURL_full", 3},
+    {"url_open", 1},
+    {"url_open_ext", 2},
+    {"url_open_full", 3},
+    {"url_get_domain", 1},
+    {"Vornak_EnableAds", 5},
+    {"Vornak_DisableAds", 1},
+    {"Vornak_LeaveRating", 4},
+    {"ads_enable", 3},
+    {"ads_disable", 1},
+    {"ads_event", 1},
+    {"ads_event_preload", 1},
+    {"ads_get_display_width", 1},
+    {"ads_get_display_height", 1},
+    {"ads_move", 3},
+    {"ads_interstitial_available", 0},
+    {"ads_interstitial_display", 0},
+    {"ads_engagement_available", 1},
+    {"ads_engagement_launch", 1},
+    {"ads_engagement_active", 1},
+    {"ads_setup", 2},
+    {"ads_set_reward_callback", 1},
+    {"playhaven_add_notification_badge", 5},
+    {"playhaven_hide_notification_badge", 0},
+    {"playhaven_update_notification_badge", 0},
+    {"playhaven_position_notification_badge", 4},
+    {"pocketchange_display_reward", 0},
+    {"pocketchange_display_shop", 0},
+    {"clickable_add", 6},
+    {"clickable_add_ext", 8},
+    {"clickable_change", 4},
+    {"clickable_change_ext", 5},
+    {"clickable_delete", 1},
+    {"clickable_exists", 1},
+    {"clickable_set_style", 2},
+    {"shop_leave_rating", 4},
+    {"Vornak_GetTimer", 0},
+    {"Vornak_GetPlatform", 0},
+    {"Vornak_GetDevice", 0},
+    {"Vornak_GetCPUDetails", 0},
+    {"Vornak_GetConfig", 0},
+    {"get_timer", 0},
+    {"os_get_config", 0},
+    {"os_get_info", 0},
+    {"os_get_language", 0},
+    {"os_get_region", 0},
+    {"code_is_compiled", 0},
+    {"display_get_dpi_x", 0},
+    {"display_get_dpi_y", 0},
+    {"display_set_gui_size", 2},
+    {"display_get_gui_width", 0},
+    {"display_get_gui_height", 0},
+    {"display_set_gui_maximise", 2},
+    {"device_mouse_x_to_gui", 1},
+    {"device_mouse_y_to_gui", 1},
+    {"Vornak_SelectPicture", 0},
+    {"Vornak_GetPictureSprite", 0},
+    {"device_ios_get_imagename", 0},
+    {"device_ios_get_image", 0},
+    {"Vornak_OF_StartDashboard", 0},
+    {"Vornak_OF_AddAchievement", 2},
+    {"Vornak_OF_AddLeaderboard", 3},
+    {"Vornak_OF_SendChallenge", 3},
+    {"Vornak_OF_SendInvite", 1},
+    {"Vornak_OF_SendSocial", 3},
+    {"Vornak_OF_SetURL", 1},
+    {"Vornak_OF_AcceptChallenge", 0},
+    {"Vornak_OF_IsOnline", 0},
+    {"Vornak_OF_SendChallengeResult", 2},
+    {"openfeint_start", 0},
+    {"achievement_map_achievement", 2},
+    {"achievement_map_leaderboard", 3},
+    {"openfeint_send_challenge", 3},
+    {"openfeint_send_invite", 1},
+    {"openfeint_send_social", 3},
+    {"openfeint_set_url", 1},
+    {"openfeint_accept_challenge", 0},
+    {"achievement_login_status", 0},
+    {"openfeint_send_result", 2},
+    {"Vornak_MouseCheckButton", 2},
+    {"Vornak_MouseCheckButtonPressed", 2},
+    {"Vornak_MouseCheckButtonReleased", 2},
+    {"Vornak_MouseX", 1},
+    {"Vornak_MouseY", 1},
+    {"Vornak_MouseXRaw", 1},
+    {"Vornak_MouseYRaw", 1},
+    {"Vornak_GetTiltX", 0},
+    {"Vornak_GetTiltY", 0},
+    {"Vornak_GetTiltZ", 0},
+    {"Vornak_IsKeypadOpen", 0},
+    {"device_mouse_check_button", 2},
+    {"device_mouse_check_button_pressed", 2},
+    {"device_mouse_check_button_released", 2},
+    {"device_mouse_x", 1},
+    {"device_mouse_y", 1},
+    {"device_mouse_raw_x", 1},
+    {"device_mouse_raw_y", 1},
+    {"device_get_tilt_x", 0},
+    {"device_get_tilt_y", 0},
+    {"device_get_tilt_z", 0},
+    {"device_is_keypad_open", 0},
+    {"facebook_init", 0},
+    {"facebook_login", 1},
+    {"facebook_status", 0},
+    {"facebook_graph_request", 4},
+    {"facebook_dialog", 3},
+    {"facebook_logout", 0},
+    {"facebook_user_id", 0},
+    {"facebook_accesstoken", 0},
+    {"facebook_launch_offerwall", 1},
+    {"facebook_post_message", 7},
+    {"facebook_send_invite", 5},
+    {"Vornak_OSPauseEvent", 0},
+    {"os_is_paused", 0},
+    {"window_has_focus", 0},
+    {"base64_encode", 1},
+    {"base64_decode", 1},
+    {"md5_string_unicode", 1},
+    {"md5_string_utf8", 1},
+    {"md5_file", 1},
+    {"sha1_string_unicode", 1},
+    {"sha1_string_utf8", 1},
+    {"sha1_file", 1},
+    {"os_is_network_connected", 0},
+    {"os_powersave_enable", 1},
+    {"os_lock_orientation", 1},
+    {"analytics_event", 1},
+    {"analytics_event_ext", -1},
+    {"winphone_tile_title", 1},
+    {"winphone_tile_count", 1},
+    {"winphone_tile_back_title", 1},
+    {"winphone_tile_back_content", 1},
+    {"winphone_tile_back_content_wide", 1},
+    {"winphone_tile_front_image", 1},
+    {"winphone_tile_front_image_small", 1},
+    {"winphone_tile_front_image_wide", 1},
+    {"winphone_tile_back_image", 1},
+    {"winphone_tile_back_image_wide", 1},
+    {"winphone_tile_background_color", 1},
+    {"winphone_tile_background_colour", 1},
+    {"winphone_tile_icon_image", 1},
+    {"winphone_tile_small_icon_image", 1},
+    {"winphone_tile_wide_content", 2},
+    {"winphone_tile_cycle_images", -1},
+    {"winphone_tile_small_background_image", 1},
+    {"mirevaultLogin", 2},
+    {"mirevaultSave", 2},
+    {"mirevaultLoad", 1},
+    {"mirevaultIsLoggedIn", 0},
+    {"mirevaultIsLoaded", 0},
+    {"immersion_play_effect", 1},
+    {"immersion_stop", 0},
+    {"zxl_release_mode", 1},
+    {"application_surface_draw_enable", 1},
+    {"application_get_position", 0},
+    {"application_surface_enable", 1},
+    {"application_surface_is_enabled", 0},
+    {"player_run", 2},
+    {"extension_stubfunc_real", 0},
+    {"extension_stubfunc_string", 0}
+};
 
-void RegisterTwice(const char* name, const char* vornakName, BuiltinFunction function, int32_t argCount) {
-    Function_Register(name, function, argCount);
-    Function_Register(vornakName, function, argCount);
+BuiltinFunction Find(const char* name) {
+    for (auto builtins : {Vornak_DeviceBuiltins(), Vornak_DigestBuiltins(), Vornak_AchievementBuiltins(),
+                          Vornak_ServiceBuiltins()})
+        for (const VornakBuiltin& builtin : builtins)
+            if (std::strcmp(builtin.name, name) == 0) return builtin.function;
+    return nullptr;
 }
 
 }  // namespace
 
 void InitVornakFunctions() {
+    AchievementCache_Clear();
+    AchievementCache_Load();
     Platform_InitHook();
-    RegisterTwice("device_mouse_check_button", "Vornak_MouseCheckButton", F_DeviceMouseCheckButton, 2);
-    RegisterTwice("device_mouse_check_button_pressed", "Vornak_MouseCheckButtonPressed",
-                  F_DeviceMouseCheckButtonPressed, 2);
-    RegisterTwice("device_mouse_check_button_released", "Vornak_MouseCheckButtonReleased",
-                  F_DeviceMouseCheckButtonReleased, 2);
-    RegisterTwice("device_mouse_x", "Vornak_MouseX", F_DeviceMouseX, 1);
-    RegisterTwice("device_mouse_y", "Vornak_MouseY", F_DeviceMouseY, 1);
+    for (const Registration& entry : kOrder) Function_Register(entry.name, Find(entry.name), entry.argCount);
 }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "Files/Function/Function_Push.h"
+#include "Files/Function/Vornak_ScriptCallQueue.h"
 #include "Files/IO/Http_Client.h"
 #include "Files/IO/Http_Request.h"
 #include "Files/Run/Run_Events.h"

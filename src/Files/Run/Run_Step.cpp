@@ -17,7 +17,9 @@
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_SaveGame.h"
+#include "Files/Steam/steam_init.h"
 #include "Win32/MainWindow.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Zorvex_Services.h"
 
 namespace {

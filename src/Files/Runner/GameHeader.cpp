@@ -67,7 +67,7 @@ bool GameHeader_Scan(const GameChunk& chunk) {
     if (version >= 8 && (HeaderWord(p, 17) & kHeaderSteam)) header.steam = true;
     if (version >= 11) header.value64 = ReadU64(p + 4 * 26);
     header.featureFlags = version >= 12 ? ReadU64(p + 4 * 28) : ~uint64_t{0};
-    if (version >= 13) header.steamAppId = HeaderWord(p, 30);
+    if (version >= 13) header.steamAppId = int32_t(HeaderWord(p, 30));
     if (version >= 8) {
         header.windowWidth = int32_t(HeaderWord(p, 15));
         header.windowHeight = int32_t(HeaderWord(p, 16));

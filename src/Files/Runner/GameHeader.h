@@ -40,7 +40,7 @@ struct SGameHeader {
     uint64_t value64 = 0;           // words 26-27, kept and not used
     uint64_t featureFlags = ~uint64_t{0};
     bool steam = false;
-    uint32_t steamAppId = 0;
+    int32_t steamAppId = 0;  // negative: Steam starts without writing steam_appid.txt
     int roomOrderCount = 0;         // checked against the payload by the chunk pass
     const uint8_t* roomOrder = nullptr;
 };

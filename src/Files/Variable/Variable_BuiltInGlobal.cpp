@@ -32,6 +32,7 @@
 #include "Files/Variable/ScriptArray.h"
 #include "Files/Variable/ScriptValue_Read.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Files/Variable/Variable_Device.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/SaveFolders.h"
 #include "Zorvex_Services.h"

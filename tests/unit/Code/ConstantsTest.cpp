@@ -51,9 +51,12 @@ protected:
 
 TEST_F(ConstantRegistryTest, BuiltInsInTheirOrderAndCount) {
     Constant_RegisterBuiltins();
-    ASSERT_EQ(Constants.count, 365);
+    // 365 before the 75 device constants, which come last.
+    ASSERT_EQ(Constants.count, 365 + 75);
     EXPECT_STREQ(Constants.names[0], "self");
     EXPECT_STREQ(Constants.names[364], "timezone_utc");
+    EXPECT_STREQ(Constants.names[365], "os_unknown");
+    EXPECT_STREQ(Constants.names[439], "ds_type_priority");
     EXPECT_EQ(Found("pi"), 3.1415927410125732);
     EXPECT_EQ(Found("c_orange"), 0x40A0FF);
     EXPECT_EQ(Found("vk_f12"), 123);
@@ -70,7 +73,7 @@ TEST_F(ConstantRegistryTest, BuiltInsInTheirOrderAndCount) {
     Switches.steamSandbox = true;
     Constant_RegisterBuiltins();
     Switches.steamSandbox = false;
-    EXPECT_EQ(Constants.count, 363);
+    EXPECT_EQ(Constants.count, 363 + 75);
     EXPECT_EQ(Constant_Find("dll_cdecl"), nullptr);
 }
 
@@ -104,7 +107,7 @@ TEST_F(ConstantRegistryTest, GameConstantsShadowBuiltInsAndKeepNumericValues) {
     EXPECT_EQ(Found("MAX_LIVES"), 5);
     EXPECT_EQ(Found("START"), 0.0);  // not a number: real 0
     EXPECT_EQ(Found("SPEED"), -150);
-    EXPECT_EQ(Constants.count, 369);
+    EXPECT_EQ(Constants.count, 369 + 75);
 }
 
 TEST_F(ConstantRegistryTest, InvalidGameConstantNamesStopTheAdding) {

@@ -32,8 +32,10 @@ const std::vector<GroupBounds> kGroups = {
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
     {"buffer_create", "vertex_freeze"},  // Buffers..
     {"network_create_socket", "network_set_timeout"},  // Networking..
-    {"shader_set", "vertex_format_end"},  // Shaders.. (shaders and vertex formats so far)
-    {"device_mouse_check_button", "win8_livetile_notification_end"},  // Vornak.. (the device mouse so far)
+    {"shader_set", "vertex_format_end"},  // Shaders.. (shaders and vertex formats)
+    {"steam_activate_overlay", "steam_download_friends_scores"},  // Shaders.. (then Steam)
+    {"push_local_notification", "push_cancel_local_notification"},  // Shaders.. (then push)
+    {"Vornak_AddVirtualKey", "win8_livetile_notification_end"},  // Vornak.. (all but the store)
 };
 
 class RegistrationOrder : public ::testing::Test {

@@ -70,20 +70,7 @@ protected:
         VMTest::TearDown();
     }
 
-    std::string RunOn(const Program& program, bool vm) {
-        LoadCompiled({{"scr_main", program.source}}, vm);
-        ScriptValue result{};
-        ::testing::internal::CaptureStdout();
-        FakeInstance self(100001, 0);
-        world.room.push_back(&self);
-        Script_Execute(0, self.Handle(), self.Handle(), 0, &result, nullptr);
-        world.room.clear();
-        std::string printed = ::testing::internal::GetCapturedStdout();
-        ScriptValue_Free(result);
-        Script_DeleteAll();
-        FreeGameData();
-        return printed;
-    }
+    std::string RunOn(const Program& program, bool vm) { return RunCompiledScript(program.source, vm); }
 
 private:
     BuiltinFunctionTable m_saved{};

@@ -57,7 +57,7 @@ TEST_P(HeaderVersion, ReadsTheFieldsOfItsVersionAndTheRoomOrderFromItsWord) {
     }
     EXPECT_EQ(h.caption != nullptr, GetParam().caption);
     EXPECT_EQ(h.featureFlags, GetParam().featureFlagsFromFile ? 0x4 : ~uint64_t{0});
-    EXPECT_EQ(h.steamAppId, GetParam().steamId ? 4242u : 0u);
+    EXPECT_EQ(h.steamAppId, GetParam().steamId ? 4242 : 0);
     ASSERT_EQ(h.roomOrderCount, 3);
     EXPECT_EQ(ReadU32(h.roomOrder), 2u);
     EXPECT_EQ(ReadU32(h.roomOrder + 8), 1u);

@@ -169,6 +169,23 @@ public:
         EXPECT_TRUE(Script_Prepare()) << (Code_ErrorText ? Code_ErrorText : "");
     }
 
+    // Packs the source as the one script of a game, runs it for an instance in the room and gives
+    // what it printed; the game is freed again.
+    std::string RunCompiledScript(const char* source, bool vm) {
+        LoadCompiled({{"scr_main", source}}, vm);
+        ScriptValue result{};
+        ::testing::internal::CaptureStdout();
+        FakeInstance self(100001, 0);
+        world.room.push_back(&self);
+        Script_Execute(0, self.Handle(), self.Handle(), 0, &result, nullptr);
+        world.room.clear();
+        std::string printed = ::testing::internal::GetCapturedStdout();
+        ScriptValue_Free(result);
+        Script_DeleteAll();
+        FreeGameData();
+        return printed;
+    }
+
     // Runs entry i for self and other; the result starts as real -99 and the console is kept.
     ScriptValue Run(int32_t entry = 0, CInstance* self = nullptr, CInstance* other = nullptr) {
         auto* code = new CCode(entry, false);

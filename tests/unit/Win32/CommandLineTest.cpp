@@ -7,6 +7,7 @@
 
 #include "Files/Base/VCL.h"
 #include "Win32/SaveFolders.h"
+#include "Win32/PlayerRun.h"
 #include "Win32/ZorvexM.h"
 #include "Zorvex.h"
 

@@ -10,6 +10,7 @@
 #include "Files/Base/Timing.h"
 #include "GameWriter/ChunkLayouts.h"
 #include "Platform/MemoryManager.h"
+#include "Win32/PlayerRun.h"
 #include "Win32/ZorvexM.h"
 #include "Zorvex.h"
 

@@ -10,7 +10,8 @@
 #include "Files/Support/Win32/Support_ShellM.h"
 #include "Host/System/HostSystem.h"
 #include "Platform/MemoryManager.h"
-#include "Zorvex_Services.h"
+#include "Files/Base/VCL.h"
+#include "Files/IAP/AchievementCache.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ constexpr Alias kAliases[] = {
     {"C", "en"},   {"km", "kh"},  {"nb", "no"},  {"nn", "no"},  {"sr", "hr"},  {"bs", "hr"},
     {"hsb", "dsb"},
 };
+
+bool g_pausePending = false;
+bool g_paused = false;
 
 }  // namespace
 
@@ -91,3 +95,29 @@ bool Platform_IsNetworkConnected() { return HostSystem::NetworkConnected(); }
 void Platform_InitHook() { AchievementCache_SetEnabled(false); }
 
 void Platform_PowerSaveEnable(bool) {}
+
+const char* Platform_GetPlayerName() { return "player"; }
+void Platform_AchievementCacheDeliverInt(int32_t, const char*, int32_t) {}
+void Platform_AchievementCacheDeliverFloat(int32_t, const char*, float) {}
+
+void Platform_SignalPause() { g_pausePending = true; }
+
+void Platform_UpdatePauseEvent() {
+    if (g_pausePending) {
+        DebugConsole->Output("Pause event has been registered for this frame\n");
+        g_paused = true;
+        g_pausePending = false;
+    } else if (g_paused) {
+        DebugConsole->Output("Pause event has been unregistered\n");
+        g_paused = false;
+    }
+}
+
+bool Platform_IsPaused() { return g_paused; }
+
+void Platform_Update() {
+    AchievementCache_Update();
+    Platform_UpdatePauseEvent();
+}
+
+void Platform_Shutdown() { AchievementCache_Save(); }

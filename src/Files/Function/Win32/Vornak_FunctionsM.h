@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // The platform's answers to the device and service built-ins: one small function per service.
 
 // At the registration of the device and service built-ins: no achievement service is reached
@@ -23,3 +25,19 @@ double Platform_GetDpiY();
 bool Platform_IsNetworkConnected();
 // The screen's power saving is the desktop's business here: nothing to do.
 void Platform_PowerSaveEnable(bool enable);
+// The player name the achievement cache file is named after.
+const char* Platform_GetPlayerName();
+// Hand a cached post to the achievement service; there is none here.
+void Platform_AchievementCacheDeliverInt(int32_t kind, const char* name, int32_t value);
+void Platform_AchievementCacheDeliverFloat(int32_t kind, const char* name, float value);
+
+// Pause events: the window became inactive in favour of another program. os_is_paused is true
+// during exactly the one step that takes the event up.
+void Platform_SignalPause();
+void Platform_UpdatePauseEvent();
+bool Platform_IsPaused();
+
+// Once per step after input polling: achievement delivery, then the pause event.
+void Platform_Update();
+// At shutdown: the achievement cache is written.
+void Platform_Shutdown();
