@@ -15,17 +15,6 @@
 void Debug_InitRemoteInterface() {}
 
 // ---- Debugger link and platform hooks ----
-<<<<<<< HEAD
-void Platform_SignalPause() {}
-void AchievementCache_SetEnabled(bool) {}
-=======
-bool DebugServer_Exists() { return false; }
-bool DebugServer_Listen() { return false; }
-void DebugServer_Close() {}
-void DebuggerCreateIPSocket() {}
-void DebuggerLink_SetActive(bool) {}
-bool Debugger_IsConnected() { return false; }
->>>>>>> main
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
@@ -38,11 +27,5 @@ void Code_Variable_Free() {}
 
 
 // ---- Around the frame and the step ----
-<<<<<<< HEAD
-void Platform_Update() {}
-void Steam_Update() {}
-=======
-void Debugger_Poll() {}
->>>>>>> main
 void IAP_ProcessEvents() {}
 int32_t Platform_GetOSType() { return 6; }
