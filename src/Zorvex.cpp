@@ -9,6 +9,7 @@
 #include "Files/Function/Function_File.h"
 #include "Files/IO/Http_Client.h"
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Code/VM.h"
 #include "Files/Base/Common.h"

@@ -15,12 +15,6 @@
 void Debug_InitRemoteInterface() {}
 
 // ---- Debugger link and platform hooks ----
-bool DebugServer_Exists() { return false; }
-bool DebugServer_Listen() { return false; }
-void DebugServer_Close() {}
-void DebuggerCreateIPSocket() {}
-void DebuggerLink_SetActive(bool) {}
-bool Debugger_IsConnected() { return false; }
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
@@ -32,6 +26,5 @@ void Code_Variable_Free() {}
 
 
 // ---- Around the frame and the step ----
-void Debugger_Poll() {}
 void IAP_ProcessEvents() {}
 int32_t Platform_GetOSType() { return 6; }

@@ -16,12 +16,6 @@ void Debug_InitRemoteInterface();
 void VM_Init();
 
 // ---- Debugger link and platform hooks ----
-bool DebugServer_Exists();
-bool DebugServer_Listen();
-void DebugServer_Close();
-void DebuggerCreateIPSocket();
-void DebuggerLink_SetActive(bool active);
-bool Debugger_IsConnected();
 // Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
 void Debugger_StartKeepAlive();
 void Debugger_StopKeepAlive();
@@ -62,7 +56,6 @@ int32_t Object_GetParentIndex(int32_t index);
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
-void Debugger_Poll();
 // The platform's asynchronous hooks, run first by the asynchronous pass.
 void IAP_ProcessEvents();
 

@@ -5,8 +5,8 @@
 # The project may hold "limit" (seconds the game may run, default 30), "generate.sh" (makes files
 # the project needs, such as sounds, in a copy of it) and "bundle" (files, one a line, copied
 # beside the game file for the game to read; a line may start with $ZORVEX_TEST_LIBRARIES, the
-# folder of the libraries the build makes for games). Lines the runner itself writes to the log are left
-# out of the comparison. Where the two engines differ by design, "expected.oldexec.txt" holds what
+# folder of the libraries the build makes for games). The code place under an error message is left out of
+# the comparison. Where the two engines differ by design, "expected.oldexec.txt" holds what
 # the tree interpreter prints. "saves" lists every file the game must leave in its save areas
 # (paths under the work folder's save/ and config/). "answers" holds the scripted answers of the
 # game's dialogs, one a line; the error dialog is then shown and answered too, instead of being
@@ -75,8 +75,7 @@ run_and_compare() {
     touch "$work/output.log"
     # The code place under an error message ("at Object.NAME.Create.0") is known to the bytecode
     # engine only, so it is left out too.
-    grep -v -x -E -e 'Start debug server' -e 'Failed to create debug server' \
-        -e '\.\.\.Waiting for debugger to connect\.\.\.' -e 'at [A-Za-z]+\.[^ ]+' "$work/output.log" > "$work/printed.txt"
+    grep -v -x -E -e 'at [A-Za-z]+\.[^ ]+' "$work/output.log" > "$work/printed.txt"
     if ! diff -u "$expected" "$work/printed.txt"; then
         echo "FAIL: the printed lines differ from $(basename "$expected") (exit status $status) with options: $*"
         exit 1

@@ -567,6 +567,7 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     header.windowHeight = m_project.windowHeight;
     header.windowFlags = m_project.windowFlags;
     header.steamAppId = m_project.steamAppId;
+    header.release = m_project.debuggable ? 0 : 1;
     for (size_t i = 0; i < m_project.rooms.size(); ++i) header.roomOrder.push_back(uint32_t(i));
     WriteGeneralHeader(writer, header);
 

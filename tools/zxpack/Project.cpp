@@ -780,6 +780,7 @@ bool Project_Read(const std::string& folder, Project* project, std::string* erro
         !json.Unsigned(root, "width", &project->windowWidth, "") ||
         !json.Unsigned(root, "height", &project->windowHeight, "") ||
         !json.Int(root, "steamAppId", &project->steamAppId, "") ||
+        !json.Bool(root, "debuggable", &project->debuggable, "") ||
         !Flags(json, root, "window", kWindowFlags, &project->windowFlags) ||
         !Flags(json, root, "options", kOptionFlags, &project->optionFlags))
         return false;

@@ -225,6 +225,7 @@ struct Project {
     uint32_t windowHeight = 480;
     uint32_t windowFlags = 0;
     int32_t steamAppId = 0;
+    bool debuggable = false;  // the game waits for a remote debugger before its first room
     uint32_t optionFlags = 0;
     std::vector<std::pair<std::string, std::string>> constants;
     std::vector<ProjectScript> scripts;

@@ -8,6 +8,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Error.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Debug/Dialog.h"
 #include "Files/Debug/Dialog_Async.h"
 #include "Files/Function/Function_Interaction.h"

@@ -51,13 +51,7 @@ void F_NetworkCreateSocket(ScriptValue& result, CInstance*, CInstance*, int32_t 
     if (!Function_CheckArgKinds(argc, args, "n")) return;
     const int32_t type = Int(args[0]);
     ReportBluetooth(type);
-    const int32_t slot = Network_AllocSlot();
-    if (slot < 0) return;
-    auto* socket = new vnSocket(type);
-    socket->m_id = slot;
-    if (type == 1) socket->m_handle = HostSockets::CreateUdp();
-    SocketTable[slot].socket = socket;
-    SetReal(result, slot);
+    SetReal(result, Network_CreateSocket(type));
 }
 
 void F_NetworkCreateServer(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {

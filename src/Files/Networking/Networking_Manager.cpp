@@ -140,6 +140,16 @@ int32_t Network_FreeSocketByPointer(vnSocket* socket) {
     return -1;
 }
 
+int32_t Network_CreateSocket(int32_t type) {
+    const int32_t slot = Network_AllocSlot();
+    if (slot < 0) return -1;
+    auto* socket = new vnSocket(type);
+    socket->m_id = slot;
+    if (type == 1) socket->m_handle = HostSockets::CreateUdp();
+    SocketTable[slot].socket = socket;
+    return slot;
+}
+
 void Network_DestroySocket(int32_t id) {
     SocketTableEntry* entry = Network_Entry(id);
     if (!entry) return;

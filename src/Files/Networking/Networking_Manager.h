@@ -31,6 +31,9 @@ int32_t Network_AllocSlot();
 // Frees the entry that holds the socket and destroys the socket; its index, -1 when none holds it.
 int32_t Network_FreeSocketByPointer(vnSocket* socket);
 void Network_DestroySocket(int32_t id);
+// A new socket of the type (1: UDP, with its handle) in the lowest free entry; its id, -1 when
+// the table is full.
+int32_t Network_CreateSocket(int32_t type);
 
 // The poll of the step: servers accept and read their clients, sockets read what arrived.
 void Network_Update();

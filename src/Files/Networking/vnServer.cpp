@@ -40,7 +40,7 @@ int32_t vnServer::Open(int32_t type, int32_t port, int32_t maxClients, bool debu
         delete socket;
         return -1;
     }
-    int32_t result = port >= 0 && port <= 65535 ? socket->Bind(uint16_t(port)) : -1;
+    int32_t result = port >= 0 && port <= 65535 ? socket->Bind(uint16_t(port), debugger) : -1;
     if (result != 0) {
         DebugConsole->Output("cannot bind port ");
         delete socket;

@@ -30,7 +30,7 @@ public:
     vnServer(const vnServer&) = delete;
     vnServer& operator=(const vnServer&) = delete;
 
-    // Listens on every local address at the port: 0, -1, or the failing call's result.
+    // Listens at the port on every local address (the debugger's server: on 127.0.0.1 only): 0, -1, or the failing call's result.
     int32_t Open(int32_t type, int32_t port, int32_t maxClients, bool debugger);
     // One poll: accepts, greets and reads the clients (TCP) or reads the datagrams (UDP).
     void Process();

@@ -63,8 +63,8 @@ int32_t vnSocket::SetTimeouts(int32_t readMs, int32_t writeMs) {
     return HostSockets::SetTimeouts(m_handle, readMs, writeMs);
 }
 
-int32_t vnSocket::Bind(uint16_t port) {
-    int32_t result = HostSockets::BindAny(m_handle, port);
+int32_t vnSocket::Bind(uint16_t port, bool loopbackOnly) {
+    int32_t result = loopbackOnly ? HostSockets::BindLoopback(m_handle, port) : HostSockets::BindAny(m_handle, port);
     if (result != 0) DebugConsole->Output("Error: Can't bind port\n");
     return result;
 }

@@ -31,7 +31,8 @@ public:
     int32_t Open();
     // Stores the time-outs and applies them to the handle; 0 or -1.
     int32_t SetTimeouts(int32_t readMs, int32_t writeMs);
-    int32_t Bind(uint16_t port);
+    // To every local address, or to 127.0.0.1 only.
+    int32_t Bind(uint16_t port, bool loopbackOnly = false);
     int32_t Listen(int32_t backlog);
     HostSockets::Handle Accept(HostSockets::Address* peer);
     // Bytes waiting; when the query fails the reason is logged and 1 answered, so that the next

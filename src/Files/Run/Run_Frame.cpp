@@ -3,6 +3,7 @@
 #include "Files/Base/Timing.h"
 #include "Files/Base/VCL.h"
 #include "Files/Debug/DebugOverlay_VirtualKeys.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/IO/IO_Input.h"

@@ -33,6 +33,10 @@ int32_t SetTimeouts(Handle handle, int32_t readMs, int32_t writeMs);
 
 // To every local address at the port; 0 or -1.
 int32_t BindAny(Handle handle, uint16_t port);
+// To 127.0.0.1 only, at the port; 0 or -1.
+int32_t BindLoopback(Handle handle, uint16_t port);
+// To the address (as Address holds it) at the port; 0 or -1.
+int32_t Bind(Handle handle, uint32_t ip, uint16_t port);
 int32_t Listen(Handle handle, int32_t backlog);
 // One pending connection as a non-blocking handle, with the peer's address; kInvalid when none.
 Handle Accept(Handle handle, Address* peer);

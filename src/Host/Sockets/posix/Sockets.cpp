@@ -84,13 +84,17 @@ int32_t SetTimeouts(Handle handle, int32_t readMs, int32_t writeMs) {
     return SetTime(handle, SO_SNDTIMEO, writeMs) ? 0 : -1;
 }
 
-int32_t BindAny(Handle handle, uint16_t port) {
+int32_t BindAny(Handle handle, uint16_t port) { return Bind(handle, htonl(INADDR_ANY), port); }
+
+int32_t BindLoopback(Handle handle, uint16_t port) { return Bind(handle, htonl(INADDR_LOOPBACK), port); }
+
+int32_t Bind(Handle handle, uint32_t ip, uint16_t port) {
     // A TCP port in its closing wait may be listened on again at once (UDP ports stay exclusive).
     int type = 0;
     socklen_t size = sizeof type;
     if (getsockopt(handle, SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_STREAM)
         SetInt(handle, SOL_SOCKET, SO_REUSEADDR, 1);
-    sockaddr_in address = ToSockaddr(Address{htonl(INADDR_ANY), port});
+    sockaddr_in address = ToSockaddr(Address{ip, port});
     return bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? 0 : -1;
 }
 
