@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     }
     GameFileWriter writer;
     HeaderSpec header;
+    header.release = 1;  // not debuggable: no debug server holds a port, none is waited for
     header.roomOrder = {0};
     WriteGeneralHeader(writer, header);
     WriteOptions(writer, OptionsSpec{});
