@@ -401,4 +401,5 @@ void InitPhysicsFunctions() {
     Function_Register("physics_set_density", F_SetMaterial<&CPhysicsObject::SetDensity>, 2);
     Function_Register("physics_set_restitution", F_SetMaterial<&CPhysicsObject::SetRestitution>, 2);
     InitPhysicsJointFunctions();
+    InitPhysicsParticleFunctions();
 }

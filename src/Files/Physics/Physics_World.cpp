@@ -56,6 +56,7 @@ void CPhysicsWorld::Install() {
     m_world->SetContactFilter(&m_filter);
     m_debugRender = new CPhysicsDebugRender(this);
     m_world->SetDebugDraw(m_debugRender);
+    m_particles.SetGroupListener(this);
     for (SCollisionCategory& slot : m_categories) slot = {-1, 0, 0};
 }
 
@@ -97,7 +98,9 @@ void CPhysicsWorld::Step(int32_t roomSpeed, bool anyPath) {
     float dt = 1.0f / float(update_speed);
     float left = float(update_speed) / float(roomSpeed);
     while (left > 0) {
-        m_world->Step(left > 1 ? dt : left * dt, iterations, iterations);
+        float h = left > 1 ? dt : left * dt;
+        m_world->Step(h, iterations, iterations);
+        m_particles.Step(h);
         left -= 1;
     }
     m_world->ClearForces();

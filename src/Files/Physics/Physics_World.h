@@ -3,12 +3,15 @@
 // of each game step, the write-back to the instances, the collision events from the recorded
 // contacts, and the collision categories handed out per object family.
 #include <cstdint>
+#include <vector>
 
 #include <box2d/box2d.h>
 
 #include "Files/Physics/Physics_Contact.h"
+#include "Host/Particles/ParticleSystem.h"
 
 class CInstance;
+class IBuffer;
 class CPhysicsDebugRender;
 class CPhysicsFixture;
 class CPhysicsObject;
@@ -31,7 +34,14 @@ struct SPhysicsJointArgs {
     int32_t joint1 = 0, joint2 = 0;
 };
 
-class CPhysicsWorld {
+// The particle group read-outs, in room units and degrees.
+enum class EParticleGroupValue { Count, Mass, Inertia, CentreX, CentreY, VelX, VelY, AngVel, X, Y, Angle };
+
+// Particle data fields written into buffers.
+enum : uint32_t { kParticleFlags = 1, kParticlePosition = 2, kParticleVelocity = 4, kParticleColour = 8,
+                  kParticleCategory = 16 };
+
+class CPhysicsWorld : private HostParticles::GroupListener {
 public:
     CPhysicsWorld(float scale, int32_t updateSpeed);
     // A fresh world with the source's gravity, update speed, iterations and scale; no bodies.
@@ -77,6 +87,43 @@ public:
     int32_t CreateGearJoint(b2Body* a, b2Body* b, const SPhysicsJointArgs& args);
     void DeleteAllJoints();
 
+    // Particles (Physics_Particles.cpp): sizes × scale on the way in, ÷ scale on the way out;
+    // colours are script colours with an alpha 0..1. Values are checked by the caller.
+    int32_t CreateParticle(uint32_t flags, float x, float y, float xv, float yv, int32_t colour, double alpha,
+                           int32_t category);
+    void DeleteParticle(int32_t index);
+    int32_t DeleteParticlesInCircle(float x, float y, float radius);
+    int32_t DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight);
+    // At most 8 points (room units) are used; a polygon the library refuses deletes nothing.
+    int32_t DeleteParticlesInPolygon(const b2Vec2* points, int32_t count);
+    void SetParticleFlags(int32_t index, uint32_t flags);
+    void SetCategoryFlags(int32_t category, uint32_t flags);
+    void SetGroupFlags(int32_t slot, uint32_t flags);
+    uint32_t GetGroupFlags(int32_t slot) const;
+    void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float xv, float yv,
+                            float angularVelocity, int32_t colour, double alpha, float strength, int32_t category);
+    void SetParticleGroupCircle(float radius);
+    void SetParticleGroupBox(float halfWidth, float halfHeight);
+    void SetParticleGroupPolygon();
+    void AddParticleGroupPoint(float x, float y);
+    // The new group's slot; -1 when no group was made (no shape, a polygon of fewer than 3
+    // usable points, no particle inside the shape, or the maximum count reached).
+    int32_t EndParticleGroup();
+    void JoinParticleGroups(int32_t to, int32_t from);
+    void DeleteParticleGroup(int32_t slot);
+    // 0 for an empty or out-of-range slot.
+    double GetParticleGroupValue(int32_t slot, EParticleGroupValue which) const;
+    // Particles first to last - 1, the fields selected, at the buffer's position, which is kept.
+    void WriteParticleData(IBuffer* buffer, uint32_t fields, int32_t first, int32_t last);
+    // The particle range of a group: false for an empty or out-of-range slot.
+    bool ParticleGroupRange(int32_t slot, int32_t* first, int32_t* last) const;
+    // Drawing (Physics_ParticleDraw.cpp) with a sprite frame's page entry.
+    void DrawParticles(uint32_t mask, int32_t category, int32_t sprite, int32_t frame);
+    void DrawParticlesExt(uint32_t mask, int32_t category, int32_t sprite, int32_t frame, float xscale, float yscale,
+                          float angle, int32_t colour, float alpha);
+    HostParticles::ParticleSystem& Particles() { return m_particles; }
+    int32_t ParticleGroupCapacity() const { return int32_t(m_groupSlots.size()); }
+
     b2World* World() { return m_world; }
     PhysicsContactStack& Contacts() { return m_contacts; }
     SPhysicsContact* CurrentContact() const { return m_current; }
@@ -89,6 +136,11 @@ public:
 private:
     void Install();
     void SynchronisePaths();
+    void GroupDestroyed(HostParticles::ParticleGroup* group) override;
+    HostParticles::ParticleGroup* GroupInSlot(int32_t slot) const;
+    // Draws the particles taking part in one colour, or each in its own when fixedColour is null.
+    void DrawParticleQuads(uint32_t mask, int32_t category, int32_t sprite, int32_t frame, float xscale, float yscale,
+                           float angle, const uint32_t* fixedColour);
     void WriteBack();
     void DispatchCollisions();
     bool IsContactParty(const CInstance* instance) const;
@@ -100,6 +152,15 @@ private:
     CRunnerContactListener* m_listener = nullptr;
     CPhysicsContactFilter m_filter;
     SCollisionCategory m_categories[kCollisionCategories];
+    HostParticles::ParticleSystem m_particles{m_world};
+    // The group definition under construction and its shape, kept between groups.
+    HostParticles::GroupDef m_groupDef;
+    enum { kGroupNoShape, kGroupCircle, kGroupBox, kGroupPolygon } m_groupShape = kGroupNoShape;
+    b2CircleShape m_groupCircle;
+    b2PolygonShape m_groupBox;
+    b2Vec2 m_groupPoints[b2_maxPolygonVertices];
+    int32_t m_groupPointCount = 0;
+    std::vector<HostParticles::ParticleGroup*> m_groupSlots;
 };
 
 // The world of the current room, null when there is none.

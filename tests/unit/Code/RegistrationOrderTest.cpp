@@ -29,7 +29,7 @@ const std::vector<GroupBounds> kGroups = {
     {"event_inherited", "date_get_timezone"},  // Misc..
     {"ds_set_precision", "ds_grid_sort"},  // DS..
     {"sound_play", "audio_get_listener_count"},  // Sound..
-    {"physics_world_create", "physics_joint_delete"},  // Physics.. (the particle built-ins not yet)
+    {"physics_world_create", "physics_particle_set_gravity_scale"},  // Physics..
     {"gamepad_is_supported", "gamepad_set_colour"},  // Gamepad..
     {"buffer_create", "vertex_freeze"},  // Buffers..
     {"network_create_socket", "network_set_timeout"},  // Networking..
