@@ -75,6 +75,14 @@ void CPhysicsDebugRender::DrawPoint(const b2Vec2& p, float, const b2Color& colou
     GR_Draw_Point(p.x / m_world->scale, p.y / m_world->scale);
 }
 
+void CPhysicsDebugRender::DrawParticles(const HostParticles::ParticleSystem& particles) {
+    for (int32_t i = 0; i < particles.Count(); ++i) {
+        const HostParticles::Colour& c = particles.ParticleColour(i);
+        GR_Draw_Set_Colour(GR_Colour_Make(c.r, c.g, c.b));
+        Ellipse(particles.Position(i), particles.Radius(), true);
+    }
+}
+
 void CPhysicsWorld::DrawDebug(uint32_t flags) {
     uint32 libraryFlags = 0;
     if (flags & 1) libraryFlags |= b2Draw::e_shapeBit;
@@ -84,6 +92,7 @@ void CPhysicsWorld::DrawDebug(uint32_t flags) {
     if (flags & 64) libraryFlags |= b2Draw::e_pairBit;
     m_debugRender->SetFlags(libraryFlags);
     m_world->DebugDraw();
+    if (libraryFlags & b2Draw::e_shapeBit) m_debugRender->DrawParticles(m_particles);
     m_debugRender->SetFlags(0);
 }
 

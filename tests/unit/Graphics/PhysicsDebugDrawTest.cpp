@@ -48,4 +48,24 @@ TEST_F(PhysicsDebugDraw, ACentreOfMassIsARedAndABlueLineOfPointFourMetres) {
     EXPECT_EQ(near(30, 36), 0u);
 }
 
+TEST_F(PhysicsDebugDraw, ShapesDrawEachParticleAsAnOutlineOfItsRadiusInItsColour) {
+    // Scale 0.1, radius 1 m: a ring of 10 units around (50, 50) in the particle's red.
+    CPhysicsWorld world(0.1f, 30);
+    world.Particles().SetRadius(1);
+    world.CreateParticle(0, 50, 50, 0, 0, 0x0000FF, 1, 0);
+    world.DrawDebug(2);
+    EXPECT_EQ(At(Screen(), 60, 50), 0u);
+    world.DrawDebug(1);
+    std::vector<uint32_t> pixels = Screen();
+    auto near = [&](int x, int y) {
+        uint32_t any = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) any |= At(pixels, x + dx, y + dy);
+        return any;
+    };
+    for (auto [x, y] : {std::pair{60, 50}, {40, 50}, {50, 60}, {50, 40}}) EXPECT_EQ(near(x, y), 0xFF0000u) << x << ", " << y;
+    EXPECT_EQ(At(pixels, 50, 50), 0u);
+    EXPECT_EQ(At(pixels, 55, 50), 0u);
+}
+
 }  // namespace
