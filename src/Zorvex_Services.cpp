@@ -18,9 +18,6 @@ void Debug_InitRemoteInterface() {}
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
-// ---- Built-in registration groups ----
-void InitActionFunctions() {}
-
 // ---- Finalisers ----
 void Code_Variable_Free() {}
 
