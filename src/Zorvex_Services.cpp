@@ -18,10 +18,6 @@ void Debug_InitRemoteInterface() {}
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
-// ---- Finalisers ----
-void Code_Variable_Free() {}
-
-
 // ---- Around the frame and the step ----
 void IAP_ProcessEvents() {}
 int32_t Platform_GetOSType() { return 6; }
