@@ -57,10 +57,17 @@ if sum(rgb(202, 30)) >= sum(rgb(220, 30)):
 expect_in_column("line", 270, range(19, 22), AQUA)
 expect_in_column("arrow shaft", 320, range(19, 22), AQUA)
 expect_in_column("arrow head", 336, range(17, 24), AQUA)
-# Health bars (10, y)-(109, y + 19) at health 50: the bar to x 59.5, the back beyond.
-for y, bar, back in ((200, YELLOW, SILVER), (230, GREY, BLACK), (260, RED, BLUE)):
-    expect("health bar", 30, y + 10, bar)
-    expect("health back", 90, y + 10, back)
+# Health bars (10, y)-(109, y + 7) at health 50: the bar to x 59.5 in the middle colour of its
+# table, the back beyond (none for number 0).
+MAROON, GREEN, OLIVE, NAVY = (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128)
+PURPLE, TEAL, FUCHSIA = (128, 0, 128), (0, 128, 128), (255, 0, 255)
+BACKS = [BLACK, BLACK, GREY, SILVER, WHITE, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, RED, LIME, YELLOW, BLUE,
+         FUCHSIA, AQUA]
+BARS = [YELLOW, GREY, BLACK, GREY, SILVER, WHITE, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, RED, LIME, YELLOW, BLUE,
+        FUCHSIA, AQUA]
+for i, bar in enumerate(BARS):
+    expect(f"health bar {i}", 30, 204 + i * 10, bar)
+    expect(f"health back {i % 17}", 90, 204 + i * 10, BACKS[i % 17])
 # Three life images of 8 pixels side by side, a sprite, and a relative sprite.
 for x in (453, 461, 469):
     expect("life image", x, 13, BLUE)
