@@ -32,7 +32,7 @@ b2Vec2 ClosestOnSegment(const b2Vec2& a, const b2Vec2& b, const b2Vec2& p) {
 bool ShapeDistance(const b2Shape* shape, int32_t child, const b2Transform& xf, const b2Vec2& p, float* distance,
                    b2Vec2* normal) {
     b2Vec2 local = b2MulT(xf, p);
-    b2Vec2 localNormal;
+    b2Vec2 localNormal(0, 0);
     switch (shape->GetType()) {
         case b2Shape::e_circle: {
             auto* circle = static_cast<const b2CircleShape*>(shape);
@@ -64,6 +64,7 @@ bool ShapeDistance(const b2Shape* shape, int32_t child, const b2Transform& xf, c
                 float length = d.Length();
                 if (length < nearest && length > 0) nearest = length, localNormal = (1 / length) * d;
             }
+            if (nearest == b2_maxFloat) return false;
             *distance = nearest - polygon->m_radius;
             break;
         }

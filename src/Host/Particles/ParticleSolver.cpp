@@ -32,10 +32,10 @@ void ParticleSystem::Step(float dt) {
     RemoveZombies();
     if (Count() == 0) return;
     float invDt = 1 / dt, diameter = 2 * m_radius;
-    m_allFlags = 0;
+    uint32_t allFlags = 0;  // every flag some particle has
     b2AABB box{m_position[0], m_position[0]};
     for (int32_t i = 0; i < Count(); ++i) {
-        m_allFlags |= m_flags[i];
+        allFlags |= m_flags[i];
         box.lowerBound = b2Min(box.lowerBound, m_position[i]);
         box.upperBound = b2Max(box.upperBound, m_position[i]);
     }
@@ -52,20 +52,20 @@ void ParticleSystem::Step(float dt) {
         if (!(m_flags[i] & kWall)) m_velocity[i] += gravity;
     LimitVelocities(dt);
     SolvePushOut(invDt);
-    if (m_allFlags & kElastic) SolveElastic(dt);
-    if (m_allFlags & kSpring) SolveSpring(dt);
-    if (m_allFlags & kViscous) SolveViscous();
-    if (m_allFlags & kPowder) SolvePowder(invDt);
-    if (m_allFlags & kTensile) SolveTensile(invDt);
+    if (allFlags & kElastic) SolveElastic(dt);
+    if (allFlags & kSpring) SolveSpring(dt);
+    if (allFlags & kViscous) SolveViscous();
+    if (allFlags & kPowder) SolvePowder(invDt);
+    if (allFlags & kTensile) SolveTensile(invDt);
     SolveSolid(invDt);
-    if (m_allFlags & kColourMixing) SolveColourMixing();
+    if (allFlags & kColourMixing) SolveColourMixing();
     SolvePressure(dt);
     SolveDamping();
     SolveRigid(dt, false);
     SolveWall();
     LimitVelocities(dt);
     SolveCollision(dt);
-    if (m_allFlags & kWall) SolveWallBarrier(dt);
+    if (allFlags & kWall) SolveWallBarrier(dt);
     SolveRigid(dt, true);
     SolveWall();
     for (int32_t i = 0; i < Count(); ++i) m_position[i] += dt * m_velocity[i];

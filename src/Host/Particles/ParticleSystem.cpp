@@ -43,7 +43,6 @@ int32_t ParticleSystem::CreateParticle(const ParticleDef& def) {
     m_colour.push_back(def.colour);
     m_userData.push_back(def.userData);
     m_groupOf.push_back(nullptr);
-    m_allFlags |= def.flags;
     return Count() - 1;
 }
 
@@ -128,7 +127,6 @@ void ParticleSystem::AddPairsAndTriads(int32_t first, int32_t split, int32_t las
             if (!((m_flags[a] | m_flags[b]) & kElastic)) continue;
             for (int32_t c : neighbours[size_t(b - first)]) {
                 if (std::find(na.begin(), na.end(), c) == na.end()) continue;
-                if (!(m_flags[c] & kElastic) && !(m_flags[a] & kElastic) && !(m_flags[b] & kElastic)) continue;
                 if (split != first && (a < split) == (b < split) && (b < split) == (c < split)) continue;
                 b2Vec2 middle = (1.0f / 3) * (m_position[a] + m_position[b] + m_position[c]);
                 m_triads.push_back({a, b, c, m_position[a] - middle, m_position[b] - middle, m_position[c] - middle,

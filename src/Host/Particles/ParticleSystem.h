@@ -204,7 +204,6 @@ private:
     GroupListener* m_listener = nullptr;
     float m_radius = 1, m_density = 1, m_damping = 1, m_gravityScale = 1;
     int32_t m_maxCount = 0;
-    uint32_t m_allFlags = 0;  // every flag a particle has had since the last step
 
     std::vector<uint32_t> m_flags;
     std::vector<b2Vec2> m_position, m_velocity;
