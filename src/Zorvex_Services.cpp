@@ -23,8 +23,3 @@ void InitActionFunctions() {}
 
 // ---- Finalisers ----
 void Code_Variable_Free() {}
-
-
-// ---- Around the frame and the step ----
-void IAP_ProcessEvents() {}
-int32_t Platform_GetOSType() { return 6; }
