@@ -20,6 +20,3 @@ void Debugger_StopKeepAlive() {}
 
 // ---- Built-in registration groups ----
 void InitActionFunctions() {}
-
-// ---- Finalisers ----
-void Code_Variable_Free() {}
