@@ -395,7 +395,8 @@ void IAP_ProcessEvents() {
         IAP_HandleResponse(handle, answer.json);
         IAP_Data = handle;
         PerformListedEvent(EV_OTHER, kStoreEvent);
-        delete DsMaps.Take(handle);
+        // The game may have destroyed the map itself, and its slot may hold a map of its own now.
+        if (DsMaps.Get(handle) == answer.map) delete DsMaps.Take(handle);
         IAP_Data = -1;
     }
 }
