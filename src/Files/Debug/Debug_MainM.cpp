@@ -77,14 +77,14 @@ HostDialogs::DialogTemplate MainFormLayout() {
     return layout;
 }
 
-HostDialogs::DialogTemplate PaneLayout(const CDebugListPane& pane) {
+// A pane's lists side by side; the Instances pane's lists are headed.
+HostDialogs::DialogTemplate PaneLayout(const CDebugListPane& pane, bool headed) {
     HostDialogs::DialogTemplate layout;
     layout.title = pane.title;
     layout.width = kDebugPaneWidth;
     layout.height = kDebugPaneHeight;
     layout.resizable = true;
     static const char* const kHeadings[] = {"ID", "Object Name", "Sprite Name"};
-    const bool headed = pane.listIds[0] == 1075;
     for (int i = 0; i < pane.listCount; ++i) layout.lists.push_back({pane.listIds[i], headed ? kHeadings[i] : ""});
     layout.listsTop = HostDialogs::kDialogMargin;
     layout.listsBottom = kDebugPaneButtonsBottom;
@@ -176,7 +176,7 @@ void CDebugForm::CreateWindows() {
         CDebugListPane& pane = panes[slot];
         if (pane.window) continue;
         pane.handler = std::make_unique<PaneHandler>(*this, slot);
-        pane.window = HostDialogs::DialogWindow::Create(PaneLayout(pane), pane.handler.get());
+        pane.window = HostDialogs::DialogWindow::Create(PaneLayout(pane, slot == kDebugPaneInstances), pane.handler.get());
     }
     UpdateWindows();
 }
