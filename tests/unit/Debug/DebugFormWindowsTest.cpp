@@ -60,6 +60,26 @@ void Click(SDL_Window* window, int x, int y, int clicks = 1) {
     PumpMessages();
 }
 
+// Presses the left button at (x, y), drags to (x, toY) and lets go.
+void Drag(SDL_Window* window, int x, int y, int toY) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button = {SDL_MOUSEBUTTONDOWN, 0, SDL_GetWindowID(window), 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, x, y};
+    Push(event);
+    event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDL_GetWindowID(window);
+    event.motion.state = SDL_BUTTON_LMASK;
+    event.motion.x = x;
+    event.motion.y = toY;
+    Push(event);
+    event = {};
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button = {SDL_MOUSEBUTTONUP, 0, SDL_GetWindowID(window), 0, SDL_BUTTON_LEFT, SDL_RELEASED, 1, 0, x, toY};
+    Push(event);
+    PumpMessages();
+}
+
 void Key(SDL_Window* window, SDL_Keycode key, bool down, bool repeat = false) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -192,6 +212,12 @@ TEST_F(DebugFormWindows, PanesScrollSelectCopyAndKeepTheirPlace) {
     EXPECT_EQ(globals.window->Scroll(), maxScroll);
     Key(pane, SDLK_HOME, true);
     EXPECT_EQ(globals.window->Scroll(), 0);
+    // The thumb (as long as the view is of the rows) dragged half its way down the track.
+    const int trackTop = 8 + 16, track = barBottom - 16 - trackTop;
+    const int thumb = track * view / (rows * kRow), room = track - thumb;
+    Drag(pane, barLeft + 8, trackTop + 2, trackTop + 2 + room / 2);
+    EXPECT_EQ(globals.window->Scroll(), room / 2 * maxScroll / room);
+    Key(pane, SDLK_HOME, true);
 
     // Rolling down ten times picks row 9 and scrolls it just into view.
     for (int i = 0; i < 10; ++i) Wheel(pane, -1);
