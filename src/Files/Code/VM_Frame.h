@@ -55,7 +55,10 @@ inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, VMRunState*
     state->name = code->name;
     state->reserved = 0;
     ScriptArgumentCount = argc;
-    state->locals = VM_AllocLocals(VM_TranslationOf(code->code)->slotCount, &state->slots);
+    // Code that addresses no local by slot gets its list when a handler first writes a local
+    // (VM_Variable.cpp); until then it has none, and the caller's slots stay in state->slots.
+    int32_t slotCount = VM_TranslationOf(code->code)->slotCount;
+    state->locals = slotCount > 0 ? VM_AllocLocals(slotCount, &state->slots) : nullptr;
     state->callDepth += 1;
     if (ProfilerActive) Profiler_Begin(PROFILE_CODE, uint32_t(code->index));
     return at;
@@ -81,7 +84,8 @@ inline uint8_t* VM_RestoreCaller(VMRunState* state) {
     state->name = VM_FRAME_LOAD(frame, name);
     state->reserved = VM_FRAME_LOAD(frame, reserved);
     state->frame = state->stackBase + state->stackSize - VM_FRAME_LOAD(frame, callerFrameDistance);
-    state->slots = VM_ReleaseLocals();
+    // A call that made a list made the deepest one.
+    if (state->locals) state->slots = VM_ReleaseLocals();
     state->locals = VM_FRAME_LOAD(frame, locals);
     ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
     ScriptArguments_PutBack(frame + offsetof(VMCallFrame, arguments), VM_FRAME_LOAD(frame, argumentsSaved));
