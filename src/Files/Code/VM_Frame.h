@@ -20,7 +20,15 @@ inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, VMRunState*
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
     uint8_t* saved = at + offsetof(VMCallFrame, arguments);
     int32_t inUse = ScriptArgumentsInUse;
-    if (inUse + argc <= SCRIPT_ARGUMENT_SLOTS) {
+    if (inUse <= 2 && argc <= 2) {
+        // The common calls: two slots saved and two set, whatever the counts (the slots from
+        // inUse on are empty, and the saved ones cannot reach the arguments).
+        ScriptValues_Move(saved, ScriptArguments, 2);
+        ScriptArguments[0] = argc > 0 ? VM_Load<ScriptValue>(top) : ScriptValue{};
+        ScriptArguments[1] = argc > 1 ? VM_Load<ScriptValue>(top + 16) : ScriptValue{};
+        ScriptArgumentsInUse = argc;
+        VM_FRAME_STORE(at, argumentsSaved, inUse);
+    } else if (inUse + argc <= SCRIPT_ARGUMENT_SLOTS) {
         ScriptValues_Move(saved, ScriptArguments, inUse);
         ScriptValues_Move(ScriptArguments, top, argc);
         for (int32_t i = argc; i < inUse; ++i) ScriptArguments[i] = ScriptValue{};
