@@ -70,7 +70,8 @@ Animation* SkeletonData::FindAnimation(const std::string& name) const {
     return nullptr;
 }
 
-float Bone::WorldRotation() const { return std::atan2(c, a) / kDegrees; }
+// Counter-clockwise as seen, whichever way the screen's y grows.
+float Bone::WorldRotation() const { return std::atan2(g_yDown ? -c : c, a) / kDegrees; }
 float Bone::WorldScaleX() const { return std::sqrt(a * a + c * c); }
 float Bone::WorldScaleY() const { return std::sqrt(b * b + d * d); }
 
