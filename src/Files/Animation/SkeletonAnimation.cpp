@@ -14,17 +14,21 @@
 
 using namespace HostSkeleton;
 
-CSkeletonAnimation::CSkeletonAnimation(const CSkeletonSprite* sprite) : data(sprite->data) { Init(); }
+CSkeletonAnimation::CSkeletonAnimation(const CSkeletonSprite* sprite)
+    : keptData(sprite->data), keptAtlas(sprite->atlas), data(sprite->data.get()) {
+    Init();
+}
 
 CSkeletonAnimation::CSkeletonAnimation(const CSkeletonAnimation& other)
-    : frame(other.frame), drawBounds(other.drawBounds), data(other.data) {
+    : frame(other.frame), drawBounds(other.drawBounds), keptData(other.keptData), keptAtlas(other.keptAtlas),
+      data(other.data) {
     Init();
 }
 
 CSkeletonAnimation::~CSkeletonAnimation() = default;
 
 void CSkeletonAnimation::Init() {
-    skeleton = std::make_unique<Skeleton>(const_cast<SkeletonData*>(data));
+    skeleton = std::make_unique<Skeleton>(keptData.get());
     stateData = std::make_unique<AnimationStateData>(data);
     state = std::make_unique<AnimationState>(stateData.get());
     if (!data->animations.empty()) {

@@ -69,6 +69,9 @@ public:
 
     int32_t frame = 0;
     uint8_t drawBounds = 0;
+    // What the skeleton's bones, slots and attachments point into, kept while this state lives.
+    std::shared_ptr<HostSkeleton::SkeletonData> keptData;
+    std::shared_ptr<HostSkeleton::Atlas> keptAtlas;
 
     std::unique_ptr<HostSkeleton::Skeleton> skeleton;
     HostSkeleton::SkeletonBounds bounds;

@@ -90,8 +90,8 @@ bool CSkeletonSprite::LoadFromData(const uint8_t* bytes, uint32_t jsonLength, ui
     Skeleton_Unscramble(reinterpret_cast<uint8_t*>(json.data()), json.size());
     Skeleton_Unscramble(reinterpret_cast<uint8_t*>(atlasText.data()), atlasText.size());
     std::string error;
-    atlas = HostSkeleton::Atlas::Create(atlasText.data(), atlasText.size(), "", &error);
-    if (atlas) data = HostSkeleton::ReadSkeletonData(*atlas, json.data(), json.size(), &error);
+    atlas.reset(HostSkeleton::Atlas::Create(atlasText.data(), atlasText.size(), "", &error));
+    if (atlas) data.reset(HostSkeleton::ReadSkeletonData(*atlas, json.data(), json.size(), &error));
     g_embedded = {};
     if (!data) {
         DebugConsole->Output("Error: %s\n", error.c_str());
@@ -117,13 +117,13 @@ bool CSkeletonSprite::LoadFiles(const std::string& folder, const std::string& na
     Free();
     Skeleton_InstallHooks();
     std::string error;
-    atlas = HostSkeleton::Atlas::CreateFromFile(folder + name + ".atlas", &error);
+    atlas.reset(HostSkeleton::Atlas::CreateFromFile(folder + name + ".atlas", &error));
     if (atlas) {
         const HostSkeleton::AtlasRegion* region = atlas->regions.empty() ? nullptr : atlas->regions[0].get();
         if (region) DebugConsole->Output("First region name: %s, x: %d, y: %d\n", region->name.c_str(), region->x, region->y);
         const HostSkeleton::AtlasPage* page = atlas->pages[0].get();
         DebugConsole->Output("First page name: %s, size: %d, %d\n", page->name.c_str(), page->width, page->height);
-        data = HostSkeleton::ReadSkeletonDataFile(*atlas, folder + name + ".json", &error);
+        data.reset(HostSkeleton::ReadSkeletonDataFile(*atlas, folder + name + ".json", &error));
     }
     if (!data) {
         DebugConsole->Output("Error: %s\n", error.c_str());
@@ -135,10 +135,8 @@ bool CSkeletonSprite::LoadFiles(const std::string& folder, const std::string& na
 }
 
 void CSkeletonSprite::Free() {
-    delete data;
-    data = nullptr;
-    delete atlas;
-    atlas = nullptr;
+    data.reset();
+    atlas.reset();
 }
 
 void CSkeletonSprite::Draw(const char* animation, const char* skin, int32_t frame, float x, float y, float xscale,

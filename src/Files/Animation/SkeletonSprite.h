@@ -4,6 +4,7 @@
 // drawn with a temporary animation state or the drawing instance's own.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace HostSkeleton {
@@ -43,8 +44,10 @@ public:
     void DrawForInstance(int32_t frame, float x, float y, float xscale, float yscale, float angle, int32_t colour,
                          float alpha) const;
 
-    HostSkeleton::Atlas* atlas = nullptr;
-    HostSkeleton::SkeletonData* data = nullptr;
+    // Shared with the animation states made from them, which outlive a deleted or replaced
+    // sprite until their instances let them go.
+    std::shared_ptr<HostSkeleton::Atlas> atlas;
+    std::shared_ptr<HostSkeleton::SkeletonData> data;
 };
 
 // Installs the runtime's hooks (page textures from the embedded image or from files, file

@@ -135,6 +135,20 @@ TEST_F(SkeletonSpriteTest, PosingForFrames) {
     EXPECT_TRUE(animation.CollisionRectangle({0, 100, 50, -2, 1, 0}, 95, 45, 125, 55));
 }
 
+TEST_F(SkeletonSpriteTest, StatesOutliveTheirSprite) {
+    std::string console;
+    ASSERT_TRUE(LoadEntry(Entry(kJson, kAtlas, {}, 16, 16), &console)) << console;
+    auto* animation = new CSkeletonAnimation(Sprite_Get(0)->skeleton);
+    ASSERT_TRUE(Sprite_Delete(0));
+    // The deleted sprite's skeleton data stays with the state until it goes.
+    animation->Pose({15, 0, 0, 1, 1, 0});
+    EXPECT_NEAR(animation->skeleton->FindBone("arm")->rotation, 135, 1e-3);
+    CSkeletonAnimation copy(*animation);
+    SkeletonAnimation_Release(animation);
+    copy.Pose({0, 0, 0, 1, 1, 0});
+    EXPECT_EQ(copy.GetFrameCount(), 30);
+}
+
 class SkeletonDrawTest : public GraphicsEngineTest {
 protected:
     void TearDown() override {
