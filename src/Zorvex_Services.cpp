@@ -18,9 +18,6 @@ void Debug_InitRemoteInterface() {}
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
 
-// ---- Built-in registration groups ----
-void InitActionFunctions() {}
-
 // ---- Around the frame and the step ----
 void IAP_ProcessEvents() {}
 int32_t Platform_GetOSType() { return 6; }

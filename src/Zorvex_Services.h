@@ -23,7 +23,6 @@ void Debugger_StopKeepAlive();
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
 void InitGameFunctions();
 void InitMathFunctions();
-void InitActionFunctions();
 void InitInteractionFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();

@@ -21,6 +21,7 @@ const std::vector<GroupBounds> kGroups = {
     {"move_random", "rectangle_in_circle"},  // Game..
     {"is_real", "angle_difference"},  // Math..
     {"draw_set_color", "screen_save_part"},  // Graphic..
+    {"action_path_old", "action_effect"},  // Action..
     {"file_bin_open", "zip_unzip"},  // File..
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (the high-score table, not yet its display)
@@ -97,7 +98,7 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
 
 TEST_F(RegistrationOrder, TheHighScoreTableSitsBetweenTheFileDialogsAndTheSplashes) {
     ExpectInOrder({"get_save_filename_ext", "highscore_clear", "highscore_add", "highscore_add_current",
-                   "highscore_value", "highscore_name", "splash_set_caption"});
+                   "highscore_value", "highscore_name", "draw_highscore", "splash_set_caption"});
 }
 
 TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
@@ -132,6 +133,32 @@ TEST_F(RegistrationOrder, TheParticleGroupHoldsItsNinetyRowsInTableOrder) {
     ASSERT_TRUE(Function_Find("part_type_create", &first));
     ASSERT_TRUE(Function_Find("effect_clear", &last));
     EXPECT_EQ(last - first + 1, 90);
+}
+
+TEST_F(RegistrationOrder, TheActionGroupHoldsItsHundredAndThirtySixRowsInTableOrder) {
+    // Samples across the table with their argument counts; the spellings share rows' places.
+    const std::vector<std::pair<const char*, int32_t>> rows = {
+        {"action_path_old", 3},        {"action_fill_colour", 1},         {"action_set_relative", 1},
+        {"action_move", 2},            {"action_move_random", 2},         {"action_potential_step", 4},
+        {"action_create_object_random", 6}, {"action_sprite_colour", 2},  {"action_sound", 2},
+        {"action_if_next_room", 0},    {"action_set_alarm", 2},           {"action_timeline_stop", 0},
+        {"action_message", 1},         {"action_replace_background", 2},  {"action_if_question", 1},
+        {"action_execute_script", 6},  {"action_if_variable", 3},         {"action_highscore_show", 11},
+        {"action_draw_health", 6},     {"action_set_caption", 6},         {"action_parttype_secondary", 5},
+        {"action_partemit_stream", 3}, {"action_cd_playing", 0},          {"action_webpage", 1},
+        {"action_draw_ellipse_gradient", 6}, {"action_colour", 1},        {"action_effect", 6}};
+    int32_t previous = -1;
+    for (const auto& [name, argCount] : rows) {
+        int32_t index = -1;
+        ASSERT_TRUE(Function_Find(name, &index)) << name;
+        EXPECT_GT(index, previous) << name;
+        EXPECT_EQ(Function_GetArgCount(index), argCount) << name;
+        previous = index;
+    }
+    int32_t first = -1, last = -1;
+    ASSERT_TRUE(Function_Find("action_path_old", &first));
+    ASSERT_TRUE(Function_Find("action_effect", &last));
+    EXPECT_EQ(last - first + 1, 136);
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {
