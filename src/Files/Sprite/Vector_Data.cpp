@@ -418,7 +418,7 @@ uint32_t VectorGradient_Colour(const std::vector<SVectorGradientStop>& stops, in
     for (size_t i = 0; i + 1 < stops.size(); ++i) {
         const SVectorGradientStop &s0 = stops[i], &s1 = stops[i + 1];
         if (level < s0.position || level >= s1.position) continue;
-        const int64_t w = (int64_t(level - s0.position) * 256) / (int64_t(s1.position) - s0.position);
+        const int64_t w = ((int64_t(level) - s0.position) * 256) / (int64_t(s1.position) - s0.position);
         uint32_t colour = 0;
         for (int shift = 0; shift < 32; shift += 8) {
             const int64_t c0 = s0.colour >> shift & 0xFF, c1 = s1.colour >> shift & 0xFF;

@@ -74,6 +74,12 @@ TEST(VectorGradientTest, ColourAtLevels) {
     for (const Case& c : cases) EXPECT_EQ(VectorGradient_Colour(stops, c.level), c.colour) << c.level;
     // Below a first stop at 50 the first colour holds.
     EXPECT_EQ(VectorGradient_Colour({{50, kA}, {60, kB}}, 10), kA);
+    // Stops far apart (from a damaged file) weigh without overflowing.
+    const int64_t far = -2147483647, w = (100 - far) * 256 / (255 - far);
+    uint32_t wide = 0;
+    for (int s = 0; s < 32; s += 8)
+        wide |= uint32_t(((((kB >> s) & 0xFF) * w) >> 8) + ((((kA >> s) & 0xFF) * (256 - w)) >> 8)) << s;
+    EXPECT_EQ(VectorGradient_Colour({{int32_t(far), kA}, {255, kB}}, 100), wide);
 }
 
 TEST(VectorGradientTest, LinearAndRadialTextures) {
@@ -159,7 +165,6 @@ TEST_F(VectorLoadTest, EntryGivesFramesMasksAndBox) {
 TEST_F(VectorLoadTest, FileBytesWithoutMasksTakeTheBoundsAsSize) {
     VectorSpriteSpec spec = SmallSprite();
     spec.masks.clear();
-    // A mask longer than 128 pixels a run must still decode: its runs split.
     const std::vector<uint8_t> data = VectorSprite_Encode(spec);
     CSprite sprite;
     ASSERT_TRUE(sprite.LoadVectorData(data.data(), data.size(), 5, 6));
@@ -167,6 +172,7 @@ TEST_F(VectorLoadTest, FileBytesWithoutMasksTakeTheBoundsAsSize) {
     EXPECT_EQ(sprite.height, 10);
     EXPECT_EQ(sprite.precise, 0);
     EXPECT_EQ(sprite.originX, 5);
+    // A mask whose solid stretch is longer than one run of 128 pixels.
     spec = SmallSprite();
     spec.maskWidth = 300, spec.maskHeight = 1;
     spec.masks = {std::vector<uint8_t>(300, 1)};
