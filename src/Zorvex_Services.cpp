@@ -1,15 +1,5 @@
 // Stand-ins for functions of subsystems that are not built yet (see Zorvex_Services.h).
-#include <initializer_list>
-
 #include "Zorvex_Services.h"
-
-#include "Files/Object/Event_Perform.h"
-#include "Files/Object/Instance_Class.h"
-#include "Files/Object/Object_Class.h"
-#include "Files/Object/Object_Main.h"
-#include "Files/Room/Room_Class.h"
-#include "Files/Room/Room_Main.h"
-#include "Files/Variable/ScriptValue.h"
 
 // ---- Game file and start-up phases ----
 void Debug_InitRemoteInterface() {}
@@ -17,7 +7,3 @@ void Debug_InitRemoteInterface() {}
 // ---- Debugger link and platform hooks ----
 void Debugger_StartKeepAlive() {}
 void Debugger_StopKeepAlive() {}
-
-// ---- Around the frame and the step ----
-void IAP_ProcessEvents() {}
-int32_t Platform_GetOSType() { return 6; }

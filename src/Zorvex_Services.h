@@ -54,10 +54,4 @@ int32_t Object_GetParentIndex(int32_t index);
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
-// The platform's asynchronous hooks, run first by the asynchronous pass.
-void IAP_ProcessEvents();
-
-// ---- What the global built-in variables read of other subsystems ----
-// The platform's OS type as the os_type constants number it (6: Linux).
-int32_t Platform_GetOSType();
 

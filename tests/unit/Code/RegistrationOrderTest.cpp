@@ -37,7 +37,7 @@ const std::vector<GroupBounds> kGroups = {
     {"shader_set", "vertex_format_end"},  // Shaders.. (shaders and vertex formats)
     {"steam_activate_overlay", "steam_download_friends_scores"},  // Shaders.. (then Steam)
     {"push_local_notification", "push_cancel_local_notification"},  // Shaders.. (then push)
-    {"Vornak_AddVirtualKey", "win8_livetile_notification_end"},  // Vornak.. (all but the store)
+    {"iap_activate", "win8_livetile_notification_end"},  // Vornak.. (the store first)
 };
 
 class RegistrationOrder : public ::testing::Test {
@@ -101,12 +101,8 @@ TEST_F(RegistrationOrder, TheHighScoreTableSitsBetweenTheFileDialogsAndTheSplash
                    "highscore_value", "highscore_name", "draw_highscore", "splash_set_caption"});
 }
 
-TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
-    const std::vector<std::pair<const char*, int32_t>> rows = {
-        {"network_create_socket", 1}, {"network_create_server", 3},  {"network_connect", 3},
-        {"network_connect_raw", 3},   {"network_send_packet", 3},    {"network_send_raw", 3},
-        {"network_send_broadcast", 4}, {"network_send_udp", 5},      {"network_resolve", 1},
-        {"network_receive_packet", 3}, {"network_destroy", 1},       {"network_set_timeout", 3}};
+// The rows follow each other from the first one's index on, with their argument counts.
+void ExpectConsecutiveRows(const std::vector<std::pair<const char*, int32_t>>& rows) {
     int32_t first = -1;
     ASSERT_TRUE(Function_Find(rows.front().first, &first));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -115,6 +111,22 @@ TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheir
         EXPECT_EQ(index, first + int32_t(i)) << rows[i].first;
         EXPECT_EQ(Function_GetArgCount(index), rows[i].second) << rows[i].first;
     }
+}
+
+TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
+    ExpectConsecutiveRows({{"network_create_socket", 1}, {"network_create_server", 3},  {"network_connect", 3},
+                           {"network_connect_raw", 3},   {"network_send_packet", 3},    {"network_send_raw", 3},
+                           {"network_send_broadcast", 4}, {"network_send_udp", 5},      {"network_resolve", 1},
+                           {"network_receive_packet", 3}, {"network_destroy", 1},       {"network_set_timeout", 3}});
+}
+
+TEST_F(RegistrationOrder, TheStoreOpensTheDeviceGroupWithItsFifteenRows) {
+    ExpectConsecutiveRows({{"iap_activate", 1},         {"iap_status", 0},          {"iap_store_status", 0},
+                           {"iap_acquire", 2},          {"iap_consume", 1},         {"iap_is_purchased", 1},
+                           {"iap_enumerate_products", 1}, {"iap_restore_all", 0},   {"iap_product_details", 2},
+                           {"iap_purchase_details", 2}, {"iap_event_queue", 0},     {"iap_product_status", 1},
+                           {"iap_is_downloaded", 1},    {"iap_product_files", 2},   {"iap_files_purchased", 0},
+                           {"Vornak_AddVirtualKey", 5}});
 }
 
 TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
