@@ -11,13 +11,6 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Variable/ScriptValue.h"
 
-// ---- Game file and start-up phases ----
-void Debug_InitRemoteInterface() {}
-
-// ---- Debugger link and platform hooks ----
-void Debugger_StartKeepAlive() {}
-void Debugger_StopKeepAlive() {}
-
 // ---- Built-in registration groups ----
 void InitActionFunctions() {}
 

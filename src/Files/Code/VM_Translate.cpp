@@ -5,6 +5,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
+#include "Files/Code/VM_Breakpoints.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Names.h"
@@ -408,11 +409,15 @@ VMTranslation* Translate(const VMBuffer* block) {
 }  // namespace
 
 VMTranslation* VM_Translate(VMBuffer* block) {
-    if (!block->translation) block->translation = Translate(block);
+    if (!block->translation) {
+        block->translation = Translate(block);
+        if (VM_DebugHooked) VMDebug_PrepareTranslation(block, block->translation);
+    }
     return block->translation;
 }
 
 VMBuffer::~VMBuffer() {
+    if (VM_DebugHooked) VMDebug_ForgetBlock(this);
     if (!translation) return;
     MemoryManager::Free(translation->ops);
     MemoryManager::Free(translation->slotIds);

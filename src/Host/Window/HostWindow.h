@@ -47,6 +47,8 @@ bool IsWindow(Handle window);
 // The platform's own window object (what scripts see as the window handle), null for none.
 void* NativeWindow(Handle window);
 void ShowWindow(Handle window);
+// Brings the window to the front of the desktop.
+void RaiseWindow(Handle window);
 
 // The size of the screen the window is (or would be) on.
 void GetScreenSize(int* width, int* height);
