@@ -40,6 +40,7 @@
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Global.h"
+#include "Files/Variable/Variable_Names.h"
 #include "Files/Support/Win32/Support_TempDirectoryM.h"
 #include "Files/Graphics/Graphics_Draw.h"
 #include "Files/Graphics/Graphics_Frame.h"

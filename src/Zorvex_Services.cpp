@@ -14,10 +14,6 @@
 // ---- Built-in registration groups ----
 void InitActionFunctions() {}
 
-// ---- Finalisers ----
-void Code_Variable_Free() {}
-
-
 // ---- Around the frame and the step ----
 void IAP_ProcessEvents() {}
 int32_t Platform_GetOSType() { return 6; }

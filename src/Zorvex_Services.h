@@ -27,7 +27,6 @@ void InitWin8Functions();
 
 // ---- Finalisers, in the order ShutdownRunner calls them ----
 void Code_Phase4_Free();
-void Code_Variable_Free();
 void Room_FreeAll();
 void Instance_FreeAll();
 void ObjectLists_Free();

@@ -48,3 +48,5 @@ const char* Variable_GetName(int32_t id) {
     if (id - VARIABLE_USER_BASE >= g_userCount) return "<unknown variable>";
     return g_userNames[id - VARIABLE_USER_BASE];
 }
+
+void Code_Variable_Free() {}

@@ -17,3 +17,6 @@ int32_t Variable_FindUser(const char* name);
 bool Variable_Exists(int32_t id);
 // The name of an id: "<unknown built-in variable>" or "<unknown variable>" outside the tables.
 const char* Variable_GetName(int32_t id);
+// The shutdown's finaliser of the user name table. It does nothing: the names handed out stay
+// until the process ends.
+void Code_Variable_Free();

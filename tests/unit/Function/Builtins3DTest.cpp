@@ -1,11 +1,14 @@
-// The 3D built-ins that need no device: script matrices, the frustum test against the initial
-// planes, the light index message, and misuse reports.
+// The 3D built-ins: script matrices, the frustum test against the initial planes and against a
+// real projection, the light index message, misuse reports, and models loaded and saved.
 #include <cmath>
 
 #include "Files/Function/Function_3D.h"
-#include "Files/Variable/ScriptArray.h"
 #include "Files/Graphics/Graphics_Matrix.h"
+#include "Files/Graphics/Graphics_Model.h"
+#include "Files/Variable/ScriptArray.h"
 #include "unit/Function/FunctionFixture.h"
+#include "unit/Graphics/Scene3DFixture.h"
+#include "unit/IO/SaveAreaFixture.h"
 
 namespace {
 
@@ -103,6 +106,108 @@ TEST_F(Builtins3D, MisuseIsReportedWithItsMessage) {
         EXPECT_EQ(result, c.result) << c.name;
     }
     EXPECT_EQ(RealOf("d3d_light_enable", {0, 1}), -1);
+}
+
+// The built-ins on a screen of their own.
+class Builtins3DOnScreen : public Scene3D, public OwnBuiltins {
+protected:
+    void SetUp() override {
+        Scene3D::SetUp();
+        Open({Init3DFunctions});
+    }
+    void TearDown() override {
+        Close();
+        Scene3D::TearDown();
+    }
+    static double Call(const char* name, std::initializer_list<double> numbers) { return CallReal(name, numbers); }
+};
+
+TEST_F(Builtins3DOnScreen, TheFrustumOfAPerspectiveProjection) {
+    // The eye at the origin looking along z with a 90 degree field, square, from 1 to 100: the
+    // side planes are x = ±z and y = ±z, the near one z = 1, the far one z = 100.
+    Call("d3d_set_projection_ext", {0, 0, 0, 0, 0, 1, 0, 1, 0, 90, 1, 1, 100});
+    EXPECT_EQ(Call("frustum_build", {}), 0);
+    const double side = 10 / std::sqrt(2.0);  // (60, 0, 50) lies 10 / √2 outside x = z
+    struct Case {
+        double x, y, z, radius, inside;
+    };
+    const Case cases[] = {
+        {0, 0, 50, 1, 1},
+        {0, 0, 150, 1, 0},   {0, 0, 150, 49, 0},   {0, 0, 150, 51, 1},   // 50 beyond the far plane
+        {0, 0, -5, 5, 0},    {0, 0, -5, 7, 1},                           // 6 before the near plane
+        {60, 0, 50, side - 0.5, 0}, {60, 0, 50, side + 0.5, 1},
+        {-60, 0, 50, side - 0.5, 0}, {-60, 0, 50, side + 0.5, 1},
+        {0, 60, 50, side - 0.5, 0},  {0, -60, 50, side + 0.5, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call("frustum_test_sphere", {c.x, c.y, c.z, c.radius}), c.inside)
+            << c.x << ", " << c.y << ", " << c.z << " radius " << c.radius;
+}
+
+// Models loaded from and saved to the save area and the game folder.
+class ModelBuiltins : public Builtins3D, public SaveArea {
+protected:
+    void SetUp() override {
+        Builtins3D::SetUp();
+        Open();
+    }
+    void TearDown() override {
+        Close();
+        Builtins3D::TearDown();
+    }
+    size_t CommandCount(double model) {
+        const C3DModel* m = Model_Get(int32_t(model));
+        return m ? m->Commands().size() : size_t(-1);
+    }
+};
+
+TEST_F(ModelBuiltins, LoadLooksInTheSaveAreaThenTheGameFolder) {
+    Write(Game() + "both.txt", "100\n1\n2 1 2 3\n");
+    Write(Save() + "both.txt", "100\n2\n2 1 2 3\n2 4 5 6\n");
+    Write(Game() + "game.txt", "100\n3\n2 1 2 3\n2 4 5 6\n1\n");
+    Write(Game() + "other.txt", "101\n1\n2 1 2 3\n");
+    struct Case {
+        const char* file;
+        double result;
+        size_t commands;
+        const char* console;
+    };
+    const Case cases[] = {
+        {"both.txt", 1, 2, ""},
+        {"game.txt", 1, 3, ""},
+        {"other.txt", 1, 0, ""},  // found but no model: answers 1, stays empty
+        {"missing.txt", 0, 0, "d3d_model_load - unable to find file missing.txt\n"},
+    };
+    for (const Case& c : cases) {
+        const double model = RealOf("d3d_model_create", {});
+        RealOf("d3d_model_vertex", {model, 7, 8, 9});
+        double result = -2;
+        const std::string console = Console([&] { result = Call("d3d_model_load", {Num(model), Str(c.file)}).real; });
+        EXPECT_EQ(result, c.result) << c.file;
+        EXPECT_EQ(console, c.console) << c.file;
+        // A file that is found replaces what the model held; a missing one leaves it.
+        EXPECT_EQ(CommandCount(model), c.result == 1 ? c.commands : 1u) << c.file;
+        RealOf("d3d_model_destroy", {model});
+    }
+    EXPECT_EQ(Call("d3d_model_load", {Str("0"), Str("both.txt")}).real, -1);
+}
+
+TEST_F(ModelBuiltins, SaveWritesIntoTheSaveAreaMakingItsFolders) {
+    const double model = RealOf("d3d_model_create", {});
+    RealOf("d3d_model_cylinder", {model, 0, 0, 0, 10, 10, 20, 1, 2, 0.5, 23.5});
+    EXPECT_EQ(Call("d3d_model_save", {Num(model), Str("models/one.txt")}).real, -1);
+    // Closed as a flag (0.5 is true), steps rounded to even: 24.
+    EXPECT_EQ(Read(Save() + "models/one.txt"),
+              "100\n1\n11     0.0000     0.0000     0.0000    10.0000    10.0000    20.0000     1.0000     2.0000"
+              "     1.0000    24.0000\n");
+    const double copy = RealOf("d3d_model_create", {});
+    EXPECT_EQ(Call("d3d_model_load", {Num(copy), Str("models/one.txt")}).real, 1);
+    EXPECT_EQ(Model_Get(int32_t(copy))->SaveToText(), Model_Get(int32_t(model))->SaveToText());
+    // A destroyed model's slot is the next one made.
+    RealOf("d3d_model_destroy", {model});
+    EXPECT_EQ(RealOf("d3d_model_create", {}), model);
+    RealOf("d3d_model_destroy", {model});
+    RealOf("d3d_model_destroy", {copy});
 }
 
 }  // namespace

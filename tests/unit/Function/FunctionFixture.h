@@ -27,6 +27,36 @@ inline ScriptValue Str(const char* text) {
     return value;
 }
 
+// A table of built-ins of its own for a fixture that needs more than BuiltinTest (a screen, a
+// save area): Open registers the groups, Close frees them and puts the program's table back.
+class OwnBuiltins {
+public:
+    void Open(std::initializer_list<void (*)()> groups) {
+        m_saved = BuiltinFunctions;
+        BuiltinFunctions = {nullptr, 0, 0};
+        for (auto group : groups) group();
+    }
+    void Close() {
+        Function_FreeAll();
+        BuiltinFunctions = m_saved;
+    }
+    // The real result of a built-in called with real arguments only.
+    static double CallReal(const char* name, std::initializer_list<double> numbers) {
+        int32_t index = -1;
+        EXPECT_TRUE(Function_Find(name, &index)) << name;
+        std::vector<ScriptValue> args;
+        for (double n : numbers) args.push_back(Num(n));
+        ScriptValue result = Num(0);
+        if (index >= 0) Function_Call(index, result, nullptr, nullptr, int32_t(args.size()), args.data());
+        const double value = result.real;
+        ScriptValue_Free(result);
+        return value;
+    }
+
+private:
+    BuiltinFunctionTable m_saved{};
+};
+
 class BuiltinTest : public ::testing::Test {
 protected:
     // Registers the groups into a table of their own.

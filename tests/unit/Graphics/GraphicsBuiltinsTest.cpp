@@ -54,31 +54,17 @@ TEST_F(GraphicsColourBuiltins, DrawStateIsStoredAsTheEngineKeepsIt) {
     RealOf("draw_set_alpha", {1});
 }
 
-class GraphicsShapeBuiltins : public GraphicsEngineTest {
+class GraphicsShapeBuiltins : public GraphicsEngineTest, public OwnBuiltins {
 protected:
     void SetUp() override {
         GraphicsEngineTest::SetUp();
-        m_saved = BuiltinFunctions;
-        BuiltinFunctions = {nullptr, 0, 0};
-        InitGraphicFunctions();
+        Open({InitGraphicFunctions});
     }
     void TearDown() override {
-        Function_FreeAll();
-        BuiltinFunctions = m_saved;
+        Close();
         GraphicsEngineTest::TearDown();
     }
-    void Call(const char* name, std::initializer_list<double> numbers) {
-        int32_t index = -1;
-        ASSERT_TRUE(Function_Find(name, &index)) << name;
-        std::vector<ScriptValue> args;
-        for (double n : numbers) args.push_back(Num(n));
-        ScriptValue result = Num(0);
-        Function_Call(index, result, nullptr, nullptr, int32_t(args.size()), args.data());
-        ScriptValue_Free(result);
-    }
-
-private:
-    BuiltinFunctionTable m_saved{};
+    static void Call(const char* name, std::initializer_list<double> numbers) { CallReal(name, numbers); }
 };
 
 TEST_F(GraphicsShapeBuiltins, ShapesDrawnThroughTheBuiltins) {

@@ -10,36 +10,19 @@
 
 namespace {
 
-class PathDraw : public GraphicsEngineTest {
+class PathDraw : public GraphicsEngineTest, public OwnBuiltins {
 protected:
     void SetUp() override {
         GraphicsEngineTest::SetUp();
-        m_saved = BuiltinFunctions;
-        BuiltinFunctions = {nullptr, 0, 0};
-        InitGraphicFunctions();
-        GameFunctions_RegisterPlanning();
+        Open({InitGraphicFunctions, GameFunctions_RegisterPlanning});
     }
     void TearDown() override {
-        Function_FreeAll();
-        BuiltinFunctions = m_saved;
+        Close();
         Path_DeleteAll();
         MotionGrid_FreeAll();
         GraphicsEngineTest::TearDown();
     }
-    double Call(const char* name, std::initializer_list<double> numbers) {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        std::vector<ScriptValue> args;
-        for (double n : numbers) args.push_back(Num(n));
-        ScriptValue result = Num(0);
-        Function_Call(index, result, nullptr, nullptr, int32_t(args.size()), args.data());
-        double value = result.real;
-        ScriptValue_Free(result);
-        return value;
-    }
-
-private:
-    BuiltinFunctionTable m_saved{};
+    static double Call(const char* name, std::initializer_list<double> numbers) { return CallReal(name, numbers); }
 };
 
 constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0xFFFF00, kRed = 0xFF0000, kGreen = 0x008000;

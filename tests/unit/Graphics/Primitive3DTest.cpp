@@ -9,7 +9,7 @@
 #include "Files/Graphics/Graphics_Prim3D.h"
 #include "Files/Graphics/Graphics_Shapes3D.h"
 #include "Files/Graphics_API/GraphicsRecorder.h"
-#include "unit/Graphics/GraphicsEngineFixture.h"
+#include "unit/Graphics/Scene3DFixture.h"
 
 namespace {
 
@@ -138,33 +138,6 @@ TEST_F(GraphicsEngineTest, ShapesClampTheirStepsAndBandTheEllipsoid) {
         EXPECT_FALSE(GR_Texture_Get_Repeat()) << c.name;
     }
 }
-
-// A 3D scene seen from the front: the ortho projection of the 160 × 120 screen, so that x and y
-// are pixels and a larger z lies further away.
-class Scene3D : public GraphicsEngineTest {
-protected:
-    void SetUp() override {
-        GraphicsEngineTest::SetUp();
-        GR_3D_Set_Mode(true);
-        GR_3D_Set_Projection_Ortho(0, 0, kWidth, kHeight, 0);
-        GR_3D_Set_Culling(false);
-    }
-    void TearDown() override {
-        for (int i = 0; i < 8; ++i) GraphicsAPI_EnableLight(i, false);
-        GR_3D_Set_Lighting(false);
-        GR_3D_Set_Culling(false);
-        GR_3D_Set_Mode(false);
-        GraphicsEngineTest::TearDown();
-    }
-    // A rectangle of two triangles facing the viewer, in the draw colour, clockwise on screen.
-    static void Rectangle(float x1, float y1, float x2, float y2, float z) {
-        Prim_Begin(4, -1);
-        const float corners[6][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x2, y2}, {x1, y2}, {x1, y1}};
-        for (const auto& c : corners) Prim_Vertex(c[0], c[1], z, 0, 0, -1, 0, 0, Prim_DrawColour());
-        Prim_End();
-    }
-    static int Channel(uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
-};
 
 TEST_F(Scene3D, ADirectionalLightAddsCosineTimesItsColourToTheAmbient) {
     // Ambient 32 grey, a light of 128 grey arriving 60 degrees off the surface normal.

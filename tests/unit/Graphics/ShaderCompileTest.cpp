@@ -2,7 +2,11 @@
 // not compile, and the uniform lookups of the device layer.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "Files/Graphics_API/Graphics_API.h"
@@ -73,6 +77,22 @@ TEST(ShaderCompile, ATextThatDoesNotCompileGivesTheCompilersMessage) {
     }
     Compiled good(true, "float4 main() : COLOR0 { return float4(1, 0, 0, 1); }");
     EXPECT_NE(good.code, nullptr) << good.messages;
+}
+
+// The compiler runs in a process of its own; when that process dies (as it would on a text that
+// crashes the front end) the text fails and the next one starts a new compiler.
+TEST(ShaderCompile, ACompilerThatDiesIsStartedAgainForTheNextText) {
+    const char* const text = "float4 main() : COLOR0 { return float4(1, 0, 0, 1); }";
+    { Compiled first(true, text); ASSERT_NE(first.code, nullptr) << first.messages; }
+    std::ifstream children("/proc/self/task/" + std::to_string(getpid()) + "/children");
+    int killed = 0;
+    for (pid_t child; children >> child; ++killed) kill(child, SIGKILL);
+    ASSERT_GT(killed, 0);
+    Compiled afterDeath(true, text);
+    EXPECT_EQ(afterDeath.code, nullptr);
+    EXPECT_EQ(afterDeath.messages, "the shader compiler failed on this text");
+    Compiled next(true, text);
+    EXPECT_NE(next.code, nullptr) << next.messages;
 }
 
 TEST(ShaderCompile, UniformLookupTriesTheUnderscoredNameFirstAndIgnoresNoCase) {

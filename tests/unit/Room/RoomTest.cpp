@@ -149,7 +149,7 @@ TEST_F(RoomTest, EnteringARoomMakesItsInstancesAndTiles) {
     running.DestroyActiveInstances();
     EXPECT_EQ(Instance_FindById(100003), nullptr);
     EXPECT_EQ(Object_FindByIndex(1)->instances.Count(), 0);
-    running.AddInstance(0, 0, 1)->i_variables;
+    running.AddInstance(0, 0, 1);
     copy.Assign(&running, false);
     EXPECT_EQ(copy.tile_count, 2);
     EXPECT_EQ(copy.active.count, 1);

@@ -11,11 +11,15 @@
 #include <algorithm>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -24,6 +28,10 @@
 namespace HostGraphics {
 
 namespace {
+
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
 
 constexpr int kCompileLimitMs = 20000;
 
@@ -111,8 +119,6 @@ struct RegisterFile {
     }
 };
 
-bool g_processReady = false;
-
 bool CompileHere(bool pixel, const std::string& text, std::vector<uint32_t>* spirv, std::string* messages) {
     EShLanguage stage = pixel ? EShLangFragment : EShLangVertex;
     glslang::TShader shader(stage);
@@ -149,7 +155,7 @@ bool CompileHere(bool pixel, const std::string& text, std::vector<uint32_t>* spi
 bool WriteAll(int fd, const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     while (size > 0) {
-        ssize_t written = write(fd, p, size);
+        ssize_t written = send(fd, p, size, MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         p += written;
@@ -158,63 +164,141 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// Everything the child wrote, or false when it took longer than the limit.
-bool ReadAll(int fd, std::string* out) {
-    char chunk[4096];
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        int polled = poll(&ready, 1, kCompileLimitMs);
-        if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) return false;
-        ssize_t got = read(fd, chunk, sizeof chunk);
+// Reads exactly `size` bytes; false on the end of the stream, an error or the deadline passing
+// (no deadline: wait as long as it takes).
+bool ReadAll(int fd, void* data, size_t size, const steady_clock::time_point* deadline = nullptr) {
+    auto* p = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        if (deadline) {
+            auto left = duration_cast<milliseconds>(*deadline - steady_clock::now()).count();
+            pollfd ready{fd, POLLIN, 0};
+            int polled = left > 0 ? poll(&ready, 1, int(left)) : 0;
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled <= 0) return false;
+        }
+        ssize_t got = read(fd, p, size);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return got == 0;
-        out->append(chunk, size_t(got));
+        if (got <= 0) return false;
+        p += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+// The front end runs in a process of its own: a text it cannot handle (it has crashed on some
+// malformed declarations) or takes too long over then fails to compile instead of taking the
+// runner down, and the next text starts a new compiler. That process is this program's own image
+// started afresh with kCompilerVariable set, never a bare fork: the copy a fork makes of a
+// program with other threads can hold a lock that one of them had taken, and hang on it.
+//
+// Over the socket on its standard input and output it takes: u8 pixel, u32 text length, the
+// text; and answers: u8 compiled, u32 message length, the message, u32 word count, the words.
+constexpr char kCompilerVariable[] = "ZORVEX_SHADER_COMPILER";
+
+[[noreturn]] void ServeCompiles() {
+    glslang::InitializeProcess();
+    for (;;) {
+        uint8_t pixel = 0;
+        uint32_t length = 0;
+        if (!ReadAll(0, &pixel, 1) || !ReadAll(0, &length, 4)) _exit(0);
+        std::string text(length, '\0');
+        if (!ReadAll(0, text.data(), length)) _exit(0);
+        std::vector<uint32_t> words;
+        std::string log;
+        uint8_t compiled = CompileHere(pixel != 0, text, &words, &log) ? 1 : 0;
+        auto logLength = uint32_t(log.size());
+        auto count = uint32_t(words.size());
+        if (!WriteAll(1, &compiled, 1) || !WriteAll(1, &logLength, 4) || !WriteAll(1, log.data(), log.size()) ||
+            !WriteAll(1, &count, 4) || !WriteAll(1, words.data(), words.size() * 4))
+            _exit(0);
     }
 }
 
-// The front end runs in a child process of its own: a text it cannot handle (it has crashed on
-// some malformed declarations) or takes too long over then fails to compile instead of taking
-// the runner down. The child sends: u8 compiled, u32 message length, the message, the words.
-bool ToSpirv(bool pixel, const std::string& text, std::vector<uint32_t>* spirv, std::string* messages) {
-    if (!g_processReady) g_processReady = glslang::InitializeProcess();
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        *messages = "the shader compiler could not be started";
-        return false;
+// Runs before main: the compiler's process never leaves ServeCompiles.
+struct CompilerEntry {
+    CompilerEntry() {
+        if (getenv(kCompilerVariable)) ServeCompiles();
     }
-    pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        std::vector<uint32_t> words;
-        std::string log;
-        uint8_t compiled = CompileHere(pixel, text, &words, &log) ? 1 : 0;
-        auto length = uint32_t(log.size());
-        bool sent = WriteAll(pipeEnds[1], &compiled, 1) && WriteAll(pipeEnds[1], &length, 4) &&
-                    WriteAll(pipeEnds[1], log.data(), log.size()) &&
-                    WriteAll(pipeEnds[1], words.data(), words.size() * 4);
-        _exit(sent ? 0 : 1);
+} g_compilerEntry;
+
+class CompilerProcess {
+public:
+    ~CompilerProcess() { Stop(); }
+
+    bool Compile(bool pixel, const std::string& text, std::vector<uint32_t>* spirv, std::string* messages) {
+        if (m_socket < 0 && !Start()) {
+            *messages = "the shader compiler could not be started";
+            return false;
+        }
+        uint8_t stage = pixel ? 1 : 0;
+        auto length = uint32_t(text.size());
+        auto deadline = steady_clock::now() + milliseconds(kCompileLimitMs);
+        uint8_t compiled = 0;
+        uint32_t logLength = 0, count = 0;
+        bool answered = WriteAll(m_socket, &stage, 1) && WriteAll(m_socket, &length, 4) &&
+                        WriteAll(m_socket, text.data(), text.size()) && ReadAll(m_socket, &compiled, 1, &deadline) &&
+                        ReadAll(m_socket, &logLength, 4, &deadline);
+        if (answered) {
+            messages->resize(logLength);
+            answered = ReadAll(m_socket, messages->data(), logLength, &deadline) &&
+                       ReadAll(m_socket, &count, 4, &deadline);
+        }
+        if (answered) {
+            spirv->resize(count);
+            answered = ReadAll(m_socket, spirv->data(), size_t(count) * 4, &deadline);
+        }
+        if (!answered) {
+            Stop();
+            *messages = "the shader compiler failed on this text";
+            return false;
+        }
+        return compiled == 1 && !spirv->empty();
     }
-    close(pipeEnds[1]);
-    std::string reply;
-    bool finished = child > 0 && ReadAll(pipeEnds[0], &reply);
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0) {
-        if (!finished) kill(child, SIGKILL);
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+
+private:
+    bool Start() {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+        std::vector<char*> environment;
+        for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+        std::string mark = std::string(kCompilerVariable) + "=1";
+        environment.push_back(mark.data());
+        environment.push_back(nullptr);
+        char name[] = "zorvex-shader-compiler";
+        char* arguments[] = {name, nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        pid_t child = -1;
+        int failed = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        if (failed != 0) {
+            close(ends[0]);
+            return false;
+        }
+        m_pid = child;
+        m_socket = ends[0];
+        return true;
     }
-    uint32_t length = 0;
-    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.size() < 5 ||
-        (std::memcpy(&length, reply.data() + 1, 4), reply.size() - 5 < length) || (reply.size() - 5 - length) % 4) {
-        *messages = "the shader compiler failed on this text";
-        return false;
+
+    void Stop() {
+        if (m_socket >= 0) close(m_socket);
+        m_socket = -1;
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
+        }
+        m_pid = -1;
     }
-    *messages = reply.substr(5, length);
-    spirv->resize((reply.size() - 5 - length) / 4);
-    if (!spirv->empty()) std::memcpy(spirv->data(), reply.data() + 5 + length, spirv->size() * 4);
-    return reply[0] == 1 && !spirv->empty();
-}
+
+    pid_t m_pid = -1;
+    int m_socket = -1;
+};
+
+CompilerProcess g_compiler;
 
 class Translation {
 public:
@@ -468,7 +552,7 @@ ShaderCode* TranslateHlsl(bool pixel, const char* text, size_t length, std::stri
     messages->clear();
     std::string source(text ? text : "", text ? length : 0);
     std::vector<uint32_t> spirv;
-    if (!ToSpirv(pixel, source, &spirv, messages)) return nullptr;
+    if (!g_compiler.Compile(pixel, source, &spirv, messages)) return nullptr;
     std::string warnings = *messages;
     auto* code = new ShaderCode;
     code->pixel = pixel;
