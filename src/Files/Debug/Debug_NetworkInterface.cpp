@@ -8,6 +8,7 @@
 #include "Files/Base/Thread.h"
 #include "Files/Base/Timing.h"
 #include "Files/Base/VCL.h"
+#include "Files/Code/VM.h"
 #include "Files/Code/VM_Breakpoints.h"
 #include "Files/Debug/DebugOverlay.h"
 #include "Files/Debug/Debug_ExecutionControl.h"
@@ -199,7 +200,8 @@ void Debugger_Poll() {
     if (!Run_Paused) Debug_ForgetHandles();
     ProcessServer();
     if (!g_server) return;
-    if (Run_WaitForDebugger && !Run_Paused) {
+    // The first room is entered between runs, never from a poll inside running code.
+    if (Run_WaitForDebugger && !Run_Paused && !VM_CurrentState) {
         Run_WaitForDebugger = 0;
         StartRoom(Room_First(), true);
         Run_Paused = 0;
