@@ -29,6 +29,7 @@
 #include "Files/Support/DS_Stack.h"
 #include "Files/Variable/ScriptArray.h"
 #include "Files/Variable/ScriptValue.h"
+#include "Files/Variable/Variable_Global.h"
 #include "Files/Variable/Variable_Names.h"
 #include "Platform/MemoryManager.h"
 
@@ -119,7 +120,8 @@ bool ReadAndEvaluateWatch(DebugRequest& request, DebugReply* reply, VMRunState* 
 
     ScriptValue value{};
     CodeVerifyFailure failure;
-    if (evaluable && codeLength > 0 && Code_Verify(code.data(), codeLength, &failure)) {
+    // Watch code runs in a loaded game only (its globals exist from the load on).
+    if (evaluable && Variable_GlobalList && codeLength > 0 && Code_Verify(code.data(), codeLength, &failure)) {
         std::vector<const char*> table;
         for (const std::string& entry : texts) table.push_back(entry.c_str());
         VM_SetWatchStrings(table.data(), int32_t(table.size()));
