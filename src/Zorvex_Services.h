@@ -17,7 +17,6 @@ void VM_Init();
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
 void InitGameFunctions();
 void InitMathFunctions();
-void InitActionFunctions();
 void InitInteractionFunctions();
 void InitMiscFunctions();
 void InitSoundFunctions();
@@ -49,10 +48,4 @@ int32_t Object_GetParentIndex(int32_t index);
 // ---- What the frame and the step ask of the subsystems around the world ----
 // Once a frame, also while the game is paused (the sound engines, Files/Sound).
 void Sound_Tick();
-// The platform's asynchronous hooks, run first by the asynchronous pass.
-void IAP_ProcessEvents();
-
-// ---- What the global built-in variables read of other subsystems ----
-// The platform's OS type as the os_type constants number it (6: Linux).
-int32_t Platform_GetOSType();
 

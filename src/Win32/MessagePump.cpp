@@ -1,4 +1,5 @@
 // The message pump, the run flag it clears, and the close requests that stop the loading.
+#include "Files/Debug/DebugForm.h"
 #include "Host/Dialogs/HostDialogs.h"
 #include "Host/Window/HostWindow.h"
 #include "Win32/MainWindow.h"
@@ -13,7 +14,8 @@ bool g_quitSeen;
 
 }  // namespace
 
-// The open modeless dialog is served first (its answer is posted to its request).
+// The open modeless dialog is served first (its answer is posted to its request). In debug mode
+// the debug form sees each message before its window.
 void PumpMessages() {
     HostDialogs::Pump();
     HostWindow::Message message;
@@ -23,6 +25,7 @@ void PumpMessages() {
             g_quitSeen = true;
             return;
         }
+        if (DebugForm && DebugForm->PreTranslateMessage(message)) continue;
         HostWindow::DispatchMessage(message);
     }
 }

@@ -4,11 +4,13 @@
 set -euo pipefail
 zxpack=$1 project=$2 out=$3
 mkdir -p "$(dirname "$out")"
+export ZXPACK="$zxpack"
 if [ -f "$project/generate.sh" ]; then
-    copy=$(mktemp -d)
-    trap 'rm -rf "$copy"' EXIT
-    cp -r "$project/." "$copy"
-    (cd "$copy" && bash ./generate.sh) > /dev/null
-    project=$copy
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir "$work/project"
+    cp -r "$project/." "$work/project"
+    (cd "$work/project" && bash ./generate.sh) > /dev/null
+    project=$work/project
 fi
 "$zxpack" "$project" -o "$out" > /dev/null

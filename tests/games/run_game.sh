@@ -3,7 +3,9 @@
 #   run_game.sh ZXPACK ZORVEX PROJECT WORK [vm|oldexec]
 # With "oldexec" the code is packed as source text and runs on the tree interpreter.
 # The project may hold "limit" (seconds the game may run, default 30), "generate.sh" (makes files
-# the project needs, such as sounds, in a copy of it) and "bundle" (files, one a line, copied
+# the project needs, such as sounds or a second game packed with $ZXPACK, in a copy of it; the
+# work folder is its parent), "bin" (programs found first on PATH, standing in for the desktop's
+# own, such as xdg-open; they run in the work folder) and "bundle" (files, one a line, copied
 # beside the game file for the game to read; a line may start with $ZORVEX_TEST_LIBRARIES, the
 # folder of the libraries the build makes for games). The code place under an error message is left out of
 # the comparison. Where the two engines differ by design, "expected.oldexec.txt" holds what
@@ -29,6 +31,7 @@ export XDG_CONFIG_HOME="$4/config"
 
 mkdir -p "$work"
 rm -rf "$work/output.log" "$work/printed.txt" "$work/save" "$work/config"
+export ZXPACK="$zxpack"
 if [ -f "$project/generate.sh" ]; then
     rm -rf "$work/project"
     cp -r "$project" "$work/project"
@@ -39,6 +42,7 @@ if [ -f "$project/generate.sh" ]; then
     fi
     project="$work/project"
 fi
+[ -d "$project/bin" ] && export PATH="$project/bin:$PATH"
 if ! "$zxpack" "$project" -o "$work/data.win" "${pack_options[@]}" > "$work/pack.txt" 2>&1; then
     cat "$work/pack.txt"
     echo "FAIL: the project did not pack"

@@ -127,11 +127,12 @@ struct ShaderContext {
     std::string name;
 } g_shader;
 
-void DumpVariables(const char* title, CVariableList* list) {
-    if (!list) return;
+// A missing list prints nothing; with evenWithout it prints its title, as an empty list does.
+void DumpVariables(const char* title, CVariableList* list, bool evenWithout = false) {
+    if (!list && !evenWithout) return;
     ProgramConsole->Output("%s\n", kDashRule.c_str());
     ProgramConsole->Output("%s", title);
-    list->Dump(ProgramConsole);
+    if (list) list->Dump(ProgramConsole);
 }
 
 }  // namespace
@@ -186,7 +187,8 @@ void Code_ReportError(const char* message, bool fatal) {
     if (Code_ErrorsOff) return;
     Code_LogError(text.text.c_str(), fatal);
     if (Code_ShowErrors) {
-        if (state) DumpVariables("Local Variables : \n", state->locals);
+        // A script call that wrote no local has no list: its section shows empty.
+        if (state) DumpVariables("Local Variables : \n", state->locals, true);
         if (state && state->self) DumpVariables("Self Variables : \n", VM_World.instanceVariables(state->self));
         DumpVariables("Global Variables : \n", Variable_GlobalList);
     }

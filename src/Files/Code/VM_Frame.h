@@ -20,7 +20,15 @@ inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, VMRunState*
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
     uint8_t* saved = at + offsetof(VMCallFrame, arguments);
     int32_t inUse = ScriptArgumentsInUse;
-    if (inUse + argc <= SCRIPT_ARGUMENT_SLOTS) {
+    if (inUse <= 2 && argc <= 2) {
+        // The common calls: two slots saved and two set, whatever the counts (the slots from
+        // inUse on are empty, and the saved ones cannot reach the arguments).
+        ScriptValues_Move(saved, ScriptArguments, 2);
+        ScriptArguments[0] = argc > 0 ? VM_Load<ScriptValue>(top) : ScriptValue{};
+        ScriptArguments[1] = argc > 1 ? VM_Load<ScriptValue>(top + 16) : ScriptValue{};
+        ScriptArgumentsInUse = argc;
+        VM_FRAME_STORE(at, argumentsSaved, inUse);
+    } else if (inUse + argc <= SCRIPT_ARGUMENT_SLOTS) {
         ScriptValues_Move(saved, ScriptArguments, inUse);
         ScriptValues_Move(ScriptArguments, top, argc);
         for (int32_t i = argc; i < inUse; ++i) ScriptArguments[i] = ScriptValue{};
@@ -55,7 +63,10 @@ inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, VMRunState*
     state->name = code->name;
     state->reserved = 0;
     ScriptArgumentCount = argc;
-    state->locals = VM_AllocLocals(VM_TranslationOf(code->code)->slotCount, &state->slots);
+    // Code that addresses no local by slot gets its list when a handler first writes a local
+    // (VM_Variable.cpp); until then it has none, and the caller's slots stay in state->slots.
+    int32_t slotCount = VM_TranslationOf(code->code)->slotCount;
+    state->locals = slotCount > 0 ? VM_AllocLocals(slotCount, &state->slots) : nullptr;
     state->callDepth += 1;
     if (ProfilerActive) Profiler_Begin(PROFILE_CODE, uint32_t(code->index));
     return at;
@@ -81,7 +92,8 @@ inline uint8_t* VM_RestoreCaller(VMRunState* state) {
     state->name = VM_FRAME_LOAD(frame, name);
     state->reserved = VM_FRAME_LOAD(frame, reserved);
     state->frame = state->stackBase + state->stackSize - VM_FRAME_LOAD(frame, callerFrameDistance);
-    state->slots = VM_ReleaseLocals();
+    // A call that made a list made the deepest one.
+    if (state->locals) state->slots = VM_ReleaseLocals();
     state->locals = VM_FRAME_LOAD(frame, locals);
     ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
     ScriptArguments_PutBack(frame + offsetof(VMCallFrame, arguments), VM_FRAME_LOAD(frame, argumentsSaved));

@@ -432,14 +432,17 @@ stepLocal:
     VM_NEXT_FUSED();
 
 stepLocalLoop: {
-    // The step, then the b back to the loop's test, which runs at once.
-    if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();
+    // The step, then the b back to the loop's test, which runs here: the local holds the real
+    // just stepped.
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    if (!VM_StepLocal(node, op->fop, op->fk)) VM_OWN_KIND();
     if (!VM_CountBranch(state)) {
         op = ops + translation->count;
         VM_DISPATCH();
     }
-    op = ops + op->fb;
-    VM_DISPATCH();
+    const VMOp* test = ops + op->fb;
+    bool truth = VM_CompareDifference(test->fop, node->value.real - test->fk, MathEpsilon);
+    VM_BRANCH(truth == test->fbranchTrue ? ops + test->fb : VM_OpAfter(test, test->fusedNext));
 }
 
 VM_BY_COMPARISON(compareLocalBranch, {

@@ -3,6 +3,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Breakpoints.h"
+#include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Code/VM_World.h"
 #include "Files/Base/Common.h"
@@ -114,6 +115,8 @@ bool WriteVariable(const VariableRef& ref, VMRunState* state, ScriptValue& value
     };
     auto local = [&]() {
         *reportsIndexOnly = true;
+        // A call whose code addresses no local by slot has no list until now (VM_Frame.h).
+        if (!state->locals) state->locals = VM_AllocLocals(0, &state->slots);
         state->locals->Set(ref.id, ref.index, value);
         return !ArrayAccessError.failed;
     };
@@ -124,7 +127,7 @@ bool WriteVariable(const VariableRef& ref, VMRunState* state, ScriptValue& value
     case -5: return global();
     case -6: return Variable_IsGlobalVar(ref.id) ? global() : onSelf();
     case -7: return local();
-    case -8: return state->locals->Contains(ref.id) ? local() : onSelf();
+    case -8: return state->locals && state->locals->Contains(ref.id) ? local() : onSelf();
     default: return false;
     }
 }

@@ -32,8 +32,6 @@ constexpr const char* kFormSection = "DebugForm";
 constexpr const char* kPrompt = "Please type in the expression";
 constexpr uint32_t kFpsFlag = 0x2;
 constexpr int kControlKey = 17;
-// A pane shown without a stored position gets this size.
-constexpr int32_t kPaneWidth = 240, kPaneHeight = 320;
 
 // Set while a refresh runs: an error reported by a watch refreshes nothing again.
 bool g_refreshing = false;
@@ -107,6 +105,7 @@ void CDebugForm::Create() {
     panes[kDebugPaneMessages].title = "Messages";
     panes[kDebugPaneMessages].multiSelect = true;
     for (int i = kDebugPaneLocalsFirst; i <= kDebugPaneLocalsLast; ++i) panes[i].title = "Locals";
+    CreateWindows();
 }
 
 void CDebugForm::LoadSettings() {
@@ -143,12 +142,17 @@ void CDebugForm::LoadSettings() {
 }
 
 void CDebugForm::SaveSettings() {
-    shown = false;
+    Show(false);
     active = false;
     // The game goes on when it was paused; a game that has stopped stays stopped.
     Run_Paused = 0;
     // Settings never read are not written over: the file keeps what it had.
-    if (!settings || !settingsLoaded) return;
+    if (settings && settingsLoaded) WriteSettings();
+    for (CDebugListPane& pane : panes) pane.visible = false;
+    DestroyPaneWindows();
+}
+
+void CDebugForm::WriteSettings() {
     IniFile& ini = *settings;
     ini.WriteString(kFormSection, "FPSVisible", (DebugOverlay_GetFlags() & kFpsFlag) ? "true" : "false");
     int32_t n = 0;
@@ -173,7 +177,6 @@ void CDebugForm::SaveSettings() {
     MemoryManager::Free(ini.Serialise());
     delete settings;
     settings = nullptr;
-    for (CDebugListPane& pane : panes) pane.visible = false;
 }
 
 void CDebugForm::ShowPane(CDebugListPane& pane) {
@@ -183,8 +186,8 @@ void CDebugForm::ShowPane(CDebugListPane& pane) {
         for (const CDebugListPane& other : panes) k += other.visible ? 1 : 0;
         pane.left = mainLeft + 8 * k;
         pane.top = mainTop + 32 * k;
-        pane.right = pane.left + kPaneWidth;
-        pane.bottom = pane.top + kPaneHeight;
+        pane.right = pane.left + kDebugPaneWidth;
+        pane.bottom = pane.top + kDebugPaneHeight;
         pane.placed = true;
     }
     pane.visible = true;
@@ -326,6 +329,7 @@ void DebugForm_Update() {
     if (!RunFlag || !Run_Room || !DebugForm || !Switches.debugMode || g_refreshing) return;
     g_refreshing = true;
     DebugForm->Refresh();
+    DebugForm->UpdateWindows();
     g_refreshing = false;
 }
 

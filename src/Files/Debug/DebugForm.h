@@ -2,12 +2,16 @@
 // The in-runner debug form of debug mode: run controls, a list of watch expressions evaluated
 // every step, status labels, and panes listing the global variables, the room's instances, the
 // console messages and up to six instances' variables. Its layout and watches live in
-// "Debug.ini". This is the form's content and behaviour; a window layer draws it.
+// "Debug.ini". The windows are dialog windows of the host; the form fills them once a step and
+// takes the player's clicks, keys and wheel turns from them.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Files/Variable/ScriptValue.h"
+#include "Host/Dialogs/DialogWindow.h"
+#include "Host/Window/HostWindow.h"
 
 class CInstance;
 class IniFile;
@@ -30,6 +34,29 @@ enum DebugFormCommand : int32_t {
     DEBUG_CMD_DISPLAY_FPS = 1081,
 };
 
+// Controls of the main form and the panes.
+enum DebugFormControl : int32_t {
+    DEBUG_PANE_OK = 1,
+    DEBUG_PANE_CANCEL = 2,
+    DEBUG_LIST_WATCH_EXPRESSIONS = 1059,
+    DEBUG_LIST_WATCH_VALUES = 1060,
+    DEBUG_LABEL_ROOM_SPEED = 1062,
+    DEBUG_LABEL_INST = 1063,
+    DEBUG_LABEL_MOUSE_ID = 1064,
+    DEBUG_LABEL_FPS = 1080,
+    DEBUG_LABEL_VERTEX_BATCHES = 1082,
+    DEBUG_LABEL_TEX_SWAPS = 1083,
+};
+
+// The main form's layout in client pixels: the tool buttons in a row under the menu row, the
+// watch lists below them, then the labels and the check box.
+constexpr int kDebugFormWidth = 360, kDebugFormHeight = 330;
+constexpr int kDebugToolLeft = 4, kDebugToolTop = 22, kDebugToolWidth = 24, kDebugToolHeight = 22, kDebugToolStep = 25;
+constexpr int kDebugWatchListsTop = 50, kDebugWatchListsBottom = 110;
+// A pane's size when it has no stored one, and its buttons (from the bottom right corner).
+constexpr int32_t kDebugPaneWidth = 240, kDebugPaneHeight = 320;
+constexpr int kDebugPaneButtonsBottom = 40;
+
 struct DebugWatch {
     std::string expression;
     std::string value;
@@ -51,6 +78,9 @@ struct CDebugListPane {
     bool visible = false;
     bool needsLayout = false;
     bool multiSelect = false;
+    // The pane's window (none without a video system) and what hears from it.
+    std::unique_ptr<HostDialogs::DialogWindow> window;
+    std::unique_ptr<HostDialogs::DialogHandler> handler;
 
     // Takes the list's new rows; a changed row count marks the pane for layout.
     void SetRows(int list, std::vector<std::string> texts);
@@ -70,13 +100,15 @@ public:
     CDebugForm(const CDebugForm&) = delete;
     CDebugForm& operator=(const CDebugForm&) = delete;
 
-    // Opens "Debug.ini" and sets up the panes; nothing is shown.
+    // Opens "Debug.ini" and sets up the panes and the windows; nothing is shown.
     void Create();
-    void Show(bool show) { shown = show; }
+    void Show(bool show);
     // At the first refresh: the watch instance, the flag, the panes and the watches of "Debug.ini".
     void LoadSettings();
     // Hides the form, lets a paused game go on, writes "Debug.ini" and closes the panes.
     void SaveSettings();
+    // Writes the watches and the panes into "Debug.ini" and closes the document.
+    void WriteSettings();
 
     // One refresh: labels, mouse id, watches, then the visible panes.
     void Refresh();
@@ -108,6 +140,16 @@ public:
     // first, each followed by "\n".
     std::string MessagesText() const;
 
+    // The windows: made by Create (the main form's kept across restarts), filled from the form's
+    // state, the panes' destroyed when the settings are saved.
+    void CreateWindows();
+    void UpdateWindows();
+    void DestroyPaneWindows();
+    // Sees every message of the pump before its window does; true when the form used it up:
+    // Ctrl+C in the Messages pane copies its text, Delete and the wheel on the watch lists
+    // delete and move the selected watch, the wheel in a pane moves its selection.
+    bool PreTranslateMessage(const HostWindow::Message& message);
+
     std::vector<DebugWatch> watches;
     int32_t selectedWatch = -1;
     CDebugListPane panes[kDebugPaneCount];
@@ -117,6 +159,8 @@ public:
     bool fpsChecked = false;  // "Display FPS"
     CInstance* watchInstance = nullptr;
     IniFile* settings = nullptr;
+    std::unique_ptr<HostDialogs::DialogWindow> window;  // the main form
+    std::unique_ptr<HostDialogs::DialogHandler> handler;
     int32_t mainLeft = 0, mainTop = 0;  // the main form's position
     int32_t mouseInstance = -1;  // the instance under the mouse, -1 none
     // The status labels as shown.

@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM_CodeIdentity.h"
 #include "Files/Debug/Debug_Messages.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Object/Event_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -19,7 +20,6 @@
 #include "Files/Timeline/TimeLine_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Names.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/IO/File_Write.h"
 #include "Files/Support/Win32/Support_FileM.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Runner/GameFile.h"
 #include "Win32/SaveFolders.h"
-#include "Zorvex_Services.h"
 
 uint8_t ProfilerActive;
 uint64_t ProfilerLastOverhead;

@@ -31,14 +31,18 @@ void F_EventPerformObject(ScriptValue&, CInstance* self, CInstance* other, int32
 
 // The parent object's version of the running event, for the same self and other.
 void F_EventInherited(ScriptValue&, CInstance* self, CInstance* other, int32_t, Args) {
+    Event_PerformInherited(self, other);
+}
+
+}  // namespace
+
+void Event_PerformInherited(CInstance* self, CInstance* other) {
     int32_t type, number, object, action;
     VM_World.currentEvent(&type, &number, &object, &action);
     if (!Object_Exists(object)) return;
     int32_t parent = Object_GetParentIndex(object);
     if (Object_Exists(parent)) PerformEventAs(self, other, parent, type, number);
 }
-
-}  // namespace
 
 void RegisterEventFunctions() {
     Function_Register("event_inherited", F_EventInherited, 0);

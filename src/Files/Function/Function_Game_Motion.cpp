@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Base/Random.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -11,48 +10,21 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_Global.h"
-#include "Files/Sprite/Sprite_Main.h"
 
 namespace {
 
 using Args = ScriptValue*;
 
-constexpr int kRandomTries = 100;
-constexpr double kSnapTolerance = 0.001;
 constexpr double kFarAway = 1000000;
 constexpr int32_t kOther = -2, kAll = -3;
 constexpr int32_t kFirstInstanceId = 100000;
 
 bool Live(const CInstance* instance) { return instance && !instance->i_marked && !instance->i_deactivated; }
 
-int32_t Rint(double value) { return int32_t(std::nearbyint(value)); }
-
-// A random whole number from low, below |high - low| further, put on the snap when it is above 0.
-int32_t RandomCoordinate(int32_t low, int32_t high, int32_t snap) {
-    int32_t value = int32_t(uint32_t(low) + Random_Int(int32_t(uint32_t(high) - uint32_t(low))));
-    return snap > 0 ? int32_t(std::floor(double(value) / snap)) * snap : value;
-}
+constexpr int kRandomTries = 100;
 
 void F_MoveRandom(ScriptValue&, CInstance* self, CInstance*, int32_t, Args a) {
-    if (!self || !Run_Room) return;
-    const int32_t w = Run_Room->width, h = Run_Room->height;
-    const int32_t hs = Value_Rounded(a[0]), vs = Value_Rounded(a[1]);
-    int32_t xmin = 0, xmax = w, ymin = 0, ymax = h;
-    if (Sprite_Exists(self->i_spriteindex) || Sprite_Exists(self->i_maskindex)) {
-        const SBoundingBox& box = self->GetBoundingBox();
-        xmin = Rint(self->i_x - float(box.left));
-        xmax = Rint(float(w) + self->i_x - float(box.right));
-        ymin = Rint(self->i_y - float(box.top));
-        ymax = Rint(float(h) + self->i_y - float(box.bottom));
-    }
-    for (int i = 0; i < kRandomTries; ++i) {
-        float x = float(RandomCoordinate(xmin, xmax, hs));
-        float y = float(RandomCoordinate(ymin, ymax, vs));
-        if (Command_PlaceFree(self, x, y)) {
-            self->SetPosition(x, y);
-            return;
-        }
-    }
+    Command_MoveRandom(self, Value_Rounded(a[0]), Value_Rounded(a[1]), kRandomTries);
 }
 
 void F_PlaceFree(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
@@ -68,14 +40,8 @@ void F_PlaceMeeting(ScriptValue& r, CInstance* self, CInstance* other, int32_t, 
     ScriptValue_SetReal(r, Command_PlaceMeeting(self, target, GameArg_Single(a[0]), GameArg_Single(a[1])) ? 1 : 0);
 }
 
-bool OnSnap(float value, int32_t snap) {
-    return snap <= 0 || std::fabs(double(value) - std::nearbyint(double(value) / snap) * snap) < kSnapTolerance;
-}
-
 void F_PlaceSnapped(ScriptValue& r, CInstance* self, CInstance*, int32_t, Args a) {
-    if (!self) return;
-    bool snapped = OnSnap(self->i_x, Value_Rounded(a[0])) && OnSnap(self->i_y, Value_Rounded(a[1]));
-    ScriptValue_SetReal(r, snapped ? 1 : 0);
+    if (self) ScriptValue_SetReal(r, Command_IsSnapped(self, Value_Rounded(a[0]), Value_Rounded(a[1])) ? 1 : 0);
 }
 
 void F_MoveSnap(ScriptValue&, CInstance* self, CInstance*, int32_t, Args a) {

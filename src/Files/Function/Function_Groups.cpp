@@ -2,6 +2,7 @@
 
 #include "Files/Base/VCL.h"
 #include "Files/Function/Function_3D.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Buffer.h"
 #include "Files/Function/Function_DS.h"
 #include "Files/Function/Function_File.h"

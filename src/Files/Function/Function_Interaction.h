@@ -29,6 +29,12 @@ ZX_BUILTIN(F_JoystickUpos);
 ZX_BUILTIN(F_JoystickVpos);
 ZX_BUILTIN(F_JoystickPov);
 
+// The modal message box and yes/no question (1 yes, 0 no) over a text whose '#' are already line
+// breaks; an attached debugger's link is kept alive while they wait, and the input state is
+// cleared afterwards.
+void Interaction_ShowMessage(const char* text);
+int Interaction_AskQuestion(const char* caption, const char* text);
+
 // Messages, prompts and file-name dialogs.
 ZX_BUILTIN(F_ShowMessage);
 ZX_BUILTIN(F_ShowMessageAsync);
@@ -50,5 +56,8 @@ ZX_BUILTIN(F_GetSaveFilenameExt);
 void Interaction_RegisterUnsupported();
 void Interaction_RegisterMessageStyling();
 void Interaction_RegisterSplash();
-// The high-score table: clear, add, add the current score, a place's value and name.
+// The high-score table: clear, add, add the current score, a place's value and name, drawing.
 void Interaction_RegisterHighScores();
+// The ten places in rows between the corners (rounded), each name at the left edge and its
+// value ending at the right edge, in the draw font and colour.
+void Interaction_DrawHighScores(double x1, double y1, double x2, double y2);

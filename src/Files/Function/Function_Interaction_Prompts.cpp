@@ -86,14 +86,27 @@ void FileName(ScriptValue& result, Args args, bool save, bool extended) {
 
 }  // namespace
 
-void F_ShowMessage(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
-    std::string text = ArgumentText(args[0], true, false);
+void Interaction_ShowMessage(const char* text) {
     {
         KeepAlive keepAlive;
-        ShowMessageBox(text.c_str());
+        ShowMessageBox(text);
     }
-    ScriptValue_SetReal(result, 1);
     IO_Clear();
+}
+
+int Interaction_AskQuestion(const char* caption, const char* text) {
+    int answer;
+    {
+        KeepAlive keepAlive;
+        answer = Question_Modal(caption, text);
+    }
+    IO_Clear();
+    return answer;
+}
+
+void F_ShowMessage(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
+    Interaction_ShowMessage(ArgumentText(args[0], true, false).c_str());
+    ScriptValue_SetReal(result, 1);
 }
 
 void F_ShowMessageAsync(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
@@ -103,14 +116,7 @@ void F_ShowMessageAsync(ScriptValue& result, CInstance*, CInstance*, int32_t, Ar
 }
 
 void F_ShowQuestion(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {
-    std::string text = ArgumentText(args[0], true, false);
-    int answer;
-    {
-        KeepAlive keepAlive;
-        answer = Question_Modal(Caption(), text.c_str());
-    }
-    ScriptValue_SetReal(result, answer);
-    IO_Clear();
+    ScriptValue_SetReal(result, Interaction_AskQuestion(Caption(), ArgumentText(args[0], true, false).c_str()));
 }
 
 void F_ShowQuestionAsync(ScriptValue& result, CInstance*, CInstance*, int32_t, Args args) {

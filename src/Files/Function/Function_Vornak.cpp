@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_IAP.h"
 #include "Files/Function/Function_Vornak.h"
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/IAP/AchievementCache.h"
@@ -230,6 +231,7 @@ BuiltinFunction Find(const char* name) {
 void InitVornakFunctions() {
     AchievementCache_Clear();
     AchievementCache_Load();
+    InitIAPFunctions();
     Platform_InitHook();
     for (const Registration& entry : kOrder) Function_Register(entry.name, Find(entry.name), entry.argCount);
 }

@@ -4,7 +4,6 @@
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Device.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

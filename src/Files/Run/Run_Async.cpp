@@ -4,13 +4,13 @@
 
 #include "Files/Function/Function_Push.h"
 #include "Files/Function/Vornak_ScriptCallQueue.h"
+#include "Files/IAP/IAP_Store.h"
 #include "Files/IO/Http_Client.h"
 #include "Files/IO/Http_Request.h"
 #include "Files/Run/Run_Events.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Support/DS_Handles.h"
 #include "Files/Support/DS_Map.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

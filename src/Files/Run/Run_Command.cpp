@@ -100,16 +100,34 @@ const char* Command_FormatMessage(const char* text, int32_t number) {
     return g_message;
 }
 
-CInstance* Command_CreateInstance(int32_t object, float x, float y) {
+namespace {
+
+// The new instance gets ready (before its create event) through prepare.
+template <typename Prepare>
+CInstance* CreateInstance(int32_t object, float x, float y, Prepare prepare) {
     if (!Object_Exists(object)) {
         Code_ReportError(Command_FormatMessage("Creating instance for non-existing object: ", object), false);
         return nullptr;
     }
     if (!Run_Room) return nullptr;
     CInstance* instance = Run_Room->AddInstance(x, y, object);
+    prepare(instance);
     PerformInstanceEvent(instance, instance, EV_CREATE, 0);
     instance->i_createdone = 1;
     return instance;
+}
+
+}  // namespace
+
+CInstance* Command_CreateInstance(int32_t object, float x, float y) {
+    return CreateInstance(object, x, y, [](CInstance*) {});
+}
+
+CInstance* Command_CreateInstanceMoving(int32_t object, float x, float y, float speed, float direction) {
+    return CreateInstance(object, x, y, [&](CInstance* instance) {
+        instance->SetSpeed(speed);
+        instance->SetDirection(direction);
+    });
 }
 
 void Command_DestroyInstance(CInstance* instance) {

@@ -11,14 +11,22 @@ class CInstance;
 const char* Command_FormatMessage(const char* text, int32_t number);
 
 // A new instance in the current room with its create event run; null (error reported) when the
-// object does not exist or there is no room.
+// object does not exist or there is no room. The moving form sets speed, then direction, before
+// the create event.
 CInstance* Command_CreateInstance(int32_t object, float x, float y);
+CInstance* Command_CreateInstanceMoving(int32_t object, float x, float y, float speed, float direction);
 // The destroy event runs once; the instance is marked for removal.
 void Command_DestroyInstance(CInstance* instance);
 void Command_ChangeInstance(CInstance* instance, int32_t object, bool performEvents);
 // Sets the sprite; a sprite that does not exist is reported.
 void Command_SetSprite(CInstance* instance, int32_t sprite);
 
+// Up to tries random places in the room (the whole sprite inside when the instance has a shape),
+// put on the snaps where they are above 0; the instance moves to the first free of solid
+// instances, and stays where it is when none is.
+void Command_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int tries);
+// Whether x and y lie within 0.001 of a multiple of their snap (a snap of 0 or less: any value).
+bool Command_IsSnapped(const CInstance* instance, int32_t hsnap, int32_t vsnap);
 // Moves the instance to the nearest multiple of the snaps (a snap of 0 or less leaves that axis).
 void Command_Snap(CInstance* instance, float hsnap, float vsnap);
 // The wrap action: an instance leaving the room on a side it moves towards comes in on the other.

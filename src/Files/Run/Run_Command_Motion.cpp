@@ -1,6 +1,8 @@
-// The motion commands: snapping, wrapping, moving towards a point, moving to and out of contact,
-// and bouncing off what the instance would run into.
+// The motion commands: random free places, snapping, wrapping, moving towards a point, moving to
+// and out of contact, and bouncing off what the instance would run into.
 #include <cmath>
+
+#include "Files/Base/Random.h"
 
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr int32_t kDefaultContactSteps = 1000;
+constexpr double kSnapTolerance = 0.001;
 constexpr int kBounceProbes = 35;
 constexpr float kBounceAngleStep = 10;
 
@@ -29,6 +32,18 @@ void UnitStep(float direction, float* c, float* s) {
     float r = float(double(direction) * M_PI / 180.0);
     *c = float(std::cos(r));
     *s = float(std::sin(r));
+}
+
+int32_t Rint(double value) { return int32_t(std::nearbyint(value)); }
+
+// A random whole number from low, below |high - low| further, put on the snap when it is above 0.
+int32_t RandomCoordinate(int32_t low, int32_t high, int32_t snap) {
+    int32_t value = int32_t(uint32_t(low) + Random_Int(int32_t(uint32_t(high) - uint32_t(low))));
+    return snap > 0 ? int32_t(std::floor(double(value) / snap)) * snap : value;
+}
+
+bool OnSnap(float value, int32_t snap) {
+    return snap <= 0 || std::fabs(double(value) - std::nearbyint(double(value) / snap) * snap) < kSnapTolerance;
 }
 
 float Snapped(float value, float snap) { return snap > 0 ? float(std::nearbyint(value / snap)) * snap : value; }
@@ -61,6 +76,31 @@ void AdvancedBounce(CInstance* self, bool all, bool changed) {
 }
 
 }  // namespace
+
+void Command_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int tries) {
+    if (!self || !Run_Room) return;
+    const int32_t w = Run_Room->width, h = Run_Room->height;
+    int32_t xmin = 0, xmax = w, ymin = 0, ymax = h;
+    if (Sprite_Exists(self->i_spriteindex) || Sprite_Exists(self->i_maskindex)) {
+        const SBoundingBox& box = self->GetBoundingBox();
+        xmin = Rint(self->i_x - float(box.left));
+        xmax = Rint(float(w) + self->i_x - float(box.right));
+        ymin = Rint(self->i_y - float(box.top));
+        ymax = Rint(float(h) + self->i_y - float(box.bottom));
+    }
+    for (int i = 0; i < tries; ++i) {
+        float x = float(RandomCoordinate(xmin, xmax, hsnap));
+        float y = float(RandomCoordinate(ymin, ymax, vsnap));
+        if (Command_PlaceFree(self, x, y)) {
+            self->SetPosition(x, y);
+            return;
+        }
+    }
+}
+
+bool Command_IsSnapped(const CInstance* instance, int32_t hsnap, int32_t vsnap) {
+    return instance && OnSnap(instance->i_x, hsnap) && OnSnap(instance->i_y, vsnap);
+}
 
 void Command_Snap(CInstance* instance, float hsnap, float vsnap) {
     if (instance) instance->SetPosition(Snapped(instance->i_x, hsnap), Snapped(instance->i_y, vsnap));

@@ -1,6 +1,8 @@
 #include "Files/Run/Run_Global.h"
 
 #include "Files/Base/Common.h"
+#include "Files/Object/Event_Perform.h"
+#include "Files/Object/Object_Class.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/SaveFolders.h"
 #include "Win32/ZorvexM.h"
@@ -42,12 +44,29 @@ int64_t Delta_Time;
 
 namespace {
 
+// The other events that run for every instance when the last life or the health is gone.
+constexpr int kEventLivesGone = 6, kEventHealthGone = 9;
+
 void ReplaceText(char** block, const char* text) {
     MemoryManager::Free(*block);
     *block = String_Duplicate(text);
 }
 
 }  // namespace
+
+void Run_SetLives(int32_t value) {
+    int32_t old = Lives;
+    Lives = value;
+    if (old >= 1 && Lives < 1) PerformEventAll(EV_OTHER, kEventLivesGone);
+}
+
+void Run_SetHealth(double value) {
+    double old = Health;
+    Health = value;
+    if (old > 0 && Health <= 0) PerformEventAll(EV_OTHER, kEventHealthGone);
+}
+
+void Run_SetCaptionText(char** caption, const char* text) { ReplaceText(caption, text); }
 
 void RunGlobals_Init() {
     RunFlag = 0;

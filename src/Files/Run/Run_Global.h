@@ -49,6 +49,14 @@ extern int32_t IAP_Data;
 extern int32_t Display_AA;
 extern int64_t Delta_Time;
 
+// Lives and health as the game changes them: lives falling from 1 or more to below 1 run the
+// no-more-lives event on every instance, health falling from above 0 to 0 or below the
+// no-more-health event.
+void Run_SetLives(int32_t value);
+void Run_SetHealth(double value);
+// Replaces one of the caption texts with a copy of the text (null: none).
+void Run_SetCaptionText(char** caption, const char* text);
+
 // Gives every global its start value (pre-initialisation, once per pass of the restart loop).
 void RunGlobals_Init();
 // Frees the captions, the load name and the game path (shutdown).

@@ -81,11 +81,6 @@ const char* Script_GetName(int32_t index) {
     return Scripts.names[index];
 }
 
-CScript* Script_Get(int32_t index) {
-    if (index < 0 || index >= Scripts.count || !Scripts.items) return nullptr;
-    return Scripts.items[index];
-}
-
 int32_t Script_Find(const char* name) {
     if (!name) return -1;
     for (int32_t i = 0; i < Scripts.count; ++i)

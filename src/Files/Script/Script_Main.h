@@ -29,7 +29,11 @@ void Script_Execute(int32_t index, CInstance* self, CInstance* other, int32_t ar
 bool Script_Exists(int32_t index);
 // The list name, or "<undefined>" for a bad index or an empty slot.
 const char* Script_GetName(int32_t index);
-CScript* Script_Get(int32_t index);
+// The script of an index, or null (inline: every script call of the virtual machine asks).
+inline CScript* Script_Get(int32_t index) {
+    if (index < 0 || index >= Scripts.count || !Scripts.items) return nullptr;
+    return Scripts.items[index];
+}
 // Index of the first live script whose name equals the text exactly, or -1.
 int32_t Script_Find(const char* name);
 // Deletes every script (the chunk pass) / every script and its name (shutdown).

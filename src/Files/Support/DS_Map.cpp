@@ -137,17 +137,40 @@ MapEntry* CDS_Map::FindPrevious(const ScriptValue& key) const {
     return nullptr;
 }
 
+namespace {
+
+// A text key and a text value (when one is given, else the real), freed with the pair.
+struct NamedPair {
+    ScriptValue key{}, value{};
+    NamedPair(const char* name, double real, const char* text) {
+        ScriptValue_SetString(key, String_Duplicate(name));
+        if (text)
+            ScriptValue_SetString(value, String_Duplicate(text));
+        else
+            ScriptValue_SetReal(value, real);
+    }
+    ~NamedPair() {
+        ScriptValue_Free(key);
+        ScriptValue_Free(value);
+    }
+};
+
+}  // namespace
+
 bool CDS_Map::AddByName(const char* key, double real, const char* text) {
-    ScriptValue keyValue{}, value{};
-    ScriptValue_SetString(keyValue, String_Duplicate(key));
-    if (text)
-        ScriptValue_SetString(value, String_Duplicate(text));
-    else
-        ScriptValue_SetReal(value, real);
-    bool added = Add(keyValue, value);
-    ScriptValue_Free(keyValue);
-    ScriptValue_Free(value);
-    return added;
+    NamedPair pair(key, real, text);
+    return Add(pair.key, pair.value);
+}
+
+void CDS_Map::SetByName(const char* key, double real, const char* text) {
+    NamedPair pair(key, real, text);
+    Set(pair.key, pair.value, nullptr);
+}
+
+const ScriptValue* CDS_Map::FindByName(const char* key) const {
+    NamedPair pair(key, 0, nullptr);
+    const MapEntry* entry = Find(pair.key);
+    return entry ? &entry->value : nullptr;
 }
 
 int32_t DsMap_BuildFromArgs(int32_t count, const DsMapArg* pairs) {

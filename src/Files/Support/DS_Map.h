@@ -64,6 +64,10 @@ public:
 
     // Adds a text key with a text value when one is given, else the real.
     bool AddByName(const char* key, double real, const char* text);
+    // Sets a text key to a text value when one is given, else to the real.
+    void SetByName(const char* key, double real, const char* text);
+    // The value of a text key, else null.
+    const ScriptValue* FindByName(const char* key) const;
 
     // Appends an entry without looking for an equal key (the text form's reader).
     void Append(const ScriptValue& key, const ScriptValue& value);

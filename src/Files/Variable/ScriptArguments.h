@@ -42,6 +42,16 @@ inline int32_t ScriptArguments_SetAside(uint8_t* saved) {
 
 // Releases the slots in use and moves count slots set aside back.
 inline void ScriptArguments_PutBack(const uint8_t* saved, int32_t count) {
+    if (ScriptArgumentsInUse <= 2 && count <= 2) {
+        // The common case: two slots, the empty ones owning nothing.
+        for (ScriptValue* slot = ScriptArguments; slot < ScriptArguments + 2; ++slot)
+            if (slot->Kind() == VALUE_STRING || slot->Kind() == VALUE_ARRAY) ScriptValue_Free(*slot);
+        ScriptValue none{};
+        std::memcpy(&ScriptArguments[0], count > 0 ? saved : reinterpret_cast<const uint8_t*>(&none), sizeof none);
+        std::memcpy(&ScriptArguments[1], count > 1 ? saved + 16 : reinterpret_cast<const uint8_t*>(&none), sizeof none);
+        ScriptArgumentsInUse = count;
+        return;
+    }
     for (int32_t i = 0; i < ScriptArgumentsInUse; ++i) {
         ScriptValue& slot = ScriptArguments[i];
         if (slot.Kind() == VALUE_STRING || slot.Kind() == VALUE_ARRAY) ScriptValue_Free(slot);

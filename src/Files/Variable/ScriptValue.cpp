@@ -71,17 +71,13 @@ void ReleaseArray(ScriptArray* array) {
 
 }  // namespace
 
-void ScriptValue_Free(ScriptValue& value) {
-    switch (value.Kind()) {
-        case VALUE_STRING: MemoryManager::Free(value.str); break;
-        case VALUE_ARRAY:
-            if (ScriptArray* array = value.arr) {
-                --array->refCount;
-                if (ScriptArray_IsOwner(array, &value)) array->owner = 0;
-                if (array->refCount <= 0) ReleaseArray(array);
-            }
-            break;
-        default: break;
+void ScriptValue_FreeOwned(ScriptValue& value) {
+    if (value.Kind() == VALUE_STRING) {
+        MemoryManager::Free(value.str);
+    } else if (ScriptArray* array = value.arr) {
+        --array->refCount;
+        if (ScriptArray_IsOwner(array, &value)) array->owner = 0;
+        if (array->refCount <= 0) ReleaseArray(array);
     }
     value.v64 = 0;
     value.kind = VALUE_UNDEFINED;

@@ -59,8 +59,18 @@ extern double MathEpsilon;
 
 // Every operation below expects its slots to hold a value (real 0 for a fresh slot).
 
+// ScriptValue_Free of a string or an array.
+void ScriptValue_FreeOwned(ScriptValue& value);
 // Releases what the value holds; it becomes undefined.
-void ScriptValue_Free(ScriptValue& value);
+inline void ScriptValue_Free(ScriptValue& value) {
+    if (value.Kind() == VALUE_STRING || value.Kind() == VALUE_ARRAY) {
+        ScriptValue_FreeOwned(value);
+        return;
+    }
+    value.v64 = 0;
+    value.kind = VALUE_UNDEFINED;
+    value.ownerMark = 0;
+}
 // Target <- source: strings are duplicated, arrays shared. Whatever the target held is released
 // first (after the source is taken, so a source inside the target's array is safe). The whole
 // kind word travels, flag bits included; ownership does not.

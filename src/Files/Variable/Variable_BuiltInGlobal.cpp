@@ -19,7 +19,6 @@
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Object/Event_Class.h"
-#include "Files/Object/Event_Perform.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Base/Timing.h"
 #include "Files/Room/Room_Class.h"
@@ -40,8 +39,6 @@
 namespace {
 
 using Accessor = BuiltinVariableAccessor;
-
-constexpr int kEventLivesGone = 6, kEventHealthGone = 9;
 
 bool Give(ScriptValue* value, double number) {
     ScriptValue_SetReal(*value, number);
@@ -143,16 +140,12 @@ bool SetGlobalText(CInstance*, int32_t, ScriptValue* value) {
 }
 
 bool SetLives(CInstance*, int32_t, ScriptValue* value) {
-    int32_t old = Lives;
-    Lives = Rounded(value);
-    if (old >= 1 && Lives <= 0) PerformEventAll(EV_OTHER, kEventLivesGone);
+    Run_SetLives(Rounded(value));
     return true;
 }
 bool GetHealth(CInstance*, int32_t, ScriptValue* value) { return Give(value, Health); }
 bool SetHealth(CInstance*, int32_t, ScriptValue* value) {
-    double old = Health;
-    Health = Value_Number(*value);
-    if (old > 0 && Health <= 0) PerformEventAll(EV_OTHER, kEventHealthGone);
+    Run_SetHealth(Value_Number(*value));
     return true;
 }
 bool SetShowScore(CInstance*, int32_t, ScriptValue* value) {

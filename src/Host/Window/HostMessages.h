@@ -8,6 +8,7 @@ namespace HostWindow {
 
 enum : uint32_t {
     WM_DESTROY = 0x0002,
+    WM_MOVE = 0x0003,
     WM_SIZE = 0x0005,
     WM_ACTIVATE = 0x0006,
     WM_SETFOCUS = 0x0007,
@@ -25,6 +26,7 @@ enum : uint32_t {
     WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201,
     WM_LBUTTONUP = 0x0202,
+    WM_LBUTTONDBLCLK = 0x0203,
     WM_RBUTTONDOWN = 0x0204,
     WM_RBUTTONUP = 0x0205,
     WM_MBUTTONDOWN = 0x0207,

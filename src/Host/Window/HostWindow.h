@@ -23,6 +23,7 @@ struct Message {
 enum : uint32_t {
     WS_POPUP = 0x80000000u,       // no frame; full screen when the device asks for it
     WS_THICKFRAME = 0x00040000u,  // the user can resize the window
+    CS_DBLCLKS = 0x00000008u,     // a second click of the left button comes as WM_LBUTTONDBLCLK
 };
 
 struct CreateParams {
@@ -47,6 +48,7 @@ bool IsWindow(Handle window);
 // The platform's own window object (what scripts see as the window handle), null for none.
 void* NativeWindow(Handle window);
 void ShowWindow(Handle window);
+void HideWindow(Handle window);
 // Brings the window to the front of the desktop.
 void RaiseWindow(Handle window);
 

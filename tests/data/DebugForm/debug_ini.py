@@ -3,6 +3,7 @@
 
   debug_ini.py write FILE
   debug_ini.py check FILE WATCH...
+  debug_ini.py expect FILE SECTION KEY=VALUE...
 """
 import configparser
 import sys
@@ -34,6 +35,14 @@ if mode == "write":
 ini = parser()
 ini.read(path)
 faults = []
+if mode == "expect":
+    section, pairs = watches[0], watches[1:]
+    for pair in pairs:
+        key, value = pair.split("=", 1)
+        if ini.get(section, key, fallback=None) != value:
+            faults.append(f"[{section}] {key} {ini.get(section, key, fallback=None)!r}, {value!r} expected")
+    print("\n".join(faults) if faults else "ok")
+    sys.exit(1 if faults else 0)
 form = ini["DebugForm"]
 if form.get("FPSVisible") != "false":
     faults.append(f"FPSVisible {form.get('FPSVisible')!r}")

@@ -21,6 +21,7 @@ const std::vector<GroupBounds> kGroups = {
     {"move_random", "rectangle_in_circle"},  // Game..
     {"is_real", "angle_difference"},  // Math..
     {"draw_set_color", "screen_save_part"},  // Graphic.. (all but the skeleton animations)
+    {"action_path_old", "action_effect"},  // Action..
     {"file_bin_open", "zip_unzip"},  // File..
     {"sprite_name", "asset_get_type"},  // Resource..
     {"keyboard_check", "io_handle"},  // Interaction.. (the high-score table, not yet its display)
@@ -36,7 +37,7 @@ const std::vector<GroupBounds> kGroups = {
     {"shader_set", "vertex_format_end"},  // Shaders.. (shaders and vertex formats)
     {"steam_activate_overlay", "steam_download_friends_scores"},  // Shaders.. (then Steam)
     {"push_local_notification", "push_cancel_local_notification"},  // Shaders.. (then push)
-    {"Vornak_AddVirtualKey", "win8_livetile_notification_end"},  // Vornak.. (all but the store)
+    {"iap_activate", "win8_livetile_notification_end"},  // Vornak.. (the store first)
 };
 
 class RegistrationOrder : public ::testing::Test {
@@ -97,15 +98,11 @@ TEST_F(RegistrationOrder, TheGameAndResourceGroupsHoldEveryRowInTableOrder) {
 
 TEST_F(RegistrationOrder, TheHighScoreTableSitsBetweenTheFileDialogsAndTheSplashes) {
     ExpectInOrder({"get_save_filename_ext", "highscore_clear", "highscore_add", "highscore_add_current",
-                   "highscore_value", "highscore_name", "splash_set_caption"});
+                   "highscore_value", "highscore_name", "draw_highscore", "splash_set_caption"});
 }
 
-TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
-    const std::vector<std::pair<const char*, int32_t>> rows = {
-        {"network_create_socket", 1}, {"network_create_server", 3},  {"network_connect", 3},
-        {"network_connect_raw", 3},   {"network_send_packet", 3},    {"network_send_raw", 3},
-        {"network_send_broadcast", 4}, {"network_send_udp", 5},      {"network_resolve", 1},
-        {"network_receive_packet", 3}, {"network_destroy", 1},       {"network_set_timeout", 3}};
+// The rows follow each other from the first one's index on, with their argument counts.
+void ExpectConsecutiveRows(const std::vector<std::pair<const char*, int32_t>>& rows) {
     int32_t first = -1;
     ASSERT_TRUE(Function_Find(rows.front().first, &first));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -114,6 +111,22 @@ TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheir
         EXPECT_EQ(index, first + int32_t(i)) << rows[i].first;
         EXPECT_EQ(Function_GetArgCount(index), rows[i].second) << rows[i].first;
     }
+}
+
+TEST_F(RegistrationOrder, TheNetworkGroupHoldsItsTwelveRowsInTableOrderWithTheirArgumentCounts) {
+    ExpectConsecutiveRows({{"network_create_socket", 1}, {"network_create_server", 3},  {"network_connect", 3},
+                           {"network_connect_raw", 3},   {"network_send_packet", 3},    {"network_send_raw", 3},
+                           {"network_send_broadcast", 4}, {"network_send_udp", 5},      {"network_resolve", 1},
+                           {"network_receive_packet", 3}, {"network_destroy", 1},       {"network_set_timeout", 3}});
+}
+
+TEST_F(RegistrationOrder, TheStoreOpensTheDeviceGroupWithItsFifteenRows) {
+    ExpectConsecutiveRows({{"iap_activate", 1},         {"iap_status", 0},          {"iap_store_status", 0},
+                           {"iap_acquire", 2},          {"iap_consume", 1},         {"iap_is_purchased", 1},
+                           {"iap_enumerate_products", 1}, {"iap_restore_all", 0},   {"iap_product_details", 2},
+                           {"iap_purchase_details", 2}, {"iap_event_queue", 0},     {"iap_product_status", 1},
+                           {"iap_is_downloaded", 1},    {"iap_product_files", 2},   {"iap_files_purchased", 0},
+                           {"Vornak_AddVirtualKey", 5}});
 }
 
 TEST_F(RegistrationOrder, TheGraphicsGroupHoldsItsTablesInOrder) {
@@ -132,6 +145,32 @@ TEST_F(RegistrationOrder, TheParticleGroupHoldsItsNinetyRowsInTableOrder) {
     ASSERT_TRUE(Function_Find("part_type_create", &first));
     ASSERT_TRUE(Function_Find("effect_clear", &last));
     EXPECT_EQ(last - first + 1, 90);
+}
+
+TEST_F(RegistrationOrder, TheActionGroupHoldsItsHundredAndThirtySixRowsInTableOrder) {
+    // Samples across the table with their argument counts; the spellings share rows' places.
+    const std::vector<std::pair<const char*, int32_t>> rows = {
+        {"action_path_old", 3},        {"action_fill_colour", 1},         {"action_set_relative", 1},
+        {"action_move", 2},            {"action_move_random", 2},         {"action_potential_step", 4},
+        {"action_create_object_random", 6}, {"action_sprite_colour", 2},  {"action_sound", 2},
+        {"action_if_next_room", 0},    {"action_set_alarm", 2},           {"action_timeline_stop", 0},
+        {"action_message", 1},         {"action_replace_background", 2},  {"action_if_question", 1},
+        {"action_execute_script", 6},  {"action_if_variable", 3},         {"action_highscore_show", 11},
+        {"action_draw_health", 6},     {"action_set_caption", 6},         {"action_parttype_secondary", 5},
+        {"action_partemit_stream", 3}, {"action_cd_playing", 0},          {"action_webpage", 1},
+        {"action_draw_ellipse_gradient", 6}, {"action_colour", 1},        {"action_effect", 6}};
+    int32_t previous = -1;
+    for (const auto& [name, argCount] : rows) {
+        int32_t index = -1;
+        ASSERT_TRUE(Function_Find(name, &index)) << name;
+        EXPECT_GT(index, previous) << name;
+        EXPECT_EQ(Function_GetArgCount(index), argCount) << name;
+        previous = index;
+    }
+    int32_t first = -1, last = -1;
+    ASSERT_TRUE(Function_Find("action_path_old", &first));
+    ASSERT_TRUE(Function_Find("action_effect", &last));
+    EXPECT_EQ(last - first + 1, 136);
 }
 
 TEST_F(RegistrationOrder, EveryRegisteredNameIsFoundAtOrBeforeItsIndex) {

@@ -102,6 +102,12 @@ const Program kPrograms[] = {
                    "for (k = 0; k < 3; k += 1) { with (all) { hits += 1; if (hits >= 2) total += hits * 10; } }\n"
                    "with (100001) trace(hits); with (100002) trace(total); trace(id_of - 1); if (total < 60) trace('less');"}},
      "3\n50\n0\nless\n", nullptr, nullptr},
+    {"loops over locals that step and test one local",
+     {{"scr_main", "var i, n, t; t = 0; for (i = 10; i > 0; i -= 3) t += i; trace(t);\n"
+                   "n = 0; for (i = 0; i <= 1; i += 0.25) n += 1; trace(n);\n"
+                   "n = 0; for (i = 0; i != 6; i += 2) n += i; trace(n);\n"
+                   "n = 0; for (i = 5; i >= 3; i -= 1) n += 1; trace(n); trace(i);"}},
+     "22\n5\n6\n3\n2\n", nullptr, nullptr},
     {"arguments of changing kinds",
      {{"scr_main", "var i; for (i = 0; i < 2; i += 1) { trace(scr_add(2, 3)); trace(scr_add('a', 'b')); }\n"
                    "trace(scr_step(1)); trace(scr_step(5.5)); trace(scr_step(scr_add(1, 1)));"},

@@ -134,6 +134,32 @@ TEST_P(VMTranslation, RunsAsTheBytecodeSays) {
     world.room.clear();
 }
 
+// A script whose code addresses no local by slot gets its list when a handler first writes a
+// local (here through an instance code on the stack): its own, apart from its caller's. Its
+// result 7 plus ten times the caller's x (5) gives 57; writing into the caller's list would give 77.
+TEST_F(VMTest, ACallWithoutLocalSlotsWritesItsOwnLocals) {
+    Load({{"zxs_Script_test", R"(
+        push.d 5
+        pop.v.d local.x
+        call.i scr_set 0
+        push.v local.x
+        push.e 10
+        mul.i.v
+        add.v.v
+        ret.v)"},
+          {"zxs_Script_scr_set", R"(
+        push.d 7
+        push.e -7
+        pop.v.d stack.x
+        push.e -7
+        push.v stack.x
+        ret.v)"}},
+         {{"scr_set", 1}});
+    ScriptValue result = Run(0);
+    EXPECT_EQ(Real(result), 57) << console;
+    ScriptValue_Free(result);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, VMTranslation, ::testing::ValuesIn(kCases), compiler_test::CaseName());
 
 // Words no path reaches are translated too: a push or pop word without its operand bit, last in

@@ -12,6 +12,7 @@
 #include "Platform/MemoryManager.h"
 #include "Files/Base/VCL.h"
 #include "Files/IAP/AchievementCache.h"
+#include "Files/IAP/IAP_Store.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ constexpr Alias kAliases[] = {
     {"hsb", "dsb"},
 };
 
+constexpr int32_t kOsLinux = 6;
+
 bool g_pausePending = false;
 bool g_paused = false;
 
@@ -78,6 +81,8 @@ double Platform_OpenURL(const char* url) {
     return 0;
 }
 
+int32_t Platform_GetOSType() { return kOsLinux; }
+
 double Platform_GetOSVersion() {
     unsigned major = 0, minor = 0;
     if (!HostSystem::KernelVersion(&major, &minor)) return -1;
@@ -99,6 +104,12 @@ void Platform_PowerSaveEnable(bool) {}
 const char* Platform_GetPlayerName() { return "player"; }
 void Platform_AchievementCacheDeliverInt(int32_t, const char*, int32_t) {}
 void Platform_AchievementCacheDeliverFloat(int32_t, const char*, float) {}
+
+void Platform_IAPActivate() { IAP_PostStatus(-1); }
+void Platform_IAPAcquire(const char*, const char*, int32_t) {}
+void Platform_IAPConsume(const char*) {}
+void Platform_IAPRequestProduct(const char*) {}
+void Platform_IAPRestore() {}
 
 void Platform_SignalPause() { g_pausePending = true; }
 

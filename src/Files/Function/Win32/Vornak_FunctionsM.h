@@ -8,6 +8,8 @@
 void Platform_InitHook();
 // Opens an address with the desktop's handler (http, https and mailto only); always 0.
 double Platform_OpenURL(const char* url);
+// The platform as the os_type constants number it: os_linux.
+int32_t Platform_GetOSType();
 // The system's version as major × 65,536 + minor; -1 when it cannot be read.
 double Platform_GetOSVersion();
 // The back buffer's size.
@@ -30,6 +32,14 @@ const char* Platform_GetPlayerName();
 // Hand a cached post to the achievement service; there is none here.
 void Platform_AchievementCacheDeliverInt(int32_t kind, const char* name, int32_t value);
 void Platform_AchievementCacheDeliverFloat(int32_t kind, const char* name, float value);
+
+// The store's requests. There is no store here: activating answers at once that the store is
+// unavailable (status -1); the other requests reach nothing.
+void Platform_IAPActivate();
+void Platform_IAPAcquire(const char* product, const char* payload, int32_t purchaseIndex);
+void Platform_IAPConsume(const char* product);
+void Platform_IAPRequestProduct(const char* product);
+void Platform_IAPRestore();
 
 // Pause events: the window became inactive in favour of another program. os_is_paused is true
 // during exactly the one step that takes the event up.

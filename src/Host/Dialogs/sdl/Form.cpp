@@ -1,8 +1,6 @@
 #include "Host/Dialogs/sdl/Form.h"
 
 #include <SDL.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstring>
@@ -13,19 +11,15 @@
 #include <vector>
 
 #include "Host/Dialogs/FitText.h"
+#include "Host/Dialogs/sdl/Painter.h"
 
 namespace HostDialogs {
 
 namespace {
 
-constexpr int kWidth = 420, kMargin = 12, kFontPixels = 14, kLine = 20, kFieldHeight = 24;
+constexpr int kWidth = 420, kMargin = 12, kLine = 20, kFieldHeight = 24;
 constexpr int kButtonWidth = 80, kButtonHeight = 26;
 constexpr int kTextWidth = kWidth - 2 * kMargin;
-const char* const kFontPaths[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-};
 
 struct Field {
     std::string label;
@@ -36,69 +30,6 @@ struct Field {
 struct Button {
     const char* label;
     int result;
-};
-
-struct SdlRect {
-    int x, y, w, h;
-    bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
-
-// The drawing of one form: FreeType glyphs blended onto the window's surface.
-class Painter {
-public:
-    explicit Painter(FT_Face face) : m_face(face) {}
-    void Fill(SDL_Surface* surface, const SdlRect& rect, uint8_t grey) {
-        SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
-        SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, grey, grey, grey));
-    }
-    // Draws one line of UTF-8 text with its top at y; returns the x after it.
-    int Text(SDL_Surface* surface, int x, int y, const std::string& text) {
-        ForEachGlyph(text, FT_LOAD_RENDER, [&](FT_GlyphSlot glyph) {
-            Blend(surface, x + glyph->bitmap_left, y + kFontPixels - glyph->bitmap_top, glyph->bitmap);
-            x += int(glyph->advance.x >> 6);
-        });
-        return x;
-    }
-    // The width of one line of UTF-8 text.
-    int Width(const std::string& text) {
-        int width = 0;
-        ForEachGlyph(text, FT_LOAD_DEFAULT, [&](FT_GlyphSlot glyph) { width += int(glyph->advance.x >> 6); });
-        return width;
-    }
-
-private:
-    template <class Use>
-    void ForEachGlyph(const std::string& text, FT_Int32 flags, Use use) {
-        const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
-        while (*p) {
-            uint32_t code = *p;
-            int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
-            code &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-            ++p;
-            for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) code = (code << 6) | (*p & 0x3F);
-            if (FT_Load_Char(m_face, code, flags) == 0) use(m_face->glyph);
-        }
-    }
-    static void Blend(SDL_Surface* surface, int left, int top, const FT_Bitmap& bitmap) {
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            int y = top + int(row);
-            if (y < 0 || y >= surface->h) continue;
-            for (unsigned column = 0; column < bitmap.width; ++column) {
-                int x = left + int(column);
-                if (x < 0 || x >= surface->w) continue;
-                uint8_t coverage = bitmap.buffer[row * unsigned(bitmap.pitch) + column];
-                auto* pixel = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-                uint32_t value;
-                std::memcpy(&value, pixel, 4);
-                uint8_t r, g, b;
-                SDL_GetRGB(value, surface->format, &r, &g, &b);
-                auto mix = [coverage](uint8_t c) { return uint8_t(c - c * coverage / 255); };
-                value = SDL_MapRGB(surface->format, mix(r), mix(g), mix(b));
-                std::memcpy(pixel, &value, 4);
-            }
-        }
-    }
-    FT_Face m_face;
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -172,8 +103,7 @@ uint32_t WindowOf(const SDL_Event& event) {
 
 struct Form::State {
     Request request;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
+    Font font;
     SDL_Window* window = nullptr;
     uint32_t windowId = 0;
     std::vector<std::string> rows;  // the prompt as drawn
@@ -192,8 +122,6 @@ struct Form::State {
             SDL_DelEventWatch(Watch, this);
             SDL_DestroyWindow(window);
         }
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
     }
 
     static int Watch(void* self, SDL_Event* event) {
@@ -203,13 +131,6 @@ struct Form::State {
             state->events.push_back(*event);
         }
         return 1;
-    }
-
-    bool LoadFont() {
-        if (FT_Init_FreeType(&library) != 0) return false;
-        for (const char* path : kFontPaths)
-            if (!face && FT_New_Face(library, path, 0, &face) != 0) face = nullptr;
-        return face && FT_Set_Pixel_Sizes(face, 0, kFontPixels) == 0;
     }
 
     // The prompt, the fields and the buttons of the request's kind; the form's height.
@@ -235,7 +156,7 @@ struct Form::State {
             default: fields = {{"", request.value, false}}; break;
         }
         // The prompt area is one row high and grows with the rows its lines take.
-        Painter painter(face);
+        Painter painter(font.Face());
         std::vector<int> widths;
         for (const std::string& line : prompt) {
             widths.push_back(painter.Width(line));
@@ -256,7 +177,7 @@ struct Form::State {
     void Draw() {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (!surface || SDL_LockSurface(surface) != 0) return;
-        Painter painter(face);
+        Painter painter(font.Face());
         painter.Fill(surface, {0, 0, surface->w, surface->h}, 236);
         int y = kMargin;
         for (const std::string& row : rows) {
@@ -342,7 +263,7 @@ std::unique_ptr<Form> Form::Open(const Request& request) {
     if (!HaveDisplay()) return nullptr;
     auto state = std::make_unique<State>();
     state->request = request;
-    if (!state->LoadFont()) return nullptr;
+    if (!state->font.Face()) return nullptr;
     int height = state->Layout();
     std::string title = request.caption.empty() ? std::string(request.kind == Kind::SaveFile ? "Save" : "Open")
                                                 : request.caption;

@@ -108,6 +108,10 @@ void TranslateButton(const SDL_MouseButtonEvent& event) {
     bool press = event.type == SDL_MOUSEBUTTONDOWN;
     NoteMouse(event.windowID, event.x, event.y);
     SetDown(virtualKey, press);
+    // Every second click of a quick series is a double click, for windows that ask for them.
+    const Sdl::WindowData* data = Sdl::Find(g_mouseWindow);
+    if (virtualKey == VK_LBUTTON && event.clicks % 2 == 0 && data && (data->style & CS_DBLCLKS))
+        down = WM_LBUTTONDBLCLK;
     Post(g_mouseWindow, press ? down : up, MouseKeyState(), MakeLParam(event.x, event.y));
 }
 
@@ -132,6 +136,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
     int width, height;
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: Post(window, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_MOVED: Post(window, WM_MOVE, 0, MakeLParam(event.data1, event.data2)); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             Post(window, WM_ACTIVATE, WA_ACTIVE, 0);
             Post(window, WM_ACTIVATEAPP, 1, 0);

@@ -10,6 +10,7 @@ namespace HostWindow::Sdl {
 struct WindowData {
     SDL_Window* sdl;
     WindowProc proc;
+    uint32_t style;
 };
 
 // Null for a handle that names no live window.

@@ -74,7 +74,7 @@ Handle CreateWindow(const CreateParams& params) {
     if (!sdl) return 0;
     Sdl::KeepGlDriversLoaded();
     Handle handle = ++g_lastHandle;
-    g_windows[handle] = {sdl, params.proc};
+    g_windows[handle] = {sdl, params.proc, params.style};
     SDL_StartTextInput();
     return handle;
 }
@@ -93,6 +93,10 @@ void* NativeWindow(Handle window) { return Sdl::SdlWindowOf(window); }
 
 void ShowWindow(Handle window) {
     if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_ShowWindow(sdl);
+}
+
+void HideWindow(Handle window) {
+    if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_HideWindow(sdl);
 }
 
 void RaiseWindow(Handle window) {
