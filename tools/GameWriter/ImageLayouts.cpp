@@ -57,6 +57,9 @@ void WriteSprites(GameFileWriter& writer, const std::vector<SpriteSpec>& sprites
             writer.U32(0);
             writer.I32(s.type);
             writer.U32(0);
+            std::vector<uint8_t> data = s.typeData;
+            data.resize((data.size() + 3) & ~size_t(3), 0);
+            writer.Bytes(data.data(), data.size());
             continue;
         }
         writer.U32(uint32_t(s.frames.size()));

@@ -28,6 +28,7 @@ struct SpriteSpec {
     bool precise = false;
     int32_t originX = 0, originY = 0;
     int32_t type = 0;                 // 1 vector, 2 skeleton: written with the -1 marker
+    std::vector<uint8_t> typeData;    // what a type 1 or 2 entry holds from word 18 (padded to 4)
     std::vector<int32_t> frames;      // page entry indices, -1 for none
     // Masks as width × height bytes (non-zero = solid); packed to bits by the writer.
     std::vector<std::vector<uint8_t>> masks;

@@ -152,6 +152,15 @@ bool Images_Pack(const Project& project, PackedImages* out, std::string* error) 
         frames.resize(sprite.frames.size());
         SpriteSpec s;
         s.name = sprite.name;
+        if (sprite.type != 0) {
+            s.type = sprite.type;
+            s.typeData = sprite.typeData;
+            s.precise = sprite.precise;
+            s.originX = sprite.originX;
+            s.originY = sprite.originY;
+            out->sprites.push_back(std::move(s));
+            continue;
+        }
         for (size_t f = 0; f < sprite.frames.size(); ++f) {
             if (!ReadPng(project.folder, sprite.frames[f], &frames[f], error)) return false;
             if (frames[f].width != frames[0].width || frames[f].height != frames[0].height) {

@@ -1,4 +1,5 @@
 #include "Project.h"
+#include "VectorSprites.h"
 
 #include <json-c/json.h>
 
@@ -354,10 +355,19 @@ bool ReadSprite(const std::string& folder, const std::string& name, ProjectSprit
     if (!json.Load()) return false;
     json_object* root = json.Root();
     json_object* frames;
-    std::string mask = "box", bbox = "automatic";
+    std::string mask = "box", bbox = "automatic", kind = "bitmap";
     int32_t origin[2] = {0, 0};
-    if (!json.Array(root, "frames", &frames, "") || !Numbers(json, root, "origin", origin, 2) ||
-        !json.String(root, "mask", &mask, "") || !json.String(root, "bbox", &bbox, "") ||
+    if (!json.String(root, "kind", &kind, "") || !Numbers(json, root, "origin", origin, 2) ||
+        !json.String(root, "mask", &mask, ""))
+        return false;
+    sprite->originX = origin[0];
+    sprite->originY = origin[1];
+    if (mask != "precise" && mask != "box") return json.Fail("mask must be precise or box");
+    sprite->precise = mask == "precise";
+    if (kind == "vector") return VectorSprite_Read(root, folder, sprite, error);
+    if (kind == "skeleton") return SkeletonSprite_Read(root, folder, sprite, error);
+    if (kind != "bitmap") return json.Fail("kind must be bitmap, vector or skeleton");
+    if (!json.Array(root, "frames", &frames, "") || !json.String(root, "bbox", &bbox, "") ||
         !Numbers(json, root, "box", sprite->bbox, 4) || !json.Bool(root, "transparent", &sprite->transparent, "") ||
         !json.Bool(root, "smooth", &sprite->smooth, "") || !json.Bool(root, "preload", &sprite->preload, ""))
         return false;
@@ -368,10 +378,6 @@ bool ReadSprite(const std::string& folder, const std::string& name, ProjectSprit
         sprite->frames.push_back(json_object_get_string(item));
     }
     if (sprite->frames.empty()) return json.Fail("frames must name at least one PNG file");
-    sprite->originX = origin[0];
-    sprite->originY = origin[1];
-    if (mask != "precise" && mask != "box") return json.Fail("mask must be precise or box");
-    sprite->precise = mask == "precise";
     if (bbox == "automatic") sprite->bboxMode = 0;
     else if (bbox == "full") sprite->bboxMode = 1;
     else if (bbox == "manual") sprite->bboxMode = 2;

@@ -109,6 +109,8 @@ struct ProjectSprite {
     int32_t bboxMode = 0;             // 0 automatic, 1 full image, 2 manual
     int32_t bbox[4] = {0, 0, 0, 0};   // manual box: left, top, right, bottom
     bool transparent = true, smooth = false, preload = true;
+    int32_t type = 0;                 // 0 bitmap, 1 vector, 2 skeleton ("kind")
+    std::vector<uint8_t> typeData;    // vector and skeleton sprites: the entry's data
 };
 
 struct ProjectBackground {

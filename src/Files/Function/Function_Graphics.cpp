@@ -158,5 +158,6 @@ void InitGraphicFunctions() {
     GraphicsFunctions_RegisterText();
     GraphicsFunctions_RegisterTiles();
     GraphicsFunctions_RegisterSurfaces();
+    GraphicsFunctions_RegisterSkeleton();
     GraphicsFunctions_RegisterDisplay();
 }

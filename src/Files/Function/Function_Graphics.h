@@ -33,6 +33,7 @@ void GraphicsFunctions_RegisterTextures();
 void GraphicsFunctions_RegisterText();
 void GraphicsFunctions_RegisterTiles();
 void GraphicsFunctions_RegisterSurfaces();
+void GraphicsFunctions_RegisterSkeleton();
 void GraphicsFunctions_RegisterDisplay();
 
 class CSprite;

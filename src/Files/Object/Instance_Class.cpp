@@ -1,4 +1,5 @@
 #include "Files/Object/Instance_Class.h"
+#include "Files/Animation/SkeletonAnimation.h"
 
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -46,6 +47,7 @@ CInstance::~CInstance() {
     InstanceArray_Remove(DepthSortQueue, this);
     InstanceArray_Remove(ActivationQueue, this);
     delete i_variables;
+    SkeletonAnimation_Release(i_skeleton);
     (m_allPrev ? m_allPrev->m_allNext : g_allInstances) = m_allNext;
     if (m_allNext) m_allNext->m_allPrev = m_allPrev;
 }
@@ -172,6 +174,8 @@ void CInstance::Assign(const CInstance& source, bool joinObjectLists) {
     i_timelineloop = source.i_timelineloop;
     i_creationcode = source.i_creationcode;
     i_outsideroom = source.i_outsideroom;
+    SkeletonAnimation_Release(i_skeleton);
+    i_skeleton = source.i_skeleton ? new CSkeletonAnimation(*source.i_skeleton) : nullptr;
 }
 
 const SBoundingBox& CInstance::GetBoundingBox() {

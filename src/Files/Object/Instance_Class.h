@@ -10,6 +10,8 @@ class CBufferValueStream;
 class CCode;
 class CObject;
 class CPhysicsObject;
+class CSkeletonAnimation;
+struct SSkeletonPlacement;
 class CRoom;
 class CSprite;
 class CVariableList;
@@ -51,7 +53,10 @@ public:
     void SetPathPositionPrevious(float p);
     void SetPathSpeed(float s);
     void SetSpriteIndex(int32_t index);
-    int32_t GetImageNumber() const;
+    int32_t GetImageNumber();
+    // The skeleton animation state, made on first use when the sprite is a skeleton sprite;
+    // null for other instances.
+    CSkeletonAnimation* GetSkeleton();
     void ComputeHVSpeed();
     void ComputeDirectionSpeed();
     void AddMotion(float direction, float amount);
@@ -80,6 +85,8 @@ public:
     // The ellipse inscribed in the rectangle.
     bool CollisionEllipse(float x1, float y1, float x2, float y2, bool precise);
     bool CollisionLine(float x1, float y1, float x2, float y2, bool precise);
+    // Where the skeleton is posed for the collision tests.
+    SSkeletonPlacement SkeletonPlacement() const;
 
     uint8_t i_bboxdirty = 1;
     uint8_t i_visible = 1;
@@ -95,6 +102,7 @@ public:
     int32_t i_objindex = 0;
     CObject* i_object = nullptr;
     CPhysicsObject* i_physicsobject = nullptr;  // owned; null when the instance has no body
+    CSkeletonAnimation* i_skeleton = nullptr;   // owned; skeleton sprites only
     int32_t i_spriteindex = -1;
     float i_imageindex = 0;
     float i_imagespeed = 1;

@@ -7,6 +7,7 @@
 
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Animation/SkeletonAnimation.h"
 #include "Files/Sprite/Sprite_Main.h"
 
 namespace {
@@ -19,7 +20,17 @@ const CSprite* UsableShape(const CInstance* in) {
     return sprite && sprite->frameCount >= 1 ? sprite : nullptr;
 }
 
+// The box brought up to date: a skeleton's from its posed bounding polygons, else the sprite's.
 const SBoundingBox& PreparedBox(CInstance* in) {
+    if (CSkeletonAnimation* skeleton = in->GetSkeleton()) {
+        SkeletonUse use(skeleton);
+        int32_t box[4];
+        if (skeleton->ComputeBoundingBox(box, in->SkeletonPlacement())) {
+            in->i_bbox = {box[0], box[1], box[2], box[3]};
+            in->i_bboxdirty = 0;
+            in->i_precise = 1;
+        }
+    }
     if (in->i_bboxdirty) Compute_BoundingBox(in);
     return in->i_bbox;
 }
@@ -46,6 +57,10 @@ bool MissesBox(const SBoundingBox& box, double xmin, double ymin, double xmax, d
 
 }  // namespace
 
+SSkeletonPlacement CInstance::SkeletonPlacement() const {
+    return {Real_TruncateToInt32(i_imageindex), i_x, i_y, i_imagescalex, i_imagescaley, i_imageangle};
+}
+
 bool PointInEllipse(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x, int32_t y) {
     const int64_t cx = (int64_t(l) + r) / 2, rx = (int64_t(r) - l) / 2;
     const int64_t cy = (int64_t(t) + b) / 2, ry = (int64_t(b) - t) / 2;
@@ -61,6 +76,10 @@ bool CInstance::CollisionPoint(float px, float py, bool precise) {
     const CSprite* shape = UsableShape(this);
     if (!shape) return false;
     if (!precise || !shape->precise) return true;
+    if (CSkeletonAnimation* skeleton = GetSkeleton()) {
+        SkeletonUse use(skeleton);
+        return skeleton->CollisionPoint(SkeletonPlacement(), px, py);
+    }
     return shape->PointCollision(Placement(this), Rint(px), Rint(py));
 }
 
@@ -71,6 +90,10 @@ bool CInstance::CollisionRectangle(float x1, float y1, float x2, float y2, bool 
     if (!precise || !i_precise) return true;
     const CSprite* shape = UsableShape(this);
     if (!shape) return false;
+    if (CSkeletonAnimation* skeleton = GetSkeleton()) {
+        SkeletonUse use(skeleton);
+        return skeleton->CollisionRectangle(SkeletonPlacement(), x1, y1, x2, y2);
+    }
     return shape->RectangleCollision(Placement(this), Rint(xmin), Rint(ymin), Rint(xmax), Rint(ymax));
 }
 
@@ -88,6 +111,12 @@ bool CInstance::CollisionEllipse(float x1, float y1, float x2, float y2, bool pr
                          PointInEllipse(l, t, r, b, box.right, box.bottom);
     if (!overlap) return false;
     if (!precise || !i_precise) return true;
+    if (CSkeletonAnimation* skeleton = GetSkeleton()) {
+        SkeletonUse use(skeleton);
+        SSkeletonPlacement at = SkeletonPlacement();
+        at.x = float(Rint(i_x)), at.y = float(Rint(i_y));
+        return skeleton->CollisionEllipse(at, l, t, r, b);
+    }
     const CSprite* shape = UsableShape(this);
     if (!shape) return false;
     return shape->EllipseCollision(Placement(this), l, t, r, b);
@@ -116,12 +145,38 @@ bool CInstance::CollisionLine(float x1, float y1, float x2, float y2, bool preci
     if (!precise || !i_precise) return true;
     const CSprite* shape = UsableShape(this);
     if (!shape) return false;
+    if (CSkeletonAnimation* skeleton = GetSkeleton()) {
+        SkeletonUse use(skeleton);
+        return skeleton->CollisionLine(SkeletonPlacement(), x1, y1, x2, y2);
+    }
     return shape->LineCollision(Placement(this), Rint(x1), Rint(y1), Rint(x2), Rint(y2));
+}
+
+// The instance test when a has a skeleton animation.
+bool CollisionSkeleton(CInstance* a, CInstance* b, bool precise) {
+    CSkeletonAnimation* sa = a->GetSkeleton();
+    CSkeletonAnimation* sb = b->GetSkeleton();
+    SkeletonUse useA(sa);
+    const SBoundingBox& ab = PreparedBox(a);
+    const SBoundingBox& bb = PreparedBox(b);
+    const bool overlap = int64_t(bb.left) < int64_t(ab.right) + 1 && int64_t(bb.right) + 1 > int64_t(ab.left) &&
+                         int64_t(bb.top) < int64_t(ab.bottom) + 1 && int64_t(bb.bottom) + 1 > int64_t(ab.top);
+    if (!overlap) return false;
+    const CSprite* shapeB = UsableShape(b);
+    if (!shapeB) return false;
+    if (!precise) return true;
+    const CSprite* spriteA = Sprite_Get(a->i_spriteindex);
+    if (!(spriteA && spriteA->precise) && !shapeB->precise) return true;
+    if (!sb) return sa->CollisionSprite(a->SkeletonPlacement(), shapeB, Placement(b));
+    SkeletonUse useB(sb);
+    return sa->CollisionSkeleton(a->SkeletonPlacement(), sb, b->SkeletonPlacement());
 }
 
 bool Collision_Instance(CInstance* a, CInstance* b, bool precise) {
     ProfileScope profile(PROF_Collision_Instance);
     if (a == b || a->i_marked || b->i_marked) return false;
+    if (a->GetSkeleton()) return CollisionSkeleton(a, b, precise);
+    if (b->GetSkeleton()) return CollisionSkeleton(b, a, precise);
     const SBoundingBox& bb = PreparedBox(b);
     const SBoundingBox& ab = PreparedBox(a);
     const bool overlap = int64_t(bb.left) < int64_t(ab.right) + 1 && int64_t(bb.right) + 1 > int64_t(ab.left) &&

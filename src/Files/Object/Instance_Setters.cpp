@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "Files/Object/Instance_Class.h"
+#include "Files/Animation/SkeletonAnimation.h"
+#include "Files/Animation/SkeletonSprite.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Zorvex_Services.h"
 
@@ -98,14 +100,33 @@ void CInstance::SetPathSpeed(float s) { i_pathspeed = s; }
 void CInstance::SetSpriteIndex(int32_t index) {
     i_spriteindex = index;
     int32_t frames = 0;
-    if (Sprite_Exists(index)) frames = Sprite_Get(index)->frameCount;
+    if (Sprite_Exists(index)) {
+        // A state being posed right now lives on until its pose is done.
+        SkeletonAnimation_Release(i_skeleton);
+        i_skeleton = nullptr;
+        GetSkeleton();
+        frames = Sprite_Get(index)->frameCount;
+    }
     i_bboxdirty = 1;
     if (!(std::trunc(i_imageindex) < float(frames))) i_imageindex = 0;
 }
 
-int32_t CInstance::GetImageNumber() const {
+CSkeletonAnimation* CInstance::GetSkeleton() {
+    if (i_skeleton) return i_skeleton;
+    const CSprite* sprite = Sprite_Get(i_spriteindex);
+    if (sprite && sprite->kind == kSpriteSkeleton && sprite->skeleton && sprite->skeleton->IsValid())
+        i_skeleton = new CSkeletonAnimation(sprite->skeleton);
+    return i_skeleton;
+}
+
+int32_t CInstance::GetImageNumber() {
     CSprite* sprite = Sprite_Get(i_spriteindex);
-    return sprite ? sprite->frameCount : 0;
+    if (!sprite) return 0;
+    if (sprite->kind == kSpriteSkeleton) {
+        CSkeletonAnimation* skeleton = GetSkeleton();
+        return skeleton ? skeleton->GetFrameCount() : 0;
+    }
+    return sprite->frameCount;
 }
 
 void CInstance::ComputeHVSpeed() {

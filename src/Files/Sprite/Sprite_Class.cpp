@@ -1,14 +1,17 @@
 // The sprite record: defaults, the "SPRT" entry with its masks, frames and bounding radius.
 #include "Files/Sprite/Sprite_Class.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <initializer_list>
 
+#include "Files/Animation/SkeletonSprite.h"
 #include "Files/Base/LittleEndian.h"
 #include "Files/Graphics/Graphics_TPE.h"
 #include "Files/Runner/GameImage.h"
 #include "Files/Runner/Runner_Textures.h"
+#include "Files/Sprite/Vector_Data.h"
 #include "Platform/MemoryManager.h"
 
 void CSprite::FreeMasks() {
@@ -22,6 +25,10 @@ void CSprite::FreeMasks() {
 void CSprite::Clear() {
     FreeMasks();
     FreeFrames();
+    delete vectorData;
+    vectorData = nullptr;
+    delete skeleton;
+    skeleton = nullptr;
     width = height = 1;
     frameCount = 0;
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
@@ -79,8 +86,9 @@ bool CSprite::LoadFromChunk(GameImage& image, uint32_t entry) {
     if (count == -1) {
         uint32_t type;
         if (!image.Word(entry + 64, &type, "a sprite's type lies outside the file")) return false;
+        if (type == kSpriteVector) return LoadVectorEntry(image, entry + 72);
+        if (type == kSpriteSkeleton) return LoadSkeletonEntry(image, entry + 72);
         if (type != kSpriteBitmap) {
-            // Vector and skeleton sprites load as sprites of their kind without frames.
             kind = int32_t(type);
             return true;
         }
@@ -158,4 +166,108 @@ int32_t CSprite::GetTexture(int32_t frame) const {
 const SSpriteMask* CSprite::GetMask(int32_t frame) const {
     if (!hasMasks || maskCount <= 0) return nullptr;
     return &masks[WrapFrame(frame, maskCount)];
+}
+
+bool CSprite::LoadVectorEntry(GameImage& image, uint32_t at) {
+    if (at > image.Size()) {
+        image.Damage(at, "a vector sprite's data lies outside the file");
+        return false;
+    }
+    CVectorData* data = new CVectorData;
+    size_t failedAt;
+    const char* reason;
+    if (!data->Read(image.Base() + at, image.Size() - at, &failedAt, &reason)) {
+        delete data;
+        image.Damage(uint32_t(at + failedAt), reason);
+        return false;
+    }
+    TakeVectorData(data, false);
+    return true;
+}
+
+void CSprite::ClearKeepingPlace() {
+    const char* keptName = name;
+    const int32_t keptIndex = index;
+    Clear();
+    name = keptName;
+    index = keptIndex;
+}
+
+bool CSprite::LoadVectorData(const uint8_t* bytes, size_t size, int32_t xorigin, int32_t yorigin) {
+    ClearKeepingPlace();
+    CVectorData* data = new CVectorData;
+    size_t failedAt;
+    const char* reason;
+    if (!data->Read(bytes, size, &failedAt, &reason)) {
+        delete data;
+        ClearKeepingPlace();
+        return false;
+    }
+    originX = xorigin;
+    originY = yorigin;
+    TakeVectorData(data, true);
+    return true;
+}
+
+void CSprite::TakeVectorData(CVectorData* data, bool fromFile) {
+    kind = kSpriteVector;
+    vectorData = data;
+    frameCount = int32_t(data->frames.size());
+    transparent = 1;
+    const bool withMasks = !data->masks.empty();
+    if (withMasks) {
+        width = data->maskWidth;
+        height = data->maskHeight;
+        masks = static_cast<SSpriteMask*>(MEM_ALLOC(sizeof(SSpriteMask) * data->masks.size(), true));
+        maskCount = int32_t(data->masks.size());
+        for (size_t m = 0; m < data->masks.size(); ++m) {
+            const std::vector<uint8_t>& source = data->masks[m];
+            uint8_t* bytes = static_cast<uint8_t*>(MEM_ALLOC(source.empty() ? 1 : source.size(), true));
+            std::copy(source.begin(), source.end(), bytes);
+            masks[m] = {uint32_t(source.size()), bytes};
+        }
+        hasMasks = 1;
+        masksPerFrame = maskCount == frameCount;
+    } else {
+        width = VectorTwips_Whole(data->right);
+        height = VectorTwips_Whole(data->bottom);
+    }
+    if (fromFile) {
+        precise = withMasks;
+        bboxMode = 0;
+        preload = 1;
+    }
+    if (fromFile || withMasks) {
+        bboxLeft = VectorTwips_Whole(data->left);
+        bboxRight = VectorTwips_Whole(data->right);
+        bboxTop = VectorTwips_Whole(data->top);
+        bboxBottom = VectorTwips_Whole(data->bottom);
+    }
+    // The farthest box corner from the origin, truncated.
+    int32_t radius = 0;
+    for (int32_t cx : {bboxLeft, bboxRight})
+        for (int32_t cy : {bboxTop, bboxBottom}) {
+            const float dx = float(int64_t(cx) - originX), dy = float(int64_t(cy) - originY);
+            const double r = double(std::sqrt(dx * dx + dy * dy));
+            radius = std::max(radius, r < double(INT32_MAX) ? int32_t(r) : INT32_MAX);
+        }
+    boundingRadius = radius;
+    data->CreateTextures();
+}
+
+bool CSprite::LoadSkeletonEntry(GameImage& image, uint32_t at) {
+    const uint8_t* words = image.At(at, 20, "a skeleton sprite's sizes lie outside the file");
+    if (!words) return false;
+    const uint32_t json = ReadU32(words), atlas = ReadU32(words + 4), png = ReadU32(words + 8);
+    const uint64_t total = uint64_t(json) + atlas + png;
+    if (total > image.Size() - (at + 20)) {
+        image.Damage(at, "a skeleton sprite's data runs past the file");
+        return false;
+    }
+    kind = kSpriteSkeleton;
+    frameCount = 0x7FFFFFFF;
+    skeleton = new CSkeletonSprite;
+    // Skeleton data that does not read leaves the sprite without it (reported on the console).
+    skeleton->LoadFromData(image.Base() + at + 20, json, atlas, png, ReadI32(words + 12), ReadI32(words + 16));
+    return true;
 }

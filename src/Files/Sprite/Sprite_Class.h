@@ -2,9 +2,12 @@
 // A sprite: frames of one size with an origin, a bounding box and, for exact collisions, one
 // 1-bit mask per frame (or one shared mask). Frames of a game-file sprite are texture page
 // entries inside the file image; frames of a run-time sprite are bitmaps of its own.
+#include <cstddef>
 #include <cstdint>
 
 class CBitmap32;
+class CSkeletonSprite;
+class CVectorData;
 class GameImage;
 class IBitmap;
 struct TPE;
@@ -64,6 +67,11 @@ public:
     // Decoded pixels (0xAARRGGBB) cut into count strips; the plain conversion keeps the alpha.
     bool LoadStrip(const uint32_t* pixels, int32_t w, int32_t h, int32_t count, bool removeBack, bool smooth,
                    bool preload, int32_t xorigin, int32_t yorigin, bool precise);
+    // Vector data from bytes (a ".vns" file's whole contents) with the origin given; the sprite
+    // becomes a vector sprite. False when the data is damaged (the sprite is then cleared).
+    bool LoadVectorData(const uint8_t* data, size_t size, int32_t xorigin, int32_t yorigin);
+    // A ".vns" file (save area first, then the game's folder) through LoadVectorData.
+    bool LoadVectorFile(const char* path, int32_t xorigin, int32_t yorigin);
     // Reads a game-file sprite's frames back from its texture pages into bitmaps of its own; false
     // when a read fails or the sprite is not a bitmap sprite.
     bool FramesFromPages();
@@ -147,8 +155,18 @@ public:
     const char* name = nullptr;            // the list's copy
     int32_t index = 0;
     int32_t kind = kSpriteBitmap;
+    CVectorData* vectorData = nullptr;     // vector sprites: owned
+    CSkeletonSprite* skeleton = nullptr;   // skeleton sprites: owned
 
 private:
+    // Clear, keeping the list's name and index.
+    void ClearKeepingPlace();
+    // Size, box, radius and masks from the vector data just read; fromFile as for a ".vns" file.
+    void TakeVectorData(CVectorData* data, bool fromFile);
+    // The vector data of a "SPRT" entry, starting at offset at of the image.
+    bool LoadVectorEntry(GameImage& image, uint32_t at);
+    // The skeleton data of a "SPRT" entry: five words at offset at, then the data block.
+    bool LoadSkeletonEntry(GameImage& image, uint32_t at);
     void FreeFrames();
     // Textures, own page entries, box and masks after a change of frames.
     void RebuildFrames();
@@ -164,6 +182,10 @@ private:
     bool RectangleScan(const SSpritePlacement& at, int32_t left, int32_t top, int32_t right, int32_t bottom,
                        bool ellipse) const;
 };
+
+// A file's bytes from the save area, else from the game's folder (a memory-manager block); null
+// when neither has it.
+void* Sprite_ReadFile(const char* path, int* size);
 
 // Exact collision of two placed sprites: scans the overlap of the two boxes for a pixel solid
 // in both.

@@ -1,6 +1,8 @@
 // Run-time sprite frames: bitmaps of the sprite's own with one texture each and page entries
 // that name those textures; the box and masks that follow them; frames read back from the
 // game file's pages; masks by shape; saving frames as PNG files.
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "Files/Platform/BitmapLoader.h"
 #include "Files/Platform/TBitmap.h"
 #include "Files/Sprite/Sprite_Class.h"
+#include "Files/Animation/SkeletonSprite.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
@@ -30,13 +33,6 @@ CBitmap32* ClearBitmap(int width, int height) {
     return bitmap;
 }
 
-// The file's bytes from the save area, else from the game's folder; null when neither has it.
-void* ReadGameFile(const char* path, int* size) {
-    if (LoadSave_SaveFileExists(path)) return LoadSave_ReadSaveFile(path, size);
-    if (LoadSave_BundleFileExists(path)) return LoadSave_ReadBundleFile(path, size);
-    return nullptr;
-}
-
 // Writes 0xAARRGGBB pixels as a PNG file of the save area.
 bool WritePng(const char* path, const uint32_t* pixels, int width, int height) {
     std::vector<uint8_t> bytes(size_t(width) * size_t(height) * 4);
@@ -46,6 +42,21 @@ bool WritePng(const char* path, const uint32_t* pixels, int width, int height) {
 }
 
 }  // namespace
+
+void* Sprite_ReadFile(const char* path, int* size) {
+    if (LoadSave_SaveFileExists(path)) return LoadSave_ReadSaveFile(path, size);
+    if (LoadSave_BundleFileExists(path)) return LoadSave_ReadBundleFile(path, size);
+    return nullptr;
+}
+
+bool CSprite::LoadVectorFile(const char* path, int32_t xorigin, int32_t yorigin) {
+    int size = 0;
+    void* data = Sprite_ReadFile(path, &size);
+    if (!data) return false;
+    const bool ok = LoadVectorData(static_cast<const uint8_t*>(data), size_t(size), xorigin, yorigin);
+    MemoryManager::Free(data);
+    return ok;
+}
 
 void CSprite::FreeFrames() {
     for (int32_t i = 0; i < bitmapCount; ++i) delete bitmaps[i];
@@ -131,8 +142,23 @@ bool CSprite::LoadStrip(const uint32_t* pixels, int32_t w, int32_t h, int32_t co
 
 bool CSprite::LoadFromFile(const char* path, int32_t count, bool removeBack, bool isSmooth, bool,
                            int32_t xorigin, int32_t yorigin, bool isPrecise) {
+    const size_t length = std::strlen(path);
+    if (length >= 5 && strcasecmp(path + length - 5, ".json") == 0) {
+        auto* loaded = new CSkeletonSprite;
+        if (!loaded->LoadFromFile(path)) {
+            delete loaded;
+            return false;
+        }
+        ClearKeepingPlace();
+        skeleton = loaded;
+        kind = kSpriteSkeleton;
+        frameCount = 0x7FFFFFFF;
+        originX = xorigin;
+        originY = yorigin;
+        return true;
+    }
     int size = 0;
-    void* data = ReadGameFile(path, &size);
+    void* data = Sprite_ReadFile(path, &size);
     if (!data) return false;
     int w = 0, h = 0;
     const uint32_t* pixels = PNG_Decode(data, size_t(size), &w, &h, false);

@@ -1,5 +1,8 @@
 #include "Files/Sprite/Sprite_Main.h"
 
+#include <strings.h>
+
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -72,6 +75,12 @@ int32_t AppendSprite(CSprite* sprite) {
     return index;
 }
 
+// Whether the path ends in the extension, in any case.
+bool HasExtension(const char* path, const char* extension) {
+    const size_t n = std::strlen(path), e = std::strlen(extension);
+    return n >= e && strcasecmp(path + n - e, extension) == 0;
+}
+
 bool FileExists(const char* path) { return LoadSave_SaveFileExists(path) || LoadSave_BundleFileExists(path); }
 
 }  // namespace
@@ -87,7 +96,11 @@ int32_t Sprite_Add(const char* path, int32_t frames, bool precise, bool transpar
     }
     if (!path || !FileExists(path)) return -1;
     int32_t index = Sprite_CreateEmpty();
-    if (!Sprites.items[index]->LoadFromFile(path, frames, transparent, smooth, preload, xorigin, yorigin, precise)) {
+    CSprite* sprite = Sprites.items[index];
+    const bool ok = HasExtension(path, ".vns")
+                        ? sprite->LoadVectorFile(path, xorigin, yorigin)
+                        : sprite->LoadFromFile(path, frames, transparent, smooth, preload, xorigin, yorigin, precise);
+    if (!ok) {
         Sprites.DropLast();
         return -1;
     }

@@ -184,6 +184,18 @@ bool DsMap_AddTextReal(int32_t handle, const char* key, double real) {
     return map && map->AddByName(key, real, nullptr);
 }
 
+bool DsMap_FindReal(int32_t handle, const char* key, double* real) {
+    CDS_Map* map = DsMaps.Get(handle);
+    if (!map) return false;
+    ScriptValue keyValue{};
+    ScriptValue_SetString(keyValue, String_Duplicate(key));
+    const MapEntry* entry = map->Find(keyValue);
+    ScriptValue_Free(keyValue);
+    if (!entry || (entry->value.kind & 0xFFFFFF) != VALUE_REAL) return false;
+    *real = entry->value.real;
+    return true;
+}
+
 bool DsMap_AddTextText(int32_t handle, const char* key, const char* text) {
     CDS_Map* map = DsMaps.Get(handle);
     return map && map->AddByName(key, 0.0, text);

@@ -95,3 +95,5 @@ int32_t DsMap_BuildFromArgs(int32_t count, const DsMapArg* pairs);
 // Adds a pair to the map of a handle the caller knows to be valid.
 bool DsMap_AddTextReal(int32_t handle, const char* key, double real);
 bool DsMap_AddTextText(int32_t handle, const char* key, const char* text);
+// The real under a text key of a map; false when the handle, the key or a real value is missing.
+bool DsMap_FindReal(int32_t handle, const char* key, double* real);

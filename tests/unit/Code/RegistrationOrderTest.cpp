@@ -20,7 +20,7 @@ struct GroupBounds {
 const std::vector<GroupBounds> kGroups = {
     {"move_random", "rectangle_in_circle"},  // Game..
     {"is_real", "angle_difference"},  // Math..
-    {"draw_set_color", "screen_save_part"},  // Graphic.. (all but the skeleton animations)
+    {"draw_set_color", "screen_save_part"},  // Graphic..
     {"action_path_old", "action_effect"},  // Action..
     {"file_bin_open", "zip_unzip"},  // File..
     {"sprite_name", "asset_get_type"},  // Resource..

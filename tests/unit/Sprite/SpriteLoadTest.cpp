@@ -135,10 +135,12 @@ TEST_F(SpriteLoadTest, MasksUnpackRowByRowWithTheLeftmostPixelInTheTopBit) {
 }
 
 TEST_F(SpriteLoadTest, OtherSpriteKindsLoadWithoutFrames) {
-    SpriteSpec vector = Sprite("v", 10, 10);
-    vector.type = 1;
-    ASSERT_TRUE(Load(MakeImages({vector})));
-    EXPECT_EQ(Sprite_Get(0)->kind, kSpriteVector);
+    // Vector and skeleton sprites read their data (VectorSpriteTest, SkeletonSpriteTest); a kind
+    // this runner does not know is kept without frames.
+    SpriteSpec other = Sprite("v", 10, 10);
+    other.type = 3;
+    ASSERT_TRUE(Load(MakeImages({other})));
+    EXPECT_EQ(Sprite_Get(0)->kind, 3);
     EXPECT_EQ(Sprite_Get(0)->frameCount, 0);
 }
 
