@@ -12,13 +12,7 @@ class CInstance;
 void ActiveLists_Reset();
 
 // ---- Game file and start-up phases ----
-void Debug_InitRemoteInterface();
 void VM_Init();
-
-// ---- Debugger link and platform hooks ----
-// Keeps an attached debugger's link answered while a modal prompt blocks the main thread.
-void Debugger_StartKeepAlive();
-void Debugger_StopKeepAlive();
 
 // ---- Built-in registration groups, in the order InitZXLFunctions calls them ----
 void InitGameFunctions();

@@ -68,11 +68,12 @@ def listener():
     return server
 
 
-def connect(port, tries=200):
-    """Connects to a server of the game, which may not be listening yet."""
+def connect(port, tries=200, source=None):
+    """Connects to a server of the game, which may not be listening yet; from the loopback
+    address source when one is given."""
     for _ in range(tries):
         try:
-            return socket.create_connection((HOST, port), timeout=10)
+            return socket.create_connection((HOST, port), timeout=10, source_address=(source, 0) if source else None)
         except OSError:
             time.sleep(0.05)
     fail(f"no server on port {port}")
@@ -104,9 +105,9 @@ def expect(got, wanted, what):
         fail(f"{what}: {got!r}, expected {wanted!r}")
 
 
-def join_server(port):
+def join_server(port, source=None):
     """A client of the game's server through the whole handshake."""
-    sock = connect(port)
+    sock = connect(port, source=source)
     expect(recv_exact(sock, len(GREETING)), GREETING, "greeting")
     sock.sendall(ANSWER)
     expect(recv_exact(sock, len(CONFIRMATION)), CONFIRMATION, "confirmation")

@@ -36,6 +36,9 @@ constexpr uint32_t kFirstTileId = 10000000;
 struct CodeEntry {
     std::string name;
     Assembly assembly;
+    // For the debug information: {code offset, source position} pairs and the source text.
+    std::vector<uint32_t> lines;
+    std::string source;
     // Elements of variables named without an instance: where the default instance is pushed.
     std::vector<std::pair<uint32_t, int32_t>> defaultInstanceWords;  // offset, variable id
 };
@@ -115,7 +118,7 @@ public:
     Packer(const Project& project, const PackOptions& options, std::string* error)
         : m_project(project), m_options(options), m_error(error) {}
 
-    bool Run(std::vector<uint8_t>* gameFile);
+    bool Run(std::vector<uint8_t>* gameFile, std::vector<uint8_t>* debugFile);
 
 private:
     bool RegisterResourceNames();
@@ -212,15 +215,17 @@ bool Packer::Compile(const SourceCode& source, const std::string& name, int32_t*
     VMWriteBuffer* bytecode = nullptr;
     VMWriteBuffer* debug = nullptr;
     std::vector<CodeReference> references;
-    if (ok) ok = Code_GenerateCode(code, tree, &bytecode, &debug, &references);
+    // A debuggable game's line tables go into its debug information.
+    if (ok) ok = Code_GenerateCode(code, tree, &bytecode, &debug, &references, m_project.debuggable);
     SyntaxTree_Free(tree);
     if (!ok) {
         delete bytecode;
         delete debug;
         return Fail(CompileErrorText(source));
     }
-    CodeEntry entry{name, {}, {}};
+    CodeEntry entry{name, {}, {}, source.text, {}};
     if (bytecode) entry.assembly.bytes.assign(bytecode->Data(), bytecode->Data() + bytecode->Size());
+    for (int32_t at = 0; debug && at + 4 <= debug->Size(); at += 4) entry.lines.push_back(ReadU32(debug->Data() + at));
     delete bytecode;
     delete debug;
     for (const CodeReference& reference : references) {
@@ -542,7 +547,7 @@ bool Packer::WriteSounds(GameFileWriter& writer, std::vector<std::vector<uint8_t
     return true;
 }
 
-bool Packer::Run(std::vector<uint8_t>* gameFile) {
+bool Packer::Run(std::vector<uint8_t>* gameFile, std::vector<uint8_t>* debugFile) {
     LoadExtensions(m_project);
     if (!RegisterResourceNames() || !CompileAll()) return false;
     if (!m_options.sourceText) RouteGlobalVars();
@@ -593,6 +598,18 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
     WriteTexturePageEntries(writer, images.entries, entryLabels);
     WriteTextures(writer, images.pages);
     WriteAudioFiles(writer, embeddedSounds);
+    if (debugFile) debugFile->clear();
+    if (!m_options.sourceText && m_project.debuggable && debugFile) {
+        // A debuggable game's lines and sources, for the remote debugger's steps.
+        DebugInfoSpec debug;
+        for (const CodeEntry& entry : m_code) {
+            debug.lines.push_back(entry.lines);
+            debug.sources.push_back(entry.source);
+        }
+        GameFileWriter debugWriter;
+        WriteDebugInfo(debugWriter, debug);
+        *debugFile = debugWriter.Finish();
+    }
     if (!m_options.sourceText) {
         std::vector<std::pair<std::string, Assembly>> entries;
         for (CodeEntry& entry : m_code) entries.emplace_back(entry.name, std::move(entry.assembly));
@@ -607,8 +624,9 @@ bool Packer::Run(std::vector<uint8_t>* gameFile) {
 
 }  // namespace
 
-bool Pack(const Project& project, const PackOptions& options, std::vector<uint8_t>* gameFile, std::string* error) {
-    return Packer(project, options, error).Run(gameFile);
+bool Pack(const Project& project, const PackOptions& options, std::vector<uint8_t>* gameFile, std::string* error,
+          std::vector<uint8_t>* debugFile) {
+    return Packer(project, options, error).Run(gameFile, debugFile);
 }
 
 std::string Pack_SoundFileName(const ProjectSound& sound) {

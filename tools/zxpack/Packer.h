@@ -11,8 +11,11 @@ struct PackOptions {
     bool sourceText = false;
 };
 
-// The game file's bytes; false with a message naming the file and line of the fault.
-bool Pack(const Project& project, const PackOptions& options, std::vector<uint8_t>* gameFile, std::string* error);
+// The game file's bytes; false with a message naming the file and line of the fault. A
+// debuggable game packed as bytecode also gets its debug information (line tables and sources)
+// in debugFile when one is given (else it is left empty).
+bool Pack(const Project& project, const PackOptions& options, std::vector<uint8_t>* gameFile, std::string* error,
+          std::vector<uint8_t>* debugFile = nullptr);
 
 // Makes the runner's own names known to the compiler: built-in functions, variables and
 // constants. Called once before the first Pack.

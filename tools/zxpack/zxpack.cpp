@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Pack_RegisterRunnerNames();
-    std::vector<uint8_t> bytes;
-    if (!Pack(project, options, &bytes, &error)) {
+    std::vector<uint8_t> bytes, debug;
+    if (!Pack(project, options, &bytes, &error, &debug)) {
         std::fprintf(stderr, "zxpack: %s/%s\n", folder.c_str(), error.c_str());
         return 1;
     }
@@ -48,6 +48,17 @@ int main(int argc, char** argv) {
     if (!out) {
         std::fprintf(stderr, "zxpack: %s cannot be written\n", output.c_str());
         return 1;
+    }
+    // The debug information goes beside the game file, named as the runner looks for it.
+    if (!debug.empty()) {
+        std::filesystem::path debugPath = std::filesystem::path(output).replace_extension(".vndebug");
+        std::ofstream debugOut(debugPath, std::ios::binary | std::ios::trunc);
+        debugOut.write(reinterpret_cast<const char*>(debug.data()), std::streamsize(debug.size()));
+        debugOut.close();
+        if (!debugOut) {
+            std::fprintf(stderr, "zxpack: %s cannot be written\n", debugPath.string().c_str());
+            return 1;
+        }
     }
     // Streamed sounds and music play from their own files beside the game file.
     std::filesystem::path folderOut = std::filesystem::path(output).parent_path();

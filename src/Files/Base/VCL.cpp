@@ -46,14 +46,17 @@ void tagIConsole::Output(const char* format, ...) {
 
 namespace {
 void (*g_lineHook)(const char* text) = nullptr;
+void (*g_relayHook)(const char* text) = nullptr;
 }  // namespace
 
 void Console_SetLineHook(void (*hook)(const char* text)) { g_lineHook = hook; }
+void Console_SetRelayHook(void (*hook)(const char* text)) { g_relayHook = hook; }
 
 void TConsole::OutputV(const char* format, va_list args) {
     if (!format) return;
     std::string text = FormatText(format, args);
     if (g_lineHook) g_lineHook(text.c_str());
+    if (g_relayHook) g_relayHook(text.c_str());
     std::fwrite(text.data(), 1, text.size(), stdout);
     AppendToLogFile(m_kind == ConsoleKind::Debug ? DebugOutputLogFile : OutputLogFile, text);
     std::fflush(stdout);

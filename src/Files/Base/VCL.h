@@ -41,3 +41,5 @@ int ShowMessageBox(const char* text);
 void ShowMessageBox_SetBeforeShow(void (*hook)());
 // Every console line is also handed to the hook (the debug form's messages); null for none.
 void Console_SetLineHook(void (*hook)(const char* text));
+// Every console line also goes to the remote debugger's relay while it is set; null for none.
+void Console_SetRelayHook(void (*hook)(const char* text));

@@ -16,8 +16,9 @@ bool Code_CompileSource(const CodeText& code, SyntaxNode& tree) {
 }
 
 bool Code_GenerateCode(const CodeText& code, const SyntaxNode& tree, VMWriteBuffer** bytecode,
-                       VMWriteBuffer** debugInfo, std::vector<CodeReference>* references) {
+                       VMWriteBuffer** debugInfo, std::vector<CodeReference>* references, bool lineTable) {
     CodeGen generator(code);
+    generator.SetLineTable(lineTable);
     bool ok = true;
     if (code.kind == 1) ok = generator.Program(tree);
     else if (code.kind == 2) ok = generator.Expression(tree);

@@ -7,6 +7,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Class.h"
 #include "Files/Code/VM.h"
+#include "Files/Code/VM_Breakpoints.h"
 #include "Files/Code/VM_Debug.h"
 #include "Files/Code/VM_World.h"
 #include "Files/Debug/DebugForm.h"
@@ -263,6 +264,8 @@ std::string Code_ErrorDialogText(const char* text) {
 }
 
 bool Code_ShowErrorDialog(const char* text, bool canIgnore) {
+    // A connected debugger is shown the error instead, and the game waits for it.
+    if (VMDebug_WaitAtError(text)) return false;
     ErrorDialogRecord.text = Code_ErrorDialogText(text);
     ErrorDialogRecord.canIgnore = canIgnore;
     return ErrorDialog_Show() == 1;

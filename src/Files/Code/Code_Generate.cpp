@@ -345,6 +345,15 @@ void CodeGen::Binary(const SyntaxNode& node) {
 
 void CodeGen::Statement(const SyntaxNode& node) {
     m_position = node.position;
+    if (m_lines && node.kind != NODE_BLOCK) {
+        // A statement whose code starts where the previous one's did names that place.
+        if (Here() == m_lastLineOffset) m_debug->Patch(uint32_t(m_debug->Size() - 4), uint32_t(node.position));
+        else {
+            m_debug->Write(Here());
+            m_debug->Write(uint32_t(node.position));
+            m_lastLineOffset = Here();
+        }
+    }
     switch (node.kind) {
     case NODE_BLOCK:
         for (int32_t i = 0; i < node.childCount; ++i) Statement(node.children[i]);

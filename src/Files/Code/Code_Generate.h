@@ -60,7 +60,9 @@ public:
     // False when the code is too deeply nested for the type stack (recorded as a compile error).
     bool Program(const SyntaxNode& root);
     bool Expression(const SyntaxNode& root);
-    // Hands over the code (null when empty) and the debug table (null: compiled code has none).
+    // Pairs {code offset, source position} go into the debug table where statements start.
+    void SetLineTable(bool on) { m_lines = on; }
+    // Hands over the code (null when empty) and the debug table (empty unless asked for).
     void Finish(VMWriteBuffer** code, VMWriteBuffer** debugInfo);
 
     const std::vector<CodeReference>& References() const { return m_references; }
@@ -108,6 +110,8 @@ private:
     bool m_overflow = false;
     int32_t m_overflowPosition = 0;
     int32_t m_position = 0;  // of the node being lowered, for the overflow error
+    bool m_lines = false;
+    uint32_t m_lastLineOffset = 0xFFFFFFFFu;
     CodeGenLabel* m_break = nullptr;
     CodeGenLabel* m_continue = nullptr;
     // Types of the switch values on the stack since the continue label was set: a continue

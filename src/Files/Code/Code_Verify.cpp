@@ -269,6 +269,10 @@ private:
             if (!TakeReference(in.pc, ReadU32(in.operand))) return false;
             m_stack.push_back(VMType_Variable);
             return true;
+        case VMType_Watch:
+            // A text of the debugger's watch table (an index outside it pushes "").
+            m_stack.push_back(VMType_String);
+            return true;
         default:
             // Any other type pushes nothing.
             if (IsItemType(type)) m_stack.push_back(Item(type));

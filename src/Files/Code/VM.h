@@ -68,6 +68,9 @@ using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* top, const uint8_t* opera
 extern VMRunState* VM_CurrentState;
 // Executions of b, bt and bf.
 extern uint32_t VM_BranchCount;
+// Set while a debugger's watch runs with the locals of the stopped run: the watch's run uses
+// them in place of a fresh list.
+extern CVariableList* VM_WatchLocals;
 // "-trace" or options.ini's Trace: names every run, built-in call and script call.
 extern bool VM_Trace;
 

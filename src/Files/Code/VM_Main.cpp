@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
+#include "Files/Code/VM_Breakpoints.h"
 #include "Files/Code/VM_FastPath.h"
 #include "Files/Code/VM_Frame.h"
 #include "Files/Code/VM_Locals.h"
@@ -130,6 +131,7 @@ void VM_Execute(const char* name, CInstance* self, CInstance* other, VMBuffer* c
 
     VM_CurrentState = &state;
     state.locals = VM_AllocLocals(VM_TranslationOf(code)->slotCount, &state.slots);
+    if (VM_WatchLocals) state.locals = VM_WatchLocals;
     int32_t liveStrings = VMString_LiveCount();
     VMString_EnterRun(g_RunDepth);
     VM_Run(&state, result);
@@ -215,6 +217,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                     record.fusedNext = uint16_t(sizeof(VMOp) * record.fusedWords);
                 }
                 translation->placed = true;
+                VM_GeneralRun = kKinds[VMKind_General];
             }
             slotIds = translation->slotIds;
         }
@@ -268,16 +271,19 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
 
     VM_DISPATCH();
 
-general:
+general: {
+    uint32_t word = op->word;
+    // With a debugger every instruction comes here (VM_Breakpoints.h).
+    if (VM_DebugHooked) word = VMDebug_BeforeInstruction(state, VM_OpOffset(translation, op), word);
     state->pc = VM_OpOffset(translation, op) + 4u * op->words;
     if (top < stackLimit) {
         if (!VM_EnsureStack(state, top, 0)) goto done;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         initialTop = state->initialTop;
     }
-    state->operandSize = VM_OperandSizeOf(op->word) & -int32_t((op->word >> 30) & 1);
+    state->operandSize = VM_OperandSizeOf(word) & -int32_t((word >> 30) & 1);
     VM_CurrentState = state;
-    top = VM_Handlers[(op->word >> 24) & 0x1F](op->word, top, op->operand, state);
+    top = VM_Handlers[(word >> 24) & 0x1F](word, top, op->operand, state);
     VM_CurrentState = state;
     load();
     if (top > initialTop) {
@@ -286,6 +292,7 @@ general:
         load();
     }
     VM_DISPATCH();
+}
 
 end:
     state->pc = translation->size;
@@ -673,7 +680,7 @@ done:
     }
 }
 
-void VM_Init() {}
+void VM_Init() { VMDebug_Init(); }
 
 void VM_Free() {
     for (int32_t i = 0; i < g_StackCount; ++i) MemoryManager::Free(g_Stacks[i].block);

@@ -5,6 +5,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
+#include "Files/Code/VM_Breakpoints.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Names.h"
@@ -140,8 +141,13 @@ void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable
     // conv, arithmetic and comparisons with flag bits in their opcode keep to their handlers.
     bool plainValueOpcode = VM_Opcode(op.word) == slot;
     switch (slot) {
-    case 0: DecodePush(op, slots); break;
-    case 1: DecodePop(op, slots); break;
+    // A word without its operand bit (one no path reaches) has no operand to decode.
+    case 0:
+        if (operandSize > 0 || VM_FirstType(op.word) == VMType_Empty) DecodePush(op, slots);
+        break;
+    case 1:
+        if (operandSize > 0) DecodePop(op, slots);
+        break;
     case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 17: case 18: case 19: case 20: case 21: case 22:
         if (plainValueOpcode) op.base = slot == 3 ? VMKind_Conv : slot <= 9 ? uint8_t(VMKind_Mul + (slot - 4)) : VMKind_Compare;
         break;
@@ -408,11 +414,15 @@ VMTranslation* Translate(const VMBuffer* block) {
 }  // namespace
 
 VMTranslation* VM_Translate(VMBuffer* block) {
-    if (!block->translation) block->translation = Translate(block);
+    if (!block->translation) {
+        block->translation = Translate(block);
+        if (VM_DebugHooked) VMDebug_PrepareTranslation(block, block->translation);
+    }
     return block->translation;
 }
 
 VMBuffer::~VMBuffer() {
+    if (VM_DebugHooked) VMDebug_ForgetBlock(this);
     if (!translation) return;
     MemoryManager::Free(translation->ops);
     MemoryManager::Free(translation->slotIds);

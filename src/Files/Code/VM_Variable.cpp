@@ -2,6 +2,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/VM.h"
+#include "Files/Code/VM_Breakpoints.h"
 #include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Code/VM_World.h"
@@ -183,6 +184,10 @@ uint8_t* Push(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* s
         VM_Store(top, VMString_Add(String_Duplicate(Code_GetString(VM_Load<int32_t>(operand)))));
         return top;
     case VMType_Variable: return PushVariable(word, top, VM_Load<uint32_t>(operand), state);
+    case VMType_Watch:
+        top -= 4;
+        VM_Store(top, VMString_Add(String_Duplicate(VM_WatchString(VM_Load<int32_t>(operand)))));
+        return top;
     default: return top;
     }
 }

@@ -2,6 +2,7 @@
 // The frames a remote debugger sends and the replies the runner builds for them. Every message
 // starts with {0xBE11C0DE, 44, command, argument 1, argument 2}; a fixed-length command is 44
 // bytes, a variable-length one is as long as its argument 1 says, its payload from byte 16.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
     void U8(uint8_t value) { m_bytes.push_back(value); }
     void U32(uint32_t value);
     void U64(uint64_t value);
+    void F32(float value);
+    void F64(double value);
+    // A word written now and filled in later (counts written last): its position.
+    size_t Reserve();
+    void Patch(size_t position, uint32_t value);
     void Text(const char* text);
     // Writes the total length into the header; the bytes to send.
     const std::vector<uint8_t>& Finish();
@@ -47,6 +53,25 @@ public:
 
 private:
     std::vector<uint8_t> m_bytes;
+};
+
+// A variable-length request's payload, read from offset 16 up to its stated length. Every read
+// checks what is left: a read past the end fails and the message is malformed.
+class DebugRequest {
+public:
+    DebugRequest(const uint8_t* bytes, uint32_t length) : m_bytes(bytes), m_length(length) {}
+    bool U32(uint32_t* value);
+    bool S32(int32_t* value);
+    bool U64(uint64_t* value);
+    bool F64(double* value);
+    // u32 n, then n bytes (pointed at in the message).
+    bool Block(const uint8_t** bytes, uint32_t* count);
+    uint32_t Left() const { return m_length - m_position; }
+
+private:
+    const uint8_t* m_bytes;
+    uint32_t m_length;
+    uint32_t m_position = 16;
 };
 
 // The outcome of one frame at the front of the received bytes.

@@ -113,6 +113,13 @@ int32_t GR_Surface_Get_Application_Surface() { return g_ApplicationSurface.id; }
 
 bool GR_Surface_Exists(int32_t id) { return Find(id) != nullptr; }
 
+std::vector<int32_t> GR_Surface_Ids() {
+    std::vector<int32_t> ids;
+    if (!g_table) return ids;
+    for (Hash<SSurface>::Iterator it(*g_table); !it.AtEnd(); it.Next()) ids.push_back(it.Value()->id);
+    return ids;
+}
+
 SSurface* GR_Surface_Get(int32_t id) { return Find(id); }
 
 int GR_Surface_Get_Width(int32_t id) {

@@ -3,6 +3,7 @@
 // of the texture table; the application surface is one of them. A surface becomes the target of
 // drawing through a stack that restores the previous target, viewport, view and culling switch.
 #include <cstdint>
+#include <vector>
 
 class IBitmap;
 
@@ -31,6 +32,8 @@ void GR_Surface_Free(int32_t id, bool force);
 bool GR_Surface_Resize(int32_t id, int width, int height);
 bool GR_Surface_Exists(int32_t id);
 SSurface* GR_Surface_Get(int32_t id);
+// The ids of the live surfaces, in the table's order.
+std::vector<int32_t> GR_Surface_Ids();
 int GR_Surface_Get_Width(int32_t id);
 int GR_Surface_Get_Height(int32_t id);
 int GR_Surface_Get_Texture(int32_t id);

@@ -140,6 +140,8 @@ STextureEntry* GR_Texture_Get(int id) {
     return g_table.entries[id];
 }
 
+int GR_Texture_Slot_Count() { return g_table.count; }
+
 bool GR_Texture_Exists(int id) { return GR_Texture_Get(id) != nullptr; }
 
 SD3DTexture* GR_Texture_Get_API_Texture(int id) {

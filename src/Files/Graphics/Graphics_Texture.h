@@ -48,6 +48,8 @@ int GR_Texture_Wrap(SD3DTexture* texture, int width, int height);
 void GR_Texture_Free(int id);
 void GR_Texture_Free_All();
 bool GR_Texture_Exists(int id);
+// Slots of the texture table, free ones included.
+int GR_Texture_Slot_Count();
 // The entry of a valid id, null otherwise.
 STextureEntry* GR_Texture_Get(int id);
 SD3DTexture* GR_Texture_Get_API_Texture(int id);

@@ -246,6 +246,13 @@ int IO_GetLastKey() { return int(InputStep.lastKey); }
 
 int IO_RawLastKey() { return int(g_raw.lastKey); }
 
+bool IO_RawButtonDown(int button) { return button >= 0 && button < kMouseButtons && g_raw.buttonDown[button]; }
+
+void IO_RawMousePosition(int* x, int* y) {
+    *x = g_raw.mouseX;
+    *y = g_raw.mouseY;
+}
+
 bool IO_RawAnyButtonPressed() {
     return std::any_of(std::begin(g_raw.buttonPressed), std::end(g_raw.buttonPressed), [](uint8_t b) { return b != 0; });
 }

@@ -117,3 +117,7 @@ void IO_Clear();
 // What the window's messages have written since the step began (keyboard_wait, mouse_wait).
 int IO_RawLastKey();
 bool IO_RawAnyButtonPressed();
+// Device 0 as the messages left it: a button (0 left, 1 right, 2 middle) and the pointer's window
+// position.
+bool IO_RawButtonDown(int button);
+void IO_RawMousePosition(int* x, int* y);

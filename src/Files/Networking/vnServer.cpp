@@ -40,7 +40,9 @@ int32_t vnServer::Open(int32_t type, int32_t port, int32_t maxClients, bool debu
         delete socket;
         return -1;
     }
-    int32_t result = port >= 0 && port <= 65535 ? socket->Bind(uint16_t(port), debugger) : -1;
+    int32_t result = port < 0 || port > 65535 ? -1
+                     : m_localIp    ? HostSockets::Bind(socket->m_handle, m_localIp, uint16_t(port))
+                                    : socket->Bind(uint16_t(port), debugger);
     if (result != 0) {
         DebugConsole->Output("cannot bind port ");
         delete socket;
@@ -118,6 +120,11 @@ void vnServer::ProcessTcp() {
     }
 }
 
+void vnServer::SetDebuggerPeer(uint32_t localIp, uint32_t peerIp) {
+    m_localIp = localIp;
+    m_peerIp = peerIp;
+}
+
 void vnServer::Accept() {
     HostSockets::Address peer;
     HostSockets::Handle handle = m_socket->Accept(&peer);
@@ -126,7 +133,7 @@ void vnServer::Accept() {
     HostSockets::FormatDotted(peer.ip, client->m_address);
     client->m_port = peer.port;
     client->SetTimeouts(m_socket->m_readTimeout, m_socket->m_writeTimeout);
-    if (int32_t(m_clients.size()) >= m_maxClients) {
+    if (int32_t(m_clients.size()) >= m_maxClients || (m_peerIp && peer.ip != m_peerIp)) {
         DebugConsole->Output("Client Refused: %s\n", client->m_address);
         if (client->Send(kRefusal, kRefusalSize) != kRefusalSize) DebugConsole->Output("send error");
         delete client;

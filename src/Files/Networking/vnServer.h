@@ -32,6 +32,9 @@ public:
 
     // Listens at the port on every local address (the debugger's server: on 127.0.0.1 only): 0, -1, or the failing call's result.
     int32_t Open(int32_t type, int32_t port, int32_t maxClients, bool debugger);
+    // The debugger's server for a debugger elsewhere: it listens on the local address (network
+    // byte order) and refuses every client but the debugger's address. Set before Open.
+    void SetDebuggerPeer(uint32_t localIp, uint32_t peerIp);
     // One poll: accepts, greets and reads the clients (TCP) or reads the datagrams (UDP).
     void Process();
     // Closes the listening handle and lets the clients go: they stay open, no longer the
@@ -59,6 +62,8 @@ private:
 
     std::vector<vnSocket*> m_clients;
     bool m_debugger = false;
+    uint32_t m_localIp = 0;  // 0: 127.0.0.1
+    uint32_t m_peerIp = 0;   // 0: any client
     bool m_polling = false;  // a poll is under way (an event's connect may ask for another)
     // Reused by each poll.
     std::vector<HostSockets::Handle> m_pollHandles;

@@ -30,6 +30,9 @@ public:
     // The value slot of least (greatest) priority, null when empty.
     ScriptValue* FindMin() const { return m_count ? &m_values[Best(-1)] : nullptr; }
     ScriptValue* FindMax() const { return m_count ? &m_values[Best(1)] : nullptr; }
+    // Entry i in storage order: its value and its priority, or null.
+    ScriptValue* ValueAt(int32_t i) const { return i >= 0 && i < m_count ? &m_values[i] : nullptr; }
+    ScriptValue* PriorityAt(int32_t i) const { return i >= 0 && i < m_count ? &m_priorities[i] : nullptr; }
     void Clear();
     void CopyFrom(const CDS_Priority& other);
 

@@ -24,6 +24,8 @@ public:
     bool Dequeue(ScriptValue& result);
     // The head (oldest) and tail (newest) slots, null when empty.
     ScriptValue* Head() const { return Empty() ? nullptr : &m_values[m_read]; }
+    // The entry n places behind the head, or null.
+    ScriptValue* BehindHead(int32_t n) const { return n >= 0 && n < Size() ? &m_values[m_read + n] : nullptr; }
     ScriptValue* Tail() const { return Empty() ? nullptr : &m_values[m_write - 1]; }
     void Clear();
     // The whole storage, spare slots and indices included.

@@ -20,6 +20,8 @@ public:
     bool Pop(ScriptValue& result);
     // The top slot, null when empty.
     ScriptValue* Top() const { return m_count > 0 ? &m_values[m_count - 1] : nullptr; }
+    // The entry n places below the top, or null.
+    ScriptValue* BelowTop(int32_t n) const { return n >= 0 && n < m_count ? &m_values[m_count - 1 - n] : nullptr; }
     void Clear();
     void CopyFrom(const CDS_Stack& other);
 

@@ -64,6 +64,9 @@ int32_t PollReadable(const Handle* handles, int32_t count, int64_t timeoutUs, ui
 // "localhost" is 127.0.0.1, dotted text is read as it stands, any other name is looked up and
 // its first IPv4 address taken. 0 with the address, or one of the lookup failures above.
 int32_t Resolve(const char* host, uint32_t* ip);
+// The local address this host sends from to reach the address (network byte order); false
+// when no route leads there.
+bool LocalAddressFor(uint32_t ip, uint32_t* local);
 // The address as "%d.%d.%d.%d".
 void FormatDotted(uint32_t ip, char text[16]);
 

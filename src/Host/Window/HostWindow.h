@@ -49,6 +49,8 @@ bool IsWindow(Handle window);
 void* NativeWindow(Handle window);
 void ShowWindow(Handle window);
 void HideWindow(Handle window);
+// Brings the window to the front of the desktop.
+void RaiseWindow(Handle window);
 
 // The size of the screen the window is (or would be) on.
 void GetScreenSize(int* width, int* height);

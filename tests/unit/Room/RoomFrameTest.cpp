@@ -11,60 +11,22 @@
 #include "Files/Base/VCL.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics_API/Graphics_API.h"
-#include "Files/IO/IO_Input.h"
-#include "Files/Run/Run_Frame.h"
-#include "Files/Run/Run_Global.h"
-#include "Files/Run/Run_Room.h"
 #include "Host/Window/HostWindow.h"
 #include "Win32/MainWindow.h"
-#include "Win32/ZorvexM.h"
-#include "Zorvex.h"
 #include "unit/Graphics/GoldenImage.h"
+#include "unit/Run/PackedGameFixture.h"
 
 namespace {
 
-class RoomFrameTest : public ::testing::Test {
+class RoomFrameTest : public PackedGameTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zorvex-frames-XXXXXX";
-        m_root = mkdtemp(pattern);
-        const char* data = std::getenv("XDG_DATA_HOME");
-        m_hadData = data != nullptr;
-        if (data) m_oldData = data;
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+    static std::string Project(const std::string& name) {
+        return std::string(ZORVEX_TEST_DATA) + "/RoomFrames/" + name;
     }
-    void TearDown() override {
-        if (m_running) Stop();
-        if (m_hadData)
-            setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        std::filesystem::remove_all(m_root);
-    }
-
     // Packs tests/data/RoomFrames/NAME and starts the runner on it.
-    void Start(const std::string& name) {
-        Begin(name);
-        StartRunner();
-        ASSERT_TRUE(Runner_Started());
-    }
+    void Start(const std::string& name) { PackedGameTest::Start(Project(name), "-noerrors"); }
     // Packs the project and runs the start-up up to the loading of the game.
-    void Begin(const std::string& name) {
-        std::string project = std::string(ZORVEX_TEST_DATA) + "/RoomFrames/" + name;
-        std::string game = (m_root / "data.win").string();
-        std::string pack = std::string(ZORVEX_PACKER) + " " + project + " -o " + game + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
-        ParseCommandLine(("-noerrors -game " + game).c_str());
-        ASSERT_TRUE(PreInitRunner());
-        m_running = true;
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count && RunFlag == 1; ++i) {
-            IO_SnapshotPointerEvents();
-            DoAFrame();
-            PumpMessages();
-        }
-    }
+    void Begin(const std::string& name) { PackedGameTest::Begin(Project(name), "-noerrors"); }
     // The last frame's back buffer against tests/golden/NAME.png.
     void ExpectFrame(const std::string& name) {
         int width = 0, height = 0;
@@ -76,21 +38,6 @@ protected:
         std::vector<uint32_t> pixels = golden::Screen(x + 1, y + 1);
         return pixels.empty() ? 0xDEADBEEFu : pixels.back() & 0xFFFFFFu;
     }
-    void Stop() {
-        m_running = false;
-        EndGame();
-        StopGame();
-        ShutdownRunner();
-        RunGlobals_Free();
-        CommandLine_Free();
-        HostWindow::StopVideo();
-    }
-
-private:
-    std::filesystem::path m_root;
-    std::string m_oldData;
-    bool m_hadData = false;
-    bool m_running = false;
 };
 
 // A close request while the game loads (the window's close button, SIGTERM and SIGINT all come

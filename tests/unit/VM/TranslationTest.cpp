@@ -1,6 +1,7 @@
 // Branches into the middle of instruction sequences that the virtual machine runs as one step:
 // the instructions from the target on run one by one. (Operands that change kind under such
 // sequences and locals across calls are in the engines' program table.)
+#include "Files/Code/VM_Translate.h"
 #include "unit/Compiler/CompilerFixture.h"
 #include "unit/VM/VMFixture.h"
 
@@ -160,5 +161,18 @@ TEST_F(VMTest, ACallWithoutLocalSlotsWritesItsOwnLocals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VMTranslation, ::testing::ValuesIn(kCases), compiler_test::CaseName());
+
+// Words no path reaches are translated too: a push or pop word without its operand bit, last in
+// the block, has no operand to read (the block ends right after it).
+TEST_F(VMTest, WordsWithoutTheirOperandBitReadNothingPastTheBlock) {
+    for (const char* word : {".word 0x0000C000", ".word 0x0005C000", ".word 0x0105C000"}) {
+        Assembly code = Asm(std::string("push.d 4\nconv.d.v\nret.v\n") + word);
+        std::vector<uint8_t> exact(code.bytes);
+        VMBuffer block(int32_t(exact.size()), exact.data());
+        ::VMTranslation* translation = VM_Translate(&block);
+        ASSERT_NE(translation, nullptr) << word;
+        EXPECT_EQ(translation->count, int32_t(exact.size() / 4)) << word;
+    }
+}
 
 }  // namespace

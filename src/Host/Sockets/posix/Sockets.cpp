@@ -86,6 +86,21 @@ int32_t SetTimeouts(Handle handle, int32_t readMs, int32_t writeMs) {
 
 int32_t BindAny(Handle handle, uint16_t port) { return Bind(handle, htonl(INADDR_ANY), port); }
 
+bool LocalAddressFor(uint32_t ip, uint32_t* local) {
+    // A datagram socket connected to the address is given the source a send would use; nothing
+    // is sent.
+    Handle probe = socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe < 0) return false;
+    sockaddr_in to = ToSockaddr(Address{ip, 9});
+    sockaddr_in from{};
+    socklen_t size = sizeof from;
+    bool found = connect(probe, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+                 getsockname(probe, reinterpret_cast<sockaddr*>(&from), &size) == 0;
+    close(probe);
+    if (found) *local = from.sin_addr.s_addr;
+    return found;
+}
+
 int32_t BindLoopback(Handle handle, uint16_t port) { return Bind(handle, htonl(INADDR_LOOPBACK), port); }
 
 int32_t Bind(Handle handle, uint32_t ip, uint16_t port) {

@@ -99,6 +99,10 @@ void HideWindow(Handle window) {
     if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_HideWindow(sdl);
 }
 
+void RaiseWindow(Handle window) {
+    if (SDL_Window* sdl = Sdl::SdlWindowOf(window)) SDL_RaiseWindow(sdl);
+}
+
 void GetScreenSize(int* width, int* height) {
     SDL_DisplayMode mode;
     if (StartVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
