@@ -1,8 +1,6 @@
 #pragma once
-// What the start-up, the shutdown, the window procedure and the input poll call in subsystems
-// that are not built yet. Each body in Zorvex_Services.cpp is an empty stand-in (or the least
-// that keeps the runner going); a subsystem that brings the real function deletes the stand-in
-// there and keeps the declaration here or in its own header with the same signature.
+// What the start-up, the shutdown, the frame and the event built-ins call in subsystems whose
+// own headers do not declare it: registration groups, finalisers and the world's event runs.
 #include <cstdint>
 
 struct ScriptValue;
