@@ -3,7 +3,6 @@
 #include "Zorvex.h"
 
 #include "Files/Physics/Physics_Check.h"
-#include "Zorvex_Services.h"
 
 SCommandLineSwitches Switches;
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "Files/Base/VCL.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/IO_Joystick.h"
 #include "Files/Option/Option.h"
 #include "Files/Runner/GameHeader.h"
-#include "Files/Function/Win32/Vornak_FunctionsM.h"
-#include "Zorvex_Services.h"
 
 using namespace HostWindow;
 

@@ -23,7 +23,6 @@
 #include "Platform/MemoryManager.h"
 #include "Win32/ZorvexM.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

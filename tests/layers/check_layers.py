@@ -14,7 +14,7 @@ RULES = [
     ("src/Platform", ("Files/", "Win32/"), "the platform layer knows no game"),
     ("src/Files/Graphics_API", ("Files/Code/",), "the device layer knows no scripts"),
     ("src/Files/Variable", ("Files/Function/",), "variables reach built-ins only through the registry"),
-    ("tools", ("Zorvex.h", "Zorvex_Services.h"), "the tools do not use the runner's start-up"),
+    ("tools", ("Zorvex.h",), "the tools do not use the runner's start-up"),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 # Functions of the start-up files (Zorvex.cpp, Win32/ZorvexM.cpp) that the packer must not hold.

@@ -13,13 +13,12 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option.h"
 #include "Files/Path/Path_Main.h"
-#include "Files/Timeline/TimeLine_Main.h"
-#include "Files/Sound/Audio_Main.h"
-#include "Zorvex_Services.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
 #include "Platform/MemoryManager.h"
 
 ConstantRegistry Constants = {nullptr, nullptr, 0};

@@ -149,7 +149,8 @@ void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable
         if (operandSize > 0) DecodePop(op, slots);
         break;
     case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 17: case 18: case 19: case 20: case 21: case 22:
-        if (plainValueOpcode) op.base = slot == 3 ? VMKind_Conv : slot <= 9 ? uint8_t(VMKind_Mul + (slot - 4)) : VMKind_Compare;
+        if (plainValueOpcode)
+            op.base = slot == 3 ? uint8_t(VMKind_Conv) : slot <= 9 ? uint8_t(VMKind_Mul + (slot - 4)) : uint8_t(VMKind_Compare);
         break;
     case 23: case 24: case 25: {
         // The branch word's address + 4 * offset, or the end for a target outside the code.

@@ -9,11 +9,10 @@
 #include "Files/Path/Path_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
-#include "Files/Sprite/Sprite_Main.h"
-#include "Files/Timeline/TimeLine_Main.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
-#include "Zorvex_Services.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Timeline/TimeLine_Main.h"
 
 namespace {
 

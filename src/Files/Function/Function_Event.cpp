@@ -7,7 +7,8 @@
 #include "Files/Code/VM_World.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Value.h"
-#include "Zorvex_Services.h"
+#include "Files/Object/Event_Perform.h"
+#include "Files/Object/Object_Main.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_SaveGame.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -23,3 +23,6 @@ inline int32_t GameArg_Truncated(const ScriptValue& value) { return Real_Truncat
 int32_t GameArg_Target(int32_t target, const CInstance* self, const CInstance* other);
 // The found instance's id, or noone (-4).
 double GameResult_Id(const CInstance* instance);
+
+// Registers the game group, in its fixed order.
+void InitGameFunctions();

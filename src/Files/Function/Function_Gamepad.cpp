@@ -3,10 +3,10 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Gamepad.h"
 #include "Files/Function/Function_Value.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Host/Gamepad/HostGamepad.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

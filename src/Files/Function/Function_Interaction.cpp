@@ -13,7 +13,6 @@
 #include "Host/Window/HostWindow.h"
 #include "Win32/MainWindow.h"
 #include "Win32/ZorvexM.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

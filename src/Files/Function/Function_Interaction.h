@@ -61,3 +61,6 @@ void Interaction_RegisterHighScores();
 // The ten places in rows between the corners (rounded), each name at the left edge and its
 // value ending at the right edge, in the draw font and colour.
 void Interaction_DrawHighScores(double x1, double y1, double x2, double y2);
+
+// Registers the interaction group, in its fixed order.
+void InitInteractionFunctions();

@@ -16,7 +16,6 @@
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/LoadSave.h"
 #include "Host/Window/HostWindow.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "Files/Function/Win32/Function_WindowsM.h"
 #include "Platform/MemoryManager.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

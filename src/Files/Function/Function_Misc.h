@@ -12,3 +12,9 @@ void Event_PerformInherited(CInstance* self, CInstance* other);
 void RegisterExternalFunctions();
 // The seven global variable_* built-ins, then the seven local ones.
 void RegisterVariableFunctions();
+
+// Registers the misc group, in its fixed order.
+void InitMiscFunctions();
+// The live-tile built-ins, registered after the device and service group: stubs that answer
+// as a platform without live tiles.
+void InitWin8Functions();

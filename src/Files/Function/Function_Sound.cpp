@@ -9,7 +9,6 @@
 #include "Files/Function/Function_Sound.h"
 #include "Files/Function/Function_Value.h"
 #include "Files/Sound/Audio_Main.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "Files/Function/Function_Vornak.h"
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/IAP/AchievementCache.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

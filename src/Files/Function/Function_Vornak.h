@@ -21,3 +21,6 @@ std::span<const VornakBuiltin> Vornak_AchievementBuiltins();
 // Services without a back end here: ads, social, cloud, analytics, tiles, fixed device answers
 // (Function_Vornak_Services.cpp).
 std::span<const VornakBuiltin> Vornak_ServiceBuiltins();
+
+// Loads the achievement cache and registers the device and service group in its fixed order.
+void InitVornakFunctions();

@@ -12,7 +12,6 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Platform/MemoryManager.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

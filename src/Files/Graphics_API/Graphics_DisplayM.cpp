@@ -10,7 +10,6 @@
 #include "Platform/MemoryManager.h"
 #include "Win32/MainWindow.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 SGraphicsDevice g_GraphicsDevice;
 

@@ -1,13 +1,12 @@
 // The device's frame bracket, its reset for a new size, window mode or sample count, the return
 // to a window before dialogs and the release at shutdown.
 #include "Files/Base/EmbeddedImage.h"
-#include "Files/Debug/DebugOverlay.h"
 #include "Files/Base/VCL.h"
+#include "Files/Debug/DebugOverlay.h"
 #include "Files/Graphics/Graphics_Frame.h"
 #include "Files/Graphics/Graphics_Settings.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Win32/ZorvexM.h"
-#include "Zorvex_Services.h"
 
 SD3DTexture* GraphicsAPI_DebugFontTexture;
 

@@ -9,7 +9,6 @@
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Host/Window/HostWindow.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 SPointerEvent PointerEventsLive[kPointerEventCount];
 SPointerEvent PointerEventsSnapshot[kPointerEventCount];

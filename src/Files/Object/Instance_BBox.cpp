@@ -5,7 +5,6 @@
 #include "Files/Code/Code_Arguments.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -222,3 +222,6 @@ void InstanceArray_Free(SInstanceArray& array);
 extern SInstanceArray RelinkQueue;
 extern SInstanceArray DepthSortQueue;
 extern SInstanceArray ActivationQueue;
+
+// Frees the three queues of pending list changes.
+void ActiveLists_Reset();

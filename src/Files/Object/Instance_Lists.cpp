@@ -1,6 +1,5 @@
 #include "Files/Object/Instance_Class.h"
 #include "Platform/MemoryManager.h"
-#include "Zorvex_Services.h"
 
 SInstanceArray RelinkQueue;
 SInstanceArray DepthSortQueue;

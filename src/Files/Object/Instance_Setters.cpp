@@ -1,10 +1,9 @@
 #include <cmath>
 
-#include "Files/Object/Instance_Class.h"
 #include "Files/Animation/SkeletonAnimation.h"
 #include "Files/Animation/SkeletonSprite.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Files/Background/Background_Main.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/LittleEndian.h"
 #include "Files/Code/Code_Arguments.h"
@@ -11,8 +12,6 @@
 #include "Files/Physics/Physics_World.h"
 #include "Files/Runner/GameFile.h"
 #include "Platform/MemoryManager.h"
-#include "Files/Background/Background_Main.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Sprite/Sprite_Main.h"
-#include "Zorvex_Services.h"
 
 SRoomDrawState g_RoomDraw;
 CInstance* Draw_CurrentInstance = nullptr;

@@ -1,6 +1,6 @@
+#include "Files/Debug/Profiler.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
 #include "Files/Graphics/Graphics_Window.h"
-#include "Files/Debug/Profiler.h"
 #include "Files/Run/Run_Events.h"
 
 #include <cmath>
@@ -17,7 +17,6 @@
 #include "Files/Run/Run_Global.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Timeline/TimeLine_Main.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "Files/Run/Run_Room.h"
 #include "Files/Run/Run_SaveGame.h"
 #include "Files/Run/Run_Step.h"
+#include "Files/Sound/Sound_Main.h"
 #include "Win32/ZorvexM.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

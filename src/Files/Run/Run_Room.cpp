@@ -4,6 +4,7 @@
 
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Class.h"
+#include "Files/Code/VM_World.h"
 #include "Files/Debug/DebugForm.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
@@ -23,11 +24,9 @@
 #include "Files/Run/Run_Frame.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Run/Run_Step.h"
-#include "Files/Code/VM_World.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/ZorvexM.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

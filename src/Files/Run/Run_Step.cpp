@@ -1,11 +1,12 @@
-#include "Files/Room/Room_Draw.h"
 #include "Files/Debug/Profiler.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Run/Run_Step.h"
 
 #include <cmath>
 
 #include "Files/Base/Timing.h"
 #include "Files/Debug/DebugForm.h"
+#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/Networking/Networking_Manager.h"
 #include "Files/Object/Event_Perform.h"
@@ -20,9 +21,7 @@
 #include "Files/Run/Run_SaveGame.h"
 #include "Files/Steam/steam_init.h"
 #include "Win32/MainWindow.h"
-#include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Timeline/TimeLine_Main.h"
 #include "Win32/ZorvexM.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

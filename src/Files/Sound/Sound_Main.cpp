@@ -5,7 +5,6 @@
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Slots.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -44,3 +44,6 @@ bool Sound_Replace(int32_t index, const char* file, int32_t kind, bool preload);
 bool Sound_Delete(int32_t index);
 // The number of entries, empty ones included.
 int32_t Sound_Count();
+
+// Once a frame, also while the game is paused: services the sound engines.
+void Sound_Tick();

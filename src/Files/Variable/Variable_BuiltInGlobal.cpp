@@ -9,6 +9,7 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/Common.h"
 #include "Files/Base/DateZone.h"
+#include "Files/Base/Timing.h"
 #include "Files/Base/UTF8.h"
 #include "Files/Base/VCL.h"
 #include "Files/Code/Code_Arguments.h"
@@ -20,7 +21,6 @@
 #include "Files/IO/LoadSave.h"
 #include "Files/Object/Event_Class.h"
 #include "Files/Object/Object_Class.h"
-#include "Files/Base/Timing.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
@@ -34,7 +34,6 @@
 #include "Files/Variable/Variable_Device.h"
 #include "Platform/MemoryManager.h"
 #include "Win32/SaveFolders.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include <cmath>
 
 #include "Files/Code/Code_Arguments.h"
-#include "Files/Variable/ScriptValue_Read.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Run/Run_Global.h"
+#include "Files/Sprite/Sprite_Main.h"
+#include "Files/Variable/ScriptValue_Read.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Physics.h"
-#include "Files/Sprite/Sprite_Main.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

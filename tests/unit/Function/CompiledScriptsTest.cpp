@@ -6,10 +6,11 @@
 #include <string>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Maths.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Script/Script_Main.h"
 #include "Packer.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 #include "unit/Compiler/CompilerFixture.h"
 #include "unit/VM/VMFixture.h"
 

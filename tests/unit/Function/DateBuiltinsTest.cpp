@@ -2,8 +2,8 @@
 #include <ctime>
 #include <string>
 
+#include "Files/Function/Function_Misc.h"
 #include "FunctionFixture.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

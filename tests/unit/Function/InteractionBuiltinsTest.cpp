@@ -6,12 +6,13 @@
 #include <string>
 
 #include "Files/Debug/Dialog.h"
+#include "Files/Function/Function_Interaction.h"
+#include "Files/Function/Function_Vornak.h"
 #include "Files/Function/Win32/Function_WindowsM.h"
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/IO_Joystick.h"
 #include "Platform/MemoryManager.h"
-#include "Zorvex_Services.h"
 #include "unit/Function/FunctionFixture.h"
 
 namespace {

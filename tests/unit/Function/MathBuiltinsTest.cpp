@@ -3,9 +3,9 @@
 #include <set>
 
 #include "Files/Base/Random.h"
+#include "Files/Function/Function_Maths.h"
 #include "Files/Variable/ScriptArray.h"
 #include "FunctionFixture.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include "Files/Code/Code_Error.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Variable/CVariableList.h"
 #include "Files/Variable/ScriptArray.h"
 #include "Files/Variable/Variable_Global.h"
 #include "Files/Variable/Variable_Names.h"
 #include "FunctionFixture.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
+#include "Files/Function/Function_Maths.h"
 #include "FunctionFixture.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include <string>
 
 #include "Files/Code/Code_Error.h"
+#include "Files/Function/Function_Vornak.h"
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Graphics_API/Graphics_API.h"
 #include "Files/IO/IO_Input.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Draw.h"
 #include "FunctionFixture.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

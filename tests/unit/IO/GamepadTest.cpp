@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Files/Base/VCL.h"
+#include "Files/Function/Function_Gamepad.h"
 #include "Files/IO/IO_Gamepad.h"
 #include "Host/Gamepad/HostGamepad.h"
-#include "Zorvex_Services.h"
 #include "unit/Function/FunctionFixture.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "Files/Object/Instance_Class.h"
 #include "Files/Sprite/Sprite_Class.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

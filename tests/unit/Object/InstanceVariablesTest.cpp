@@ -3,7 +3,6 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Run/Run_Global.h"
 #include "Files/Variable/Variable_BuiltIn.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
@@ -16,7 +17,6 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "GameWriter/ChunkLayouts.h"
 #include "Platform/MemoryManager.h"
-#include "Zorvex_Services.h"
 
 class GameFileTest : public ::testing::Test {
 public:

@@ -1,10 +1,10 @@
 // The audio_* built-ins called as compiled code calls them, on the null device.
+#include "Files/Function/Function_DS.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Sound/Audio_Internal.h"
 #include "Files/Sound/Audio_Main.h"
-#include "Files/Function/Function_DS.h"
 #include "Files/Sound/SoundHardware.h"
 #include "unit/Function/FunctionFixture.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

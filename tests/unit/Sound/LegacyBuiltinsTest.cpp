@@ -1,14 +1,14 @@
 // The sound_*, cd_* and MCI_command built-ins called as compiled code calls them.
 #include "Files/Function/Function_DS.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Option/Option.h"
+#include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Class.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sound/Sound_Slots.h"
-#include "Files/Sound/SoundHardware.h"
+#include "Win32/SaveFolders.h"
 #include "unit/Function/FunctionFixture.h"
 #include "unit/Sound/AudioFixture.h"
-#include "Win32/SaveFolders.h"
-#include "Zorvex_Services.h"
 
 namespace {
 

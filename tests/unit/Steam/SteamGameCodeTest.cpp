@@ -5,12 +5,13 @@
 #include <string>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Maths.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Steam.h"
 #include "Files/IO/Http_Request.h"
 #include "Files/Runner/GameHeader.h"
 #include "Files/Steam/steam_init.h"
 #include "Zorvex.h"
-#include "Zorvex_Services.h"
 #include "unit/Compiler/CompilerFixture.h"
 #include "unit/Steam/FakeSteam.h"
 #include "unit/VM/VMFixture.h"
