@@ -23,6 +23,7 @@
 #include "Files/Function/Win32/Vornak_FunctionsM.h"
 #include "Files/Graphics/Graphics_Draw.h"
 #include "Files/Graphics/Graphics_Frame.h"
+#include "Files/Graphics/Graphics_Model.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_ViewMapping.h"
@@ -282,7 +283,7 @@ void ShutdownRunner() {
         Code_Variable_Free, MotionGrid_FreeAll,  Room_FreeAll,            Instance_FreeAll,
         PersistentInstances_Free, Physics_FreeAll, ObjectLists_Free, Object_FreeAll,       Object_Shutdown,
         Particle_Shutdown,  Sprite_Shutdown,     Sprite_Free,             TempDirectory_Remove,
-        VertexBuffer_FreeAll, VertexFormat_FreeAll, GraphicsAPI_Finish, Background_Free,        GR_Texture_Free_All,
+        VertexBuffer_FreeAll, VertexFormat_FreeAll, Model_FreeAll,      GraphicsAPI_Finish, Background_Free,        GR_Texture_Free_All,
         Script_Shutdown,    Variable_Free,       Font_Free,               GR_Text_Free_Default_Font,
         Library_FreeInitCode, Ini_CloseAtExit,  File_CloseAll,     TimeLine_Free,           FreeGameData,
         Sound_Free,         Profiler_Free,       GR_D3D_Shutdown,

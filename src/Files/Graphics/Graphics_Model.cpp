@@ -256,6 +256,11 @@ void Model_Destroy(int32_t index) {
     g_models[size_t(index)] = nullptr;
 }
 
+void Model_FreeAll() {
+    for (size_t i = 0; i < g_models.size(); ++i) Model_Destroy(int32_t(i));
+    std::vector<C3DModel*>().swap(g_models);
+}
+
 void Model_Clear(int32_t index) {
     if (C3DModel* model = Model_Get(index)) model->Clear();
 }

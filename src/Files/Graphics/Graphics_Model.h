@@ -53,5 +53,7 @@ private:
 int32_t Model_Create();
 void Model_Destroy(int32_t index);
 void Model_Clear(int32_t index);
+// Destroys every model (at shutdown; models outlive rooms and are otherwise freed only by scripts).
+void Model_FreeAll();
 // The model of an index, null for one outside the table or an empty slot.
 C3DModel* Model_Get(int32_t index);
