@@ -1,4 +1,4 @@
-#include "Files/Debug/Debug_Inspection.h"
+#include "Files/Debug/Debug_Lookups.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,8 +6,7 @@
 #include "Files/Base/VCL.h"
 #include "Files/Debug/Debug_ExecutionControl.h"
 #include "Files/Debug/Debug_GameData.h"
-#include "Files/Debug/Debug_Inspection.h"
-
+#include "Files/Debug/Debug_Lookups.h"
 
 void DebugReply::Begin(uint32_t command) {
     m_bytes.clear();

@@ -7,7 +7,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Base/LittleEndian.h"
-#include "Files/Debug/Debug_Inspection.h"
+#include "Files/Debug/Debug_Lookups.h"
 #include "Files/Debug/Debug_Messages.h"
 #include "Files/Debug/Debug_Values.h"
 #include "Files/Variable/CVariableList.h"
