@@ -87,6 +87,8 @@ def run_game(name, game, folder, extra_env=None):
     if os.path.exists(log):
         os.remove(log)
     _, cpu = run_timed(name, [zorvex, "-game", game, "-output", log, "-noerrors"], folder, environment(extra_env))
+    if not os.path.exists(log):  # a game that prints nothing leaves no log
+        return [], cpu
     with open(log) as f:
         return [line.strip() for line in f if line.strip()], cpu
 
