@@ -88,6 +88,12 @@ inline double VM_RealRemainder(double left, double right) {
     return std::fmod(left, right);
 }
 
+// add, sub or mul (opcode) of two int32s, wrapping in 32 bits.
+inline int32_t VM_WrapInt32(uint8_t opcode, int32_t left, int32_t right) {
+    uint32_t a = uint32_t(left), b = uint32_t(right);
+    return int32_t(opcode == VMOp_Add ? a + b : opcode == VMOp_Sub ? a - b : a * b);
+}
+
 // The result of add, sub, mul, div, rem or mod where at least one operand computes as a double:
 // false for a division by zero and for rem of an int32 by a real (rules of the handlers).
 template <uint8_t opcode>
@@ -143,10 +149,8 @@ inline bool VM_FastArithmetic(uint32_t word, uint8_t*& top, const uint8_t* initi
     if (!l.isReal && !r.isReal) {
         // Two int32 items: add, sub and mul wrap in 32 bits.
         if (l.variable || r.variable || !(opcode == VMOp_Add || opcode == VMOp_Sub || opcode == VMOp_Mul)) return false;
-        uint32_t a = uint32_t(int32_t(l.value)), b = uint32_t(int32_t(r.value));
-        uint32_t v = opcode == VMOp_Add ? a + b : opcode == VMOp_Sub ? a - b : a * b;
         top += rightSize + leftSize - 4;
-        VM_Store(top, int32_t(v));
+        VM_Store(top, VM_WrapInt32(opcode, int32_t(l.value), int32_t(r.value)));
         return true;
     }
     double result;
@@ -241,6 +245,29 @@ inline SVariableNode* VM_LocalNode(SVariableNode** nodes, const VMRunState* stat
         nodes[slot] = node;
     }
     return node;
+}
+
+// The result of a local holding a real and a constant (opcode add .. mod), as push.v of the local
+// and the arithmetic give it; false for any other local or result.
+template <uint8_t opcode>
+inline bool VM_LocalWithConstant(const SVariableNode* node, double k, double* value) {
+    if (!node || node->value.kind != VALUE_REAL ||
+        !VM_RealResult<opcode>(VMNumber{node->value.real, true, true}, VMNumber{k, false, false}, value))
+        return false;
+    ArrayAccessError.failed = false;
+    return true;
+}
+
+// Counts two branches in a row, as two VM_CountBranch would: false when the game stopped at
+// either.
+inline bool VM_CountTwoBranches(VMRunState* state) {
+    uint32_t count = VM_BranchCount + 2;
+    // Neither count reaches a multiple of 4,096: nothing is pumped between them.
+    if ((count & 0xFFF) > 1 && !Code_RunStopped) {
+        VM_BranchCount = count;
+        return true;
+    }
+    return VM_CountBranch(state) && VM_CountBranch(state);
 }
 
 // local += K or local -= K (opcode add or sub) on a local holding a real; false for any other.

@@ -58,6 +58,10 @@ enum VMKind : uint8_t {
     // neither L nor the flow: L's text is lent to the stack and the value appended to it.
     VMKind_LendLocal,          // the push.v L
     VMKind_AppendToLocal,      // the add.v.v; pop.v.v L
+    VMKind_LocalConstantInt,   // push.v L; push K; add, sub, mul, div, rem or mod; conv.v.i
+    // push K; arithmetic of a variable item and K; arithmetic of two variable items; pop.v.v L
+    VMKind_ConstantToLocal,
+    VMKind_ArithmeticIntegers, // add, sub or mul of two i items
     VMKind_Count
 };
 
@@ -83,7 +87,7 @@ struct VMOp {
     const uint8_t* operand;
     // The fused sequence's own operands.
     int32_t fa;         // slot or argument number
-    int32_t fb;         // second slot, or the branch target record
+    int32_t fb;         // second slot, the branch target record, or the first of two opcodes
     double fk;          // constant
     uint8_t fop;        // arithmetic or comparison opcode
     bool fbranchTrue;   // bt rather than bf
