@@ -170,8 +170,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, nullptr, nullptr,
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
-        nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers};
-    static_assert(VMKind_Count == 45, "a label for every kind");
+        nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr};
+    static_assert(VMKind_Count == 46, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -191,6 +191,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kArithmeticArguments[6] = VM_ARITHMETIC_LABELS(arithmeticArguments);
     static void* const kLocalConstantInt[6] = VM_ARITHMETIC_LABELS(localConstantInt);
     static void* const kConstantToLocal[6] = VM_ARITHMETIC_LABELS(constantToLocal);
+    static void* const kArithmeticToSelf[6] = VM_ARITHMETIC_LABELS(arithmeticToSelf);
     auto load = [&]() __attribute__((always_inline)) {
         if (state->codeBlock != block) {
             block = state->codeBlock;
@@ -216,6 +217,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
                     case VMKind_ArithmeticArguments: record.run = kArithmeticArguments[arithmetic]; break;
                     case VMKind_LocalConstantInt: record.run = kLocalConstantInt[arithmetic]; break;
                     case VMKind_ConstantToLocal: record.run = kConstantToLocal[arithmetic]; break;
+                    case VMKind_ArithmeticToSelf: record.run = kArithmeticToSelf[arithmetic]; break;
                     default: record.run = kKinds[record.kind];
                     }
                     record.own = kKinds[record.base];
@@ -652,6 +654,30 @@ VM_BY_ARITHMETIC(arithmeticToLocal, {
     node->value.ownerMark = 0;
     node->value.kind = VALUE_REAL;
     top += 32;
+    VM_NEXT_FUSED();
+})
+
+VM_BY_ARITHMETIC(arithmeticToSelf, {
+    // Two variable items holding reals; the world stores the result as pop.v.v does, and a
+    // failed store reports the position after the pop.
+    if (top + 32 > initialTop || !state->self || (op->fb == -6 && Variable_IsGlobalVar(op->fa))) VM_OWN_KIND();
+    ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
+    double value;
+    if (left.kind != VALUE_REAL || right.kind != VALUE_REAL ||
+        !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
+        VM_OWN_KIND();
+    top += 32;
+    state->pc = VM_OpOffset(translation, op) + 4u * op->fusedWords;
+    ScriptValue result;
+    result.real = value;
+    result.ownerMark = 0;
+    result.kind = VALUE_REAL;
+    ArrayAccessError.failed = false;
+    if (!VM_World.setVariable(state->self, op->fa, ARRAY_NO_INDEX, result)) {
+        VM_PopFailed(state, op->fa, false);
+        load();
+        VM_DISPATCH();
+    }
     VM_NEXT_FUSED();
 })
 

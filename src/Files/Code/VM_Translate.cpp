@@ -230,6 +230,17 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.fusedWords = uint8_t(first.words + second->words);
         return;
     }
+    // arithmetic of two variable items; pop.v.v V, V a variable of self.
+    if (IsArithmetic(first.base) && VM_FirstType(first.word) == VMType_Variable &&
+        VM_SecondType(first.word) == VMType_Variable && second->base == VMKind_PopSelf &&
+        VM_SecondType(second->word) == VMType_Variable) {
+        first.kind = VMKind_ArithmeticToSelf;
+        first.fa = second->a;
+        first.fb = second->b;
+        first.fop = VM_Opcode(first.word);
+        first.fusedWords = uint8_t(first.words + second->words);
+        return;
+    }
     // push.i or push.e K; add, sub or mul of two i items.
     if (first.base == VMKind_Push4 && VM_FirstType(first.word) != VMType_Bool &&
         (second->base == VMKind_Add || second->base == VMKind_Sub || second->base == VMKind_Mul) &&

@@ -62,6 +62,7 @@ enum VMKind : uint8_t {
     // push K; arithmetic of a variable item and K; arithmetic of two variable items; pop.v.v L
     VMKind_ConstantToLocal,
     VMKind_ArithmeticIntegers, // add, sub or mul of two i items
+    VMKind_ArithmeticToSelf,   // add, sub, mul, div, rem or mod of two variable items; pop.v.v V of self
     VMKind_Count
 };
 
@@ -86,8 +87,8 @@ struct VMOp {
     } k;                // decoded constant
     const uint8_t* operand;
     // The fused sequence's own operands.
-    int32_t fa;         // slot or argument number
-    int32_t fb;         // second slot, the branch target record, or the first of two opcodes
+    int32_t fa;         // slot, argument number, or variable id of self
+    int32_t fb;         // second slot, branch target record, first of two opcodes, or instance code
     double fk;          // constant
     uint8_t fop;        // arithmetic or comparison opcode
     bool fbranchTrue;   // bt rather than bf
