@@ -594,20 +594,25 @@ VM_BY_ARITHMETIC(arithmeticArguments, {
         }                                                                                         \
     } while (0)
 
-stepSelf: {
+    // The pop.v.v V that ends a fused sequence over a variable of self: the world stores the
+    // real, and a failed store reports the position after the pop.
+#define VM_STORE_SELF(id, number)                                                \
+    do {                                                                         \
+        ScriptValue stored{};                                                    \
+        ScriptValue_SetReal(stored, number);                                     \
+        state->pc = VM_OpOffset(translation, op) + 4u * op->fusedWords;          \
+        ArrayAccessError.failed = false;                                         \
+        if (!VM_World.setVariable(state->self, id, ARRAY_NO_INDEX, stored)) {    \
+            VM_PopFailed(state, id, false);                                      \
+            load();                                                              \
+            VM_DISPATCH();                                                       \
+        }                                                                        \
+        VM_NEXT_FUSED();                                                         \
+    } while (0)
+
+stepSelf:
     VM_READ_SELF();
-    ScriptValue value{};
-    ScriptValue_SetReal(value, op->fop == VMOp_Add ? selfValue.real + op->fk : selfValue.real - op->fk);
-    // A failed store reports the position after the pop.
-    state->pc = VM_OpOffset(translation, op) + 4u * op->fusedWords;
-    ArrayAccessError.failed = false;
-    if (!VM_World.setVariable(state->self, op->a, ARRAY_NO_INDEX, value)) {
-        VM_PopFailed(state, op->a, false);
-        load();
-        VM_DISPATCH();
-    }
-    VM_NEXT_FUSED();
-}
+    VM_STORE_SELF(op->a, op->fop == VMOp_Add ? selfValue.real + op->fk : selfValue.real - op->fk);
 
 VM_BY_COMPARISON(compareSelfBranch, {
     VM_READ_SELF();
@@ -667,19 +672,9 @@ VM_BY_ARITHMETIC(arithmeticToSelf, {
         !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
         VM_OWN_KIND();
     top += 32;
-    state->pc = VM_OpOffset(translation, op) + 4u * op->fusedWords;
-    ScriptValue result;
-    result.real = value;
-    result.ownerMark = 0;
-    result.kind = VALUE_REAL;
-    ArrayAccessError.failed = false;
-    if (!VM_World.setVariable(state->self, op->fa, ARRAY_NO_INDEX, result)) {
-        VM_PopFailed(state, op->fa, false);
-        load();
-        VM_DISPATCH();
-    }
-    VM_NEXT_FUSED();
+    VM_STORE_SELF(op->fa, value);
 })
+#undef VM_STORE_SELF
 
 lendLocal: {
     // A local holding a text lends it to the stack: the append below takes it back.
