@@ -212,16 +212,6 @@ inline bool VM_FastCompare(uint32_t word, uint8_t*& top, const uint8_t* initialT
     return true;
 }
 
-// A plain variable whose instance code is in the word (the form of every variable the compiler
-// knows the scope of): its id and instance code, or false.
-inline bool VM_PlainVariable(uint32_t word, uint32_t ref, int32_t* id, int32_t* instance) {
-    constexpr uint32_t kPlainInWord = kVarRefPlain | kVarRefInstanceInWord;
-    if ((ref & kVarRefFlagsMask) != kPlainInWord) return false;
-    *id = int32_t(ref & kVarRefIdMask);
-    *instance = VM_LowHalf(word);
-    return true;
-}
-
 // Whether a value is a number that a slot may hold as plain bytes (nothing owned, no flags).
 inline bool VM_IsPlainNumber(const ScriptValue& value) {
     return value.kind == VALUE_REAL || value.kind == VALUE_INT64 || value.kind == VALUE_INT32;
@@ -347,20 +337,18 @@ inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slo
     return true;
 }
 
-// push.v of a plain variable of the running self (-1, or -6 for a variable not declared with
-// globalvar): the world reads it into the new item. A failed read, or one that reported a fatal
-// error, stops the run here; true either way.
-inline bool VM_FastPushSelf(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top) {
-    int32_t id, instance;
-    if (!VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) || (instance != -1 && instance != -6) ||
-        !state->self || (instance == -6 && Variable_IsGlobalVar(id)))
-        return false;
+// push.v of the plain variable id of the running self, its instance code -1, or -6 for a
+// variable not declared with globalvar (as the translation decoded it): the world reads it into
+// the new item. A failed read, or one that reported a fatal error, stops the run here; true
+// either way.
+inline bool VM_FastPushSelf(int32_t id, int32_t instance, VMRunState* state, uint8_t*& top) {
+    if (!state->self || (instance == -6 && Variable_IsGlobalVar(id))) return false;
     ScriptValue slot{};
     ArrayAccessError.failed = false;
     bool ok = VM_World.getVariable(state->self, id, ARRAY_NO_INDEX, slot);
     top -= sizeof(ScriptValue);
     VM_Store(top, slot);
-    VM_FinishRead(state, ok, instance, id, ARRAY_NO_INDEX);
+    if (!ok || Code_RunStopped) VM_FinishRead(state, ok, instance, id, ARRAY_NO_INDEX);
     return true;
 }
 
@@ -395,15 +383,13 @@ inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds,
     return true;
 }
 
-// pop.v of a number (d, i, or a variable holding a number) into a plain variable of the running
-// self (-1, or -6 for a variable not declared with globalvar): the world stores it. A failed
-// store is reported here, which stops the run; true either way.
-inline bool VM_FastPopSelf(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
+// pop.v of a number (d, i, or a variable holding a number) into the plain variable id of the
+// running self, its instance code -1, or -6 for a variable not declared with globalvar (as the
+// translation decoded it): the world stores it. A failed store is reported here, which stops the
+// run; true either way.
+inline bool VM_FastPopSelf(uint32_t word, int32_t id, int32_t instance, VMRunState* state, uint8_t*& top,
                            const uint8_t* initialTop) {
-    int32_t id, instance;
-    if (VM_FirstType(word) != VMType_Variable || !VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) ||
-        (instance != -1 && instance != -6) || !state->self || (instance == -6 && Variable_IsGlobalVar(id)))
-        return false;
+    if (!state->self || (instance == -6 && Variable_IsGlobalVar(id))) return false;
     ScriptValue value;
     int32_t size;
     switch (VM_SecondType(word)) {

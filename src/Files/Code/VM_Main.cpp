@@ -342,7 +342,7 @@ pushArgument:
 pushSelf:
     if (top < stackLimit) goto general;
     state->pc = VM_OpOffset(translation, op) + 4u * op->words;
-    if (!VM_FastPushSelf(op->word, op->operand, state, top)) goto general;
+    if (!VM_FastPushSelf(op->a, op->b, state, top)) goto general;
     if (state->stopped) {
         load();
         VM_DISPATCH();
@@ -364,7 +364,7 @@ popElement:
 
 popSelf:
     state->pc = VM_OpOffset(translation, op) + 4u * op->words;
-    if (!VM_FastPopSelf(op->word, op->operand, state, top, initialTop)) goto general;
+    if (!VM_FastPopSelf(op->word, op->a, op->b, state, top, initialTop)) goto general;
     if (state->stopped) {
         load();
         VM_DISPATCH();
