@@ -282,8 +282,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
 general: {
     uint32_t word = op->word;
     // With a debugger every instruction comes here (VM_Breakpoints.h).
-    if (VM_DebugHooked) word = VMDebug_BeforeInstruction(state, VM_OpOffset(translation, op), word);
-    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    if (VM_DebugHooked) word = VMDebug_BeforeInstruction(state, VM_OpOffset(op), word);
+    state->pc = VM_OpOffset(op) + 4u * op->words;
     if (top < stackLimit) {
         if (!VM_EnsureStack(state, top, 0)) goto done;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
@@ -341,7 +341,7 @@ pushArgument:
 
 pushSelf:
     if (top < stackLimit) goto general;
-    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    state->pc = VM_OpOffset(op) + 4u * op->words;
     if (!VM_FastPushSelf(op->a, op->b, state, top)) goto general;
     if (state->stopped) {
         load();
@@ -363,7 +363,7 @@ popElement:
     VM_NEXT();
 
 popSelf:
-    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    state->pc = VM_OpOffset(op) + 4u * op->words;
     if (!VM_FastPopSelf(op->word, op->a, op->b, state, top, initialTop)) goto general;
     if (state->stopped) {
         load();
@@ -414,7 +414,7 @@ branchFalse:
 callScript: {
     int32_t argc = int32_t(op->word & 0xFFFF);
     if (top + 16 * argc > initialTop) goto general;
-    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    state->pc = VM_OpOffset(op) + 4u * op->words;
     VM_CurrentState = state;
     // The common case here; anything to report or trace, and stack growth, in the handler's.
     CScript* script = Script_Get(op->a - FUNCTION_SCRIPT_BASE);
@@ -580,7 +580,7 @@ VM_BY_ARITHMETIC(arithmeticArguments, {
     do {                                                                                          \
         if (top < stackLimit || !state->self || (op->b == -6 && Variable_IsGlobalVar(op->a)))     \
             VM_OWN_KIND();                                                                        \
-        state->pc = VM_OpOffset(translation, op) + 4u * op->words;                                \
+        state->pc = VM_OpOffset(op) + 4u * op->words;                                \
         selfValue = ScriptValue{};                                                                \
         ArrayAccessError.failed = false;                                                          \
         bool read = VM_World.getVariable(state->self, op->a, ARRAY_NO_INDEX, selfValue);          \
@@ -600,7 +600,7 @@ VM_BY_ARITHMETIC(arithmeticArguments, {
     do {                                                                         \
         ScriptValue stored{};                                                    \
         ScriptValue_SetReal(stored, number);                                     \
-        state->pc = VM_OpOffset(translation, op) + 4u * op->fusedWords;          \
+        state->pc = VM_OpOffset(op) + 4u * op->fusedWords;          \
         ArrayAccessError.failed = false;                                         \
         if (!VM_World.setVariable(state->self, id, ARRAY_NO_INDEX, stored)) {    \
             VM_PopFailed(state, id, false);                                      \

@@ -117,6 +117,7 @@ void DecodePop(VMOp& op, SlotTable& slots) {
 
 // The instruction's own kind and operands.
 void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable& slots) {
+    op.offset = pc;
     op.kind = op.base = VMKind_General;
     op.a = op.b = kNoSlot;
     op.k.l = 0;
@@ -439,6 +440,7 @@ VMTranslation* Translate(const VMBuffer* block) {
     for (int32_t i = 0; i < count; ++i) FuseAppend(translation->ops, i, count, targets);
     MemoryManager::Free(targets);
     VMOp& end = translation->ops[count];
+    end.offset = uint32_t(count) * 4;
     end.kind = end.base = VMKind_End;
     end.words = end.fusedWords = 1;
     translation->slotCount = slots.count;

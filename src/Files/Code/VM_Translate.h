@@ -92,6 +92,7 @@ struct VMOp {
     double fk;          // constant
     uint8_t fop;        // arithmetic or comparison opcode
     bool fbranchTrue;   // bt rather than bf
+    uint32_t offset;    // the byte offset of the record's word
 };
 
 struct VMTranslation {
@@ -118,6 +119,4 @@ inline const VMOp* VM_OpAfter(const VMOp* op, uint16_t bytes) {
     return reinterpret_cast<const VMOp*>(reinterpret_cast<const char*>(op) + bytes);
 }
 // The byte offset of a record.
-inline uint32_t VM_OpOffset(const VMTranslation* translation, const VMOp* op) {
-    return uint32_t(op - translation->ops) * 4u;
-}
+inline uint32_t VM_OpOffset(const VMOp* op) { return op->offset; }
