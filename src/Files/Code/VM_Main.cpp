@@ -279,7 +279,11 @@ general: {
     if (VM_DebugHooked) word = VMDebug_BeforeInstruction(state, VM_OpOffset(translation, op), word);
     state->pc = VM_OpOffset(translation, op) + 4u * op->words;
     if (top < stackLimit) {
-        if (!VM_EnsureStack(state, top, 0)) goto done;
+        // Through a copy: the loop's top must not have its address taken, or it lives in memory.
+        uint8_t* grown = top;
+        bool room = VM_EnsureStack(state, grown, 0);
+        top = grown;
+        if (!room) goto done;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         initialTop = state->initialTop;
     }
