@@ -417,8 +417,7 @@ callScript: {
     // The common case here; anything to report or trace, and stack growth, in the handler's.
     CScript* script = Script_Get(op->a - FUNCTION_SCRIPT_BASE);
     CCode* code = script ? script->GetCode() : nullptr;
-    if (!code || !code->code || argc > SCRIPT_ARGUMENT_SLOTS || VM_Trace ||
-        top - state->stackBase < VM_FRAME_SIZE + VM_STACK_MARGIN) {
+    if (!code || !code->code || argc > SCRIPT_ARGUMENT_SLOTS || VM_Trace || top - stackLimit < VM_FRAME_SIZE) {
         state->pc = returnPc;
         top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
         load();
