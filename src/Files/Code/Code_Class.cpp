@@ -124,7 +124,7 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
     if (!Switches.useVM && code->fromText) return Code_RunTree(self, other, code, result);
     if (code->kind <= CODE_NONE || !code->code) return true;
     if (ProfilerActive) Profiler_Begin(PROFILE_CODE, uint32_t(code->index));
-    VM_Execute(code->name, self, other, code->code, result, code->debugInfo, code->vmSource);
+    VM_Execute(code, self, other, code->code, result);
     if (ProfilerActive) Profiler_End();
     return true;
 }

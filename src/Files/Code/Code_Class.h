@@ -7,6 +7,7 @@
 
 #include "Files/Code/Code_Syntax.h"
 #include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM_CodeInfo.h"
 #include "Files/Variable/ScriptValue.h"
 
 class VMWriteBuffer;
@@ -18,7 +19,7 @@ enum CodeKind : int32_t {
     CODE_CONSTANT = 3,    // an expression that folded to one value
 };
 
-class CCode {
+class CCode : public VMCodeInfo {
 public:
     // From source text (borrowed; may be null); not compiled.
     CCode(const char* source, bool expression);
@@ -41,9 +42,6 @@ public:
     SyntaxNode tree{};            // the root of the syntax tree (kind 0 until compiled)
     ScriptValue value{};          // a constant code object's value
     VMBuffer* code = nullptr;     // bytecode, or null
-    VMBuffer* debugInfo = nullptr;
-    const char* vmSource = nullptr;  // text for line numbers: a private copy once compiled
-    char* name = nullptr;         // owned compile name, or the entry's name in the image
     int32_t index = -1;           // CODE entry index, -1 for code made from text
     bool fromText = true;
     bool ownsVmSource = false;

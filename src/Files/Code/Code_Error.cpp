@@ -82,6 +82,9 @@ struct CodePlace {
     bool hasTable = false;
 };
 
+// The name of the run's code ("" for none).
+const char* RunName(const VMRunState* state) { return state->info->name ? state->info->name : ""; }
+
 CodePlace PlaceOf(VMBuffer* lineTable, uint32_t pc, const char* source) {
     CodePlace place;
     if (!lineTable) return place;
@@ -96,17 +99,17 @@ CodePlace PlaceOf(VMBuffer* lineTable, uint32_t pc, const char* source) {
 std::string CallStackText(VMRunState* state, const CodePlace& here, int32_t* action) {
     TErrStreamConsole out;
     out.Output("%s\n", kDashRule.c_str());
-    out.Output("stack frame is\n%s (line %d)\n", here.tableName ? here.tableName : (state->name ? state->name : ""),
+    out.Output("stack frame is\n%s (line %d)\n", here.tableName ? here.tableName : RunName(state),
                here.line);
     uint8_t* frameAt = state->frame;
     for (int32_t depth = state->callDepth; depth > 0; --depth) {
         VMCallFrame frame;
         std::memcpy(&frame, frameAt, sizeof frame);
         if (!frame.codeBlock) break;
-        const char* name = frame.name ? frame.name : "";
-        if (frame.lineTable) {
+        const char* name = frame.info->name ? frame.info->name : "";
+        if (frame.info->debugInfo) {
             // The caller stands just after its call instruction.
-            CodePlace caller = PlaceOf(frame.lineTable, frame.returnPc - 8, frame.source);
+            CodePlace caller = PlaceOf(frame.info->debugInfo, frame.returnPc - 8, frame.info->vmSource);
             out.Output("called from - %s (line %d) - %s\n", caller.tableName ? caller.tableName : name, caller.line,
                        caller.lineText);
             int32_t fromName = ActionFromName(caller.tableName);
@@ -146,7 +149,7 @@ void Code_ReportError(const char* message, bool fatal) {
     VMRunState* state = VM_CurrentState;
     CodePlace here;
     if (state) {
-        here = PlaceOf(state->lineTable, state->pc, state->source);
+        here = PlaceOf(state->info->debugInfo, state->pc, state->info->vmSource);
         int32_t fromName = ActionFromName(here.tableName);
         if (fromName >= 0) action = fromName;
     }
@@ -175,10 +178,10 @@ void Code_ReportError(const char* message, bool fatal) {
     text.Output("%s\n", header.c_str());
     if (state) {
         if (here.hasTable)
-            text.Output(" at %s (line %d) - %s\n", here.tableName ? here.tableName : (state->name ? state->name : ""),
+            text.Output(" at %s (line %d) - %s\n", here.tableName ? here.tableName : RunName(state),
                         here.line, here.lineText);
         else
-            text.Output("at %s\n", state->name ? state->name : "");
+            text.Output("at %s\n", RunName(state));
     }
     text.Output("%s\n", kHashRule.c_str());
     text.text += stack;

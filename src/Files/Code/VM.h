@@ -11,6 +11,7 @@
 
 #include "Files/Code/Code_Bytecode.h"
 #include "Files/Code/VM_Buffer.h"
+#include "Files/Code/VM_CodeInfo.h"
 #include "Files/Variable/ScriptValue.h"
 
 class CInstance;
@@ -26,9 +27,7 @@ struct VMRunState {
     CInstance* other;
     uint8_t* frame;            // current call frame (the initial top at depth 0)
     VMBuffer* codeBlock;       // the running code block
-    const char* name;
-    VMBuffer* lineTable;       // {code offset, source position} pairs, or null
-    const char* source;
+    const VMCodeInfo* info;    // its name, line table and source
     int32_t stackSize;         // bytes in the value stack
     int32_t operandSize;       // bytes of the current instruction's operand
     uint32_t pc;               // byte offset of the next instruction
@@ -52,9 +51,8 @@ struct VMCallFrame {
     CInstance* self;
     CInstance* other;
     VMBuffer* codeBlock;          // null marks the bottom of the chain
-    VMBuffer* lineTable;
-    const char* source;
-    const char* name;
+    const VMCodeInfo* info;
+    uint8_t unused[16];           // keeps the frame's size, and so the depth of calls a stack holds
     CVariableList* locals;
     int32_t argumentsSaved;       // the caller's argument slots in use, set aside below
     ScriptValue arguments[16];    // the caller's argument0 .. argument15
@@ -76,10 +74,10 @@ extern CVariableList* VM_WatchLocals;
 // "-trace" or options.ini's Trace: names every run, built-in call and script call.
 extern bool VM_Trace;
 
-// Runs the block for self and other; the result (may be null) receives what the code returns and
-// keeps what the caller put there when the code leaves nothing.
-void VM_Execute(const char* name, CInstance* self, CInstance* other, VMBuffer* code, ScriptValue* result,
-                VMBuffer* lineTable, const char* source);
+// Runs the block, under the info's name and lines, for self and other; the result (may be null)
+// receives what the code returns and keeps what the caller put there when the code leaves
+// nothing.
+void VM_Execute(const VMCodeInfo* info, CInstance* self, CInstance* other, VMBuffer* code, ScriptValue* result);
 // The main loop over a prepared state.
 void VM_Run(VMRunState* state, ScriptValue* result);
 // Start-up phase "VM Init" and the last call of the shutdown.

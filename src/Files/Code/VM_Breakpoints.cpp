@@ -43,12 +43,12 @@ VMOp* RecordOf(VMBuffer* block, uint32_t offset) {
 
 // Whether the step rule stops the run before this instruction.
 bool StepStops(const VMRunState* state) {
-    if (!state->source) return false;
+    if (!state->info->vmSource) return false;
     int32_t line = VM_CurrentLine(state);
-    if (state->source == VM_Step.originCode && line == VM_Step.originLine) return false;
+    if (state->info->vmSource == VM_Step.originCode && line == VM_Step.originLine) return false;
     if (VM_Step.mode == 0) return true;
     if (state->callDepth > VM_Step.originDepth) return false;
-    return VM_Step.mode != 2 || state->source != VM_Step.originCode;
+    return VM_Step.mode != 2 || state->info->vmSource != VM_Step.originCode;
 }
 
 }  // namespace
@@ -104,12 +104,12 @@ void VM_ArmBreakpoints() {
 }
 
 int32_t VM_CurrentLine(const VMRunState* run) {
-    if (!run || !run->source) return -1;
-    return VMDebug_GetLine(VMDebug_FindEntry(run->lineTable, run->pc), run->source, nullptr);
+    if (!run || !run->info->vmSource) return -1;
+    return VMDebug_GetLine(VMDebug_FindEntry(run->info->debugInfo, run->pc), run->info->vmSource, nullptr);
 }
 
 void VM_StartStep(int32_t mode, const VMRunState* run) {
-    VM_Step.originCode = run ? run->source : nullptr;
+    VM_Step.originCode = run ? run->info->vmSource : nullptr;
     VM_Step.originLine = run ? VM_CurrentLine(run) : -1;
     VM_Step.originDepth = run ? run->callDepth : 0;
     VM_Step.mode = mode;
@@ -199,7 +199,9 @@ bool VM_EvaluateWatch(VMBuffer* code, CInstance* self, CInstance* other, CVariab
     Code_RunStopped = false;
     VMRunState* current = VM_CurrentState;
     VM_WatchLocals = locals;
-    VM_Execute("watch", self, other, code, result, nullptr, nullptr);
+    static char watchName[] = "watch";
+    static const VMCodeInfo watch{watchName, nullptr, nullptr};
+    VM_Execute(&watch, self, other, code, result);
     VM_WatchLocals = nullptr;
     VM_CurrentState = current;
     bool failed = Code_ErrorFlag;

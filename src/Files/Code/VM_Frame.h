@@ -49,17 +49,13 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
     VM_FRAME_STORE(at, self, state->self);
     VM_FRAME_STORE(at, other, state->other);
     VM_FRAME_STORE(at, codeBlock, state->codeBlock);
-    VM_FRAME_STORE(at, lineTable, state->lineTable);
-    VM_FRAME_STORE(at, source, state->source);
-    VM_FRAME_STORE(at, name, state->name);
+    VM_FRAME_STORE(at, info, state->info);
     VM_FRAME_STORE(at, locals, state->locals);
 
     state->frame = at;
     state->pc = 0;
     state->codeBlock = code->code;
-    state->lineTable = code->debugInfo;
-    state->source = code->vmSource;
-    state->name = code->name;
+    state->info = code;
     ScriptArgumentCount = argc;
     // Code that addresses no local by slot gets its list when a handler first writes a local
     // (VM_Variable.cpp); until then it has none, and the caller's slots stay in state->slots.
@@ -83,9 +79,7 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(VMRunState* stat
     state->other = VM_FRAME_LOAD(frame, other);
     state->pc = VM_FRAME_LOAD(frame, returnPc);
     state->codeBlock = codeBlock;
-    state->lineTable = VM_FRAME_LOAD(frame, lineTable);
-    state->source = VM_FRAME_LOAD(frame, source);
-    state->name = VM_FRAME_LOAD(frame, name);
+    state->info = VM_FRAME_LOAD(frame, info);
     state->frame = state->stackBase + state->stackSize - VM_FRAME_LOAD(frame, callerFrameDistance);
     // A call that made a list made the deepest one.
     if (state->locals) state->slots = VM_ReleaseLocals();

@@ -79,7 +79,7 @@ bool VM_EnsureStack(VMRunState* state, uint8_t*& top, int32_t bytes) {
     while (top - state->stackBase < bytes + VM_STACK_MARGIN) {
         int32_t newSize = state->stackSize + VM_STACK_STEP;
         if (g_StackCharged + newSize > kStackBudget) {
-            ShowStackOverflow(state->name);
+            ShowStackOverflow(state->info->name);
             state->stopped = true;
             state->pc = VM_CodeEnd(state);
             return false;
@@ -102,12 +102,11 @@ bool VM_EnsureStack(VMRunState* state, uint8_t*& top, int32_t bytes) {
     return true;
 }
 
-void VM_Execute(const char* name, CInstance* self, CInstance* other, VMBuffer* code, ScriptValue* result,
-                VMBuffer* lineTable, const char* source) {
+void VM_Execute(const VMCodeInfo* info, CInstance* self, CInstance* other, VMBuffer* code, ScriptValue* result) {
     if (Code_RunStopped || !code) return;
-    if (VM_Trace) DebugConsole->Output("script = %s\n", name ? name : "");
+    if (VM_Trace) DebugConsole->Output("script = %s\n", info->name ? info->name : "");
     if (g_StackCharged + VM_STACK_STEP > kStackBudget) {
-        ShowStackOverflow(name);
+        ShowStackOverflow(info->name);
         return;
     }
     StackBlock& stack = StackForDepth(g_RunDepth);
@@ -123,9 +122,7 @@ void VM_Execute(const char* name, CInstance* self, CInstance* other, VMBuffer* c
     state.self = self;
     state.other = other;
     state.codeBlock = code;
-    state.name = name;
-    state.lineTable = lineTable;
-    state.source = source;
+    state.info = info;
 
     VM_CurrentState = &state;
     state.locals = VM_AllocLocals(VM_TranslationOf(code)->slotCount, &state.slots);
