@@ -165,8 +165,9 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, nullptr, nullptr,
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
-        nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr};
-    static_assert(VMKind_Count == 46, "a label for every kind");
+        nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr,
+        &&localsToCall};
+    static_assert(VMKind_Count == 47, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -335,6 +336,17 @@ pushLocal: {
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
     if (!node || !VM_PushNumberOf(node->value, top)) goto general;
     VM_NEXT();
+}
+
+localsToCall: {
+    // The two pushes as pushLocal makes them, then the call's record. Where the second cannot be
+    // made here, its own record makes it.
+    if (top < stackLimit + 16) VM_OWN_KIND();
+    SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    if (!left || !VM_PushNumberOf(left->value, top)) VM_OWN_KIND();
+    SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb, slotIds);
+    if (!right || !VM_PushNumberOf(right->value, top)) VM_NEXT();
+    VM_NEXT_FUSED();
 }
 
 pushArgument:

@@ -266,6 +266,14 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.fusedWords = uint8_t(first.words + second->words + third->words);
         return;
     }
+    // push.v L; push.v M; call of a script.
+    if (leftFromLocal && second->base == VMKind_PushLocal && third->base == VMKind_CallScript) {
+        first.kind = VMKind_LocalsToCall;
+        first.fa = first.a;
+        first.fb = second->a;
+        first.fusedWords = uint8_t(first.words + second->words);
+        return;
+    }
     if (!IsConstantPush(*second) || !TakesConstant(*second, *third)) return;
     uint8_t words = uint8_t(first.words + second->words + third->words + (fourth ? fourth->words : 0));
     // push.v V; push K; add or sub; pop.v.v V, V a variable of self.

@@ -63,6 +63,7 @@ enum VMKind : uint8_t {
     VMKind_ConstantToLocal,
     VMKind_ArithmeticIntegers, // add, sub or mul of two i items
     VMKind_ArithmeticToSelf,   // add, sub, mul, div, rem or mod of two variable items; pop.v.v V of self
+    VMKind_LocalsToCall,       // push.v L; push.v M; call of a script
     VMKind_Count
 };
 

@@ -131,6 +131,13 @@ const Program kPrograms[] = {
                    "for (i = 0; i < 7; i += 1) g[i mod 3, i div 3] = i * 10; trace(g[2, 1]); trace(g[0, 2]);\n"
                    "s = 0; for (i = 0; i < 7; i += 1) s += g[i mod 3, i div 3]; trace(s);"}},
      "6\n-5\n-11\n-17\n50\n60\n210\n", nullptr, nullptr},
+    {"calls with two locals as their arguments",
+     {{"scr_main", "var a, b, i, s; a = 1;\n"
+                   "for (i = 0; i < 3; i += 1) { b = i * 10; s = scr_add(a, b); trace(s); a = s; }\n"
+                   "a = 2; b = 'y'; trace(scr_join(a, b)); a = 'x'; b = 3; trace(scr_join(a, b)); b = 'z'; trace(scr_add(a, b));"},
+      {"scr_add", "return argument0 + argument1"},
+      {"scr_join", "return string(argument0) + string(argument1)"}},
+     "1\n11\n31\n2y\nx3\nxz\n", nullptr, nullptr},
     // The engines keep their own rules here.
     {"mod sign",
      {{"scr_main", "a = -7; b = 3; trace(a mod b); c = 7.5; trace(c mod 2)"}}, nullptr, "-1\n1.50\n", "2\n1.50\n"},
