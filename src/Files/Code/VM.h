@@ -45,7 +45,6 @@ inline uint32_t VM_CodeEnd(const VMRunState* state) {
 // and its last 16 bytes receive the value the script returns.
 struct VMCallFrame {
     uint32_t returnPc;
-    int32_t reserved;             // always 0
     int32_t argumentCount;        // the caller's argument_count
     uint32_t callerFrameDistance; // stack size - (caller frame - base): survives stack growth
     CInstance* self;
@@ -58,6 +57,7 @@ struct VMCallFrame {
     ScriptValue arguments[16];    // the caller's argument0 .. argument15
 };
 constexpr int32_t VM_FRAME_SIZE = int32_t(sizeof(VMCallFrame));
+static_assert(VM_FRAME_SIZE == 336, "the depth of calls a stack holds follows the frame's size");
 
 constexpr int32_t VM_STACK_STEP = 16384;   // initial size and growth of a value stack
 constexpr int32_t VM_STACK_MARGIN = 1024;  // grow when less than this remains below the top
