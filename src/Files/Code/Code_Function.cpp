@@ -101,19 +101,7 @@ bool Function_CheckArgs(int32_t argc, const ScriptValue* args, std::initializer_
     return true;
 }
 
-bool Function_IsNumber(const ScriptValue& value) {
-    uint32_t kind = value.Kind();
-    return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
-}
-
-bool Function_CheckArgKinds(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix) {
-    const char* problem = nullptr;
-    if (argc != int32_t(kinds.size())) problem = "Illegal argument count";
-    for (int32_t i = 0; !problem && i < argc; ++i) {
-        bool fits = kinds[size_t(i)] == '*' ||
-                    (kinds[size_t(i)] == 'n' ? Function_IsNumber(args[i]) : args[i].Kind() == VALUE_STRING);
-        if (!fits) problem = "Illegal argument type";
-    }
-    if (problem) Code_ReportError((std::string(prefix) + problem).c_str(), false);
-    return !problem;
+bool Function_ReportProblem(const char* prefix, const char* problem) {
+    Code_ReportError((std::string(prefix) + problem).c_str(), false);
+    return false;
 }

@@ -53,8 +53,23 @@ void Function_FreeAll();
 // false at the first difference.
 bool Function_CheckArgs(int32_t argc, const ScriptValue* args, std::initializer_list<uint32_t> kinds);
 // A real or integer value.
-bool Function_IsNumber(const ScriptValue& value);
+inline bool Function_IsNumber(const ScriptValue& value) {
+    uint32_t kind = value.Kind();
+    return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
+}
+// Reports the problem after the prefix (not fatal); answers false.
+bool Function_ReportProblem(const char* prefix, const char* problem);
 // Checks a built-in's arguments against kinds, one letter per argument: 'n' a number, 's' a
 // string, '*' anything. Reports "Illegal argument count" or "Illegal argument type" (not fatal,
-// after the prefix) and answers false at the first difference.
-bool Function_CheckArgKinds(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "");
+// after the prefix) and answers false at the first difference. Inline: every built-in call
+// checks, and the kinds are a constant at each call.
+inline bool Function_CheckArgKinds(int32_t argc, const ScriptValue* args, std::string_view kinds,
+                                   const char* prefix = "") {
+    if (argc != int32_t(kinds.size())) return Function_ReportProblem(prefix, "Illegal argument count");
+    for (int32_t i = 0; i < argc; ++i) {
+        char kind = kinds[size_t(i)];
+        bool fits = kind == '*' || (kind == 'n' ? Function_IsNumber(args[i]) : args[i].Kind() == VALUE_STRING);
+        if (!fits) return Function_ReportProblem(prefix, "Illegal argument type");
+    }
+    return true;
+}

@@ -14,8 +14,10 @@
 
 namespace {
 
-// Built-ins take their arguments as an aligned array: the stack's items are moved there (their
-// bytes, ownership included) and released after the call.
+// Built-ins take their arguments as an aligned array: the stack's items where they lie when they
+// are aligned as values (each run has a stack of its own, so nothing the built-in runs moves
+// them), otherwise moved to an array of their own (their bytes, ownership included). Either way
+// they are released after the call.
 constexpr int32_t kInlineArguments = 32;
 
 void FreeArguments(ScriptValue* args, int32_t count) {
@@ -27,13 +29,17 @@ void FreeArguments(ScriptValue* args, int32_t count) {
 template <class Call>
 uint8_t* CallWithStackArguments(int32_t argc, uint8_t* top, VMRunState* state, Call call) {
     ScriptValue inlineArgs[kInlineArguments];
-    ScriptValue* args = inlineArgs;
-    if (argc > kInlineArguments) args = static_cast<ScriptValue*>(MEM_ALLOC(sizeof(ScriptValue) * size_t(argc), false));
-    std::memcpy(static_cast<void*>(args), top, sizeof(ScriptValue) * size_t(argc));
+    auto* args = reinterpret_cast<ScriptValue*>(top);
+    bool moved = (reinterpret_cast<uintptr_t>(top) & (alignof(ScriptValue) - 1)) != 0;
+    if (moved) {
+        args = inlineArgs;
+        if (argc > kInlineArguments) args = static_cast<ScriptValue*>(MEM_ALLOC(sizeof(ScriptValue) * size_t(argc), false));
+        std::memcpy(static_cast<void*>(args), top, sizeof(ScriptValue) * size_t(argc));
+    }
     ScriptValue result{};
     call(args, result);
     FreeArguments(args, argc);
-    if (args != inlineArgs) MemoryManager::Free(args);
+    if (args != inlineArgs && moved) MemoryManager::Free(args);
     top += int32_t(sizeof(ScriptValue)) * (argc - 1);
     VM_Store(top, result);
     // A fatal error inside the built-in (or a run it started) stops this run too.

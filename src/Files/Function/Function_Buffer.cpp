@@ -16,7 +16,7 @@
 
 namespace {
 
-void Report(const char* prefix, const char* message) { Code_ReportError((std::string(prefix) + message).c_str(), false); }
+void Report(const char* prefix, const char* message) { Function_ReportProblem(prefix, message); }
 
 int32_t Int(const ScriptValue& arg) { return DsArg_Truncate(arg); }
 
