@@ -20,8 +20,10 @@ namespace {
 // they are released after the call.
 constexpr int32_t kInlineArguments = 32;
 
+// Releases what the arguments own; their slots are dropped with the call.
 void FreeArguments(ScriptValue* args, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) ScriptValue_Free(args[i]);
+    for (int32_t i = 0; i < count; ++i)
+        if (args[i].Kind() == VALUE_STRING || args[i].Kind() == VALUE_ARRAY) ScriptValue_FreeOwned(args[i]);
 }
 
 // Calls call(args, result) with the stack's argc items as arguments, then replaces them by the

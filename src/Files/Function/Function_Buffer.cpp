@@ -26,8 +26,9 @@ IBuffer* BufferArg(const ScriptValue& arg, const char* prefix = "") {
     return buffer;
 }
 
-// The buffer of the first argument once the arguments check out.
-IBuffer* Checked(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "") {
+// The buffer of the first argument once the arguments check out. Inlined into each built-in, so
+// that its kinds are checked as the constant they are.
+__attribute__((always_inline)) inline IBuffer* Checked(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "") {
     return Function_CheckArgKinds(argc, args, kinds, prefix) ? BufferArg(args[0], prefix) : nullptr;
 }
 
