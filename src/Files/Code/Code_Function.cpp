@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Files/Code/Code_Error.h"
-#include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
@@ -69,15 +68,6 @@ int32_t Function_GetArgCount(int32_t index) {
     if (index >= FUNCTION_SCRIPT_BASE) return -1;
     if (index < 0 || index >= BuiltinFunctions.count) return -100;
     return BuiltinFunctions.entries[index].argCount;
-}
-
-void Function_Call(int32_t index, ScriptValue& result, CInstance* self, CInstance* other, int32_t argc,
-                   ScriptValue* args) {
-    CurrentBuiltin = &BuiltinFunctions.entries[index];
-    ScriptValue_SetReal(result, 0.0);
-    if (ProfilerActive) Profiler_Begin(PROFILE_BUILTIN, uint32_t(index));
-    CurrentBuiltin->function(result, self, other, argc, args);
-    if (ProfilerActive) Profiler_End();
 }
 
 void Function_FreeAll() {

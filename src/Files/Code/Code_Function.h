@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Variable/ScriptValue.h"
 
 constexpr int32_t FUNCTION_SCRIPT_BASE = 100000;
@@ -44,8 +45,14 @@ bool Function_Find(const char* name, int32_t* index);
 // Declared argument count: -1 for scripts, -100 for an index that names nothing.
 int32_t Function_GetArgCount(int32_t index);
 // Calls a built-in the way every caller does: sets CurrentBuiltin, presets the result to real 0.
-void Function_Call(int32_t index, ScriptValue& result, CInstance* self, CInstance* other, int32_t argc,
-                   ScriptValue* args);
+inline void Function_Call(int32_t index, ScriptValue& result, CInstance* self, CInstance* other, int32_t argc,
+                          ScriptValue* args) {
+    CurrentBuiltin = &BuiltinFunctions.entries[index];
+    ScriptValue_SetReal(result, 0.0);
+    if (ProfilerActive) Profiler_Begin(PROFILE_BUILTIN, uint32_t(index));
+    CurrentBuiltin->function(result, self, other, argc, args);
+    if (ProfilerActive) Profiler_End();
+}
 // Frees the table (shutdown).
 void Function_FreeAll();
 // Checks a built-in's arguments against the count and whole kind words (flags included) it
