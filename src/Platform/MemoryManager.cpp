@@ -37,8 +37,9 @@ Heap& TheHeap() {
     return *heap;
 }
 
-// Written only under the heap's lock; read from any thread.
-std::atomic<uint32_t> g_totals[MemoryManager::kTotalCount];
+// Written only under the heap's lock; read from any thread. The totals all move together, so
+// one counter answers for each of them.
+std::atomic<uint32_t> g_total;
 std::atomic<uint32_t> g_blockCount;
 
 SMemBlockHeader* HeaderOf(const void* p) {
@@ -50,9 +51,7 @@ void AddLocked(std::atomic<T>& counter, T delta) {
     counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
-void AddToTotals(int64_t delta) {
-    for (auto& total : g_totals) AddLocked(total, static_cast<uint32_t>(delta));
-}
+void AddToTotals(int64_t delta) { AddLocked(g_total, static_cast<uint32_t>(delta)); }
 
 void Account(int64_t delta) {
     AddToTotals(delta);
@@ -142,6 +141,6 @@ bool MemoryManager::IsValid(const void* p) {
     return heap.registry.Contains(p);
 }
 
-uint32_t MemoryManager::Total(int which) { return g_totals[which].load(std::memory_order_relaxed); }
+uint32_t MemoryManager::Total(int) { return g_total.load(std::memory_order_relaxed); }
 
 uint32_t MemoryManager::BlockCount() { return g_blockCount.load(std::memory_order_relaxed); }
