@@ -52,13 +52,6 @@ uint8_t* CallWithStackArguments(int32_t argc, uint8_t* top, VMRunState* state, C
     return top;
 }
 
-uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
-    if (VM_Trace) DebugConsole->Output("func call = %s\n", BuiltinFunctions.entries[index].name);
-    return CallWithStackArguments(argc, top, state, [&](ScriptValue* args, ScriptValue& result) {
-        Function_Call(index, result, state->self, state->other, argc, args);
-    });
-}
-
 uint8_t* CallExtension(int32_t id, int32_t argc, uint8_t* top, VMRunState* state) {
     return CallWithStackArguments(argc, top, state, [&](ScriptValue* args, ScriptValue& result) {
         Extension_CallFunction(id, argc, args, result);
@@ -66,6 +59,13 @@ uint8_t* CallExtension(int32_t id, int32_t argc, uint8_t* top, VMRunState* state
 }
 
 }  // namespace
+
+uint8_t* VM_CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
+    if (VM_Trace) DebugConsole->Output("func call = %s\n", BuiltinFunctions.entries[index].name);
+    return CallWithStackArguments(argc, top, state, [&](ScriptValue* args, ScriptValue& result) {
+        Function_Call(index, result, state->self, state->other, argc, args);
+    });
+}
 
 uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
     CScript* script = Script_Get(index);
@@ -111,7 +111,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState*
             VMError(state, "DoCall :: Execution Engine - unknown function %d", function);
             return top;
         }
-        return CallBuiltin(function, argc, top, state);
+        return VM_CallBuiltin(function, argc, top, state);
     }
     if (function >= FUNCTION_SCRIPT_BASE && function < FUNCTION_EXTENSION_BASE)
         return VM_CallScript(function - FUNCTION_SCRIPT_BASE, argc, top, state);
