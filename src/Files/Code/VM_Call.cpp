@@ -27,9 +27,9 @@ void FreeArguments(ScriptValue* args, int32_t count) {
 }
 
 // Calls call(args, result) with the stack's argc items as arguments, then replaces them by the
-// result.
+// result. Inlined into each caller: a built-in call is the VM's most frequent call of all.
 template <class Call>
-uint8_t* CallWithStackArguments(int32_t argc, uint8_t* top, VMRunState* state, Call call) {
+__attribute__((always_inline)) inline uint8_t* CallWithStackArguments(int32_t argc, uint8_t* top, VMRunState* state, Call call) {
     ScriptValue inlineArgs[kInlineArguments];
     auto* args = reinterpret_cast<ScriptValue*>(top);
     bool moved = (reinterpret_cast<uintptr_t>(top) & (alignof(ScriptValue) - 1)) != 0;
