@@ -63,11 +63,8 @@ void F_BufferWrite(ScriptValue& result, CInstance*, CInstance*, int32_t argc, Sc
 void F_BufferRead(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
     SetReal(result, 0);
     IBuffer* buffer = Checked(argc, args, "nn");
-    if (!buffer) return;
-    ScriptValue value{};
-    buffer->Read(Int(args[1]), value);
-    ScriptValue_Free(result);
-    result = value;
+    // The result holds a real: the value is read straight into it.
+    if (buffer) buffer->Read(Int(args[1]), result);
 }
 
 void F_BufferPoke(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
