@@ -45,6 +45,7 @@ inline uint32_t VM_CodeEnd(const VMRunState* state) {
 // and its last 16 bytes receive the value the script returns.
 struct VMCallFrame {
     uint32_t returnPc;
+    int32_t reserved;             // always 0
     int32_t argumentCount;        // the caller's argument_count
     uint32_t callerFrameDistance; // stack size - (caller frame - base): survives stack growth
     CInstance* self;

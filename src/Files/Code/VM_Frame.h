@@ -43,6 +43,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
         ScriptArgumentsInUse = argc;
     }
     VM_FRAME_STORE(at, returnPc, returnPc);
+    VM_FRAME_STORE(at, reserved, 0);
     VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
     VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->stackBase + state->stackSize - state->frame));
     VM_FRAME_STORE(at, self, state->self);
