@@ -1,6 +1,5 @@
 // Whole-file reads and writes through the resolvers.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -70,13 +68,7 @@ void ReadSliceOnThread(CThread* thread) { ReadSlice(static_cast<SSlice*>(thread-
 // gap (fewer when the file shrank while it was read).
 size_t ReadInSlices(int fd, unsigned char* block, size_t length) {
     size_t count = std::max<size_t>(1, std::min<size_t>(length / kSliceBytes, kMostReaders));
-    if (count > 1) {
-        // Huge pages for the whole 2 MiB pages of a large block: far fewer first-touch faults.
-        constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-        uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
-        uintptr_t to = (reinterpret_cast<uintptr_t>(block) + length) & ~(kHugePage - 1);
-        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-    }
+    if (count > 1) MemoryManager::PreferHugePages(block, length);
     std::vector<SSlice> slices(count);
     for (size_t i = 0; i < count; ++i) slices[i] = {fd, block, length * i / count, length * (i + 1) / count, 0};
     std::vector<std::unique_ptr<CThread>> threads;
