@@ -23,7 +23,7 @@ inline bool VM_CountBranch(VMRunState* state) {
     if ((++VM_BranchCount & 0xFFF) == 0) Code_PumpMessagesDuringRun();
     if (!Code_RunStopped) return true;
     state->stopped = true;
-    state->pc = state->codeSize;
+    state->pc = VM_CodeEnd(state);
     return false;
 }
 

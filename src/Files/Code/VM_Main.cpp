@@ -81,7 +81,7 @@ bool VM_EnsureStack(VMRunState* state, uint8_t*& top, int32_t bytes) {
         if (g_StackCharged + newSize > kStackBudget) {
             ShowStackOverflow(state->name);
             state->stopped = true;
-            state->pc = state->codeSize;
+            state->pc = VM_CodeEnd(state);
             return false;
         }
         g_StackCharged += newSize;
@@ -122,12 +122,10 @@ void VM_Execute(const char* name, CInstance* self, CInstance* other, VMBuffer* c
     state.initialTop = state.frame;
     state.self = self;
     state.other = other;
-    state.code = code->data;
     state.codeBlock = code;
     state.name = name;
     state.lineTable = lineTable;
     state.source = source;
-    state.codeSize = code->size > 0 ? uint32_t(code->size) : 0;
 
     VM_CurrentState = &state;
     state.locals = VM_AllocLocals(VM_TranslationOf(code)->slotCount, &state.slots);
@@ -188,44 +186,48 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kSelfConstant[6] = VM_ARITHMETIC_LABELS(selfConstant);
     static void* const kArithmeticLocals[6] = VM_ARITHMETIC_LABELS(arithmeticLocals);
     static void* const kArithmeticArguments[6] = VM_ARITHMETIC_LABELS(arithmeticArguments);
-    auto load = [&]() __attribute__((always_inline)) {
-        if (state->codeBlock != block) {
-            block = state->codeBlock;
-            translation = VM_TranslationOf(block);
-            ops = translation->ops;
-            if (!translation->placed) {
-                // The records learn where the loop runs their kinds.
-                for (int32_t i = 0; i <= translation->count; ++i) {
-                    VMOp& record = ops[i];
-                    int arithmetic = record.fop - VMOp_Mul, comparison = record.fop - VMOp_Slt;
-                    switch (record.kind) {
-                    case VMKind_ArithmeticConstant: record.run = kArithmeticConstant[arithmetic]; break;
-                    case VMKind_LocalConstant: record.run = kLocalConstant[arithmetic]; break;
-                    case VMKind_ArithmeticVariables: record.run = kArithmeticVariables[arithmetic]; break;
-                    case VMKind_ArithmeticToLocal: record.run = kArithmeticToLocal[arithmetic]; break;
-                    case VMKind_CompareLocalBranch: record.run = kCompareLocalBranch[comparison]; break;
-                    case VMKind_CompareArgumentBranch: record.run = kCompareArgumentBranch[comparison]; break;
-                    case VMKind_CompareSelfBranch: record.run = kCompareSelfBranch[comparison]; break;
-                    case VMKind_ArgumentConstant: record.run = kArgumentConstant[arithmetic]; break;
-                    case VMKind_SelfConstant: record.run = kSelfConstant[arithmetic]; break;
-                    case VMKind_ArithmeticLocals: record.run = kArithmeticLocals[arithmetic]; break;
-                    case VMKind_ArithmeticArguments: record.run = kArithmeticArguments[arithmetic]; break;
-                    default: record.run = kKinds[record.kind];
-                    }
-                    record.own = kKinds[record.base];
-                    record.next = uint16_t(sizeof(VMOp) * record.words);
-                    record.fusedNext = uint16_t(sizeof(VMOp) * record.fusedWords);
-                }
-                translation->placed = true;
-                VM_GeneralRun = kKinds[VMKind_General];
+    // The records of a translation's first run learn where the loop runs their kinds.
+    auto place = [](VMTranslation* translation) __attribute__((noinline)) {
+        for (int32_t i = 0; i <= translation->count; ++i) {
+            VMOp& record = translation->ops[i];
+            int arithmetic = record.fop - VMOp_Mul, comparison = record.fop - VMOp_Slt;
+            switch (record.kind) {
+            case VMKind_ArithmeticConstant: record.run = kArithmeticConstant[arithmetic]; break;
+            case VMKind_LocalConstant: record.run = kLocalConstant[arithmetic]; break;
+            case VMKind_ArithmeticVariables: record.run = kArithmeticVariables[arithmetic]; break;
+            case VMKind_ArithmeticToLocal: record.run = kArithmeticToLocal[arithmetic]; break;
+            case VMKind_CompareLocalBranch: record.run = kCompareLocalBranch[comparison]; break;
+            case VMKind_CompareArgumentBranch: record.run = kCompareArgumentBranch[comparison]; break;
+            case VMKind_CompareSelfBranch: record.run = kCompareSelfBranch[comparison]; break;
+            case VMKind_ArgumentConstant: record.run = kArgumentConstant[arithmetic]; break;
+            case VMKind_SelfConstant: record.run = kSelfConstant[arithmetic]; break;
+            case VMKind_ArithmeticLocals: record.run = kArithmeticLocals[arithmetic]; break;
+            case VMKind_ArithmeticArguments: record.run = kArithmeticArguments[arithmetic]; break;
+            default: record.run = kKinds[record.kind];
             }
-            slotIds = translation->slotIds;
+            record.own = kKinds[record.base];
+            record.next = uint16_t(sizeof(VMOp) * record.words);
+            record.fusedNext = uint16_t(sizeof(VMOp) * record.fusedWords);
         }
+        translation->placed = true;
+    };
+    // Makes the block's translation the one the records come from.
+    auto enter = [&](VMBuffer* code) __attribute__((always_inline)) {
+        block = code;
+        translation = VM_TranslationOf(block);
+        if (!translation->placed) place(translation);
+        ops = translation->ops;
+        slotIds = translation->slotIds;
+    };
+    // Takes up the run where the state says: its code, pc, locals and stack.
+    auto load = [&]() __attribute__((always_inline)) {
+        if (state->codeBlock != block) enter(state->codeBlock);
         op = VM_OpAt(translation, state->pc);
         slotNodes = state->slots;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         initialTop = state->initialTop;
     };
+    VM_GeneralRun = kKinds[VMKind_General];
     load();
 
 // The record's own kind or its fused kind; the record's own kind; the next record.
@@ -277,7 +279,11 @@ general: {
     if (VM_DebugHooked) word = VMDebug_BeforeInstruction(state, VM_OpOffset(translation, op), word);
     state->pc = VM_OpOffset(translation, op) + 4u * op->words;
     if (top < stackLimit) {
-        if (!VM_EnsureStack(state, top, 0)) goto done;
+        // Through a copy: the loop's top must not have its address taken, or it lives in memory.
+        uint8_t* grown = top;
+        bool room = VM_EnsureStack(state, grown, 0);
+        top = grown;
+        if (!room) goto done;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         initialTop = state->initialTop;
     }
@@ -406,25 +412,32 @@ branchFalse:
 callScript: {
     int32_t argc = int32_t(op->word & 0xFFFF);
     if (top + 16 * argc > initialTop) goto general;
-    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    uint32_t returnPc = VM_OpOffset(translation, op) + 4u * op->words;
     VM_CurrentState = state;
     // The common case here; anything to report or trace, and stack growth, in the handler's.
     CScript* script = Script_Get(op->a - FUNCTION_SCRIPT_BASE);
     CCode* code = script ? script->GetCode() : nullptr;
-    if (code && code->code && argc <= SCRIPT_ARGUMENT_SLOTS && !VM_Trace &&
-        top - state->stackBase >= VM_FRAME_SIZE + VM_STACK_MARGIN)
-        top = VM_LayFrame(code, argc, top, state);
-    else
+    if (!code || !code->code || argc > SCRIPT_ARGUMENT_SLOTS || VM_Trace || top - stackLimit < VM_FRAME_SIZE) {
+        state->pc = returnPc;
         top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
-    load();
+        load();
+        VM_DISPATCH();
+    }
+    // The stack did not grow: its bounds stand. The callee starts at pc 0.
+    top = VM_LayFrame(code, argc, top, returnPc, state);
+    if (code->code != block) enter(code->code);
+    op = ops;
+    slotNodes = state->slots;
     VM_DISPATCH();
 }
 
 ret:
-    // ret.v from a script call: the caller continues.
+    // ret.v from a script call: the caller continues where it left (the stack's bounds stand).
     if (state->callDepth == 0 || top + 16 > initialTop) goto general;
     top = VM_ReturnWith(VM_Load<ScriptValue>(top), state);
-    load();
+    if (state->codeBlock != block) enter(state->codeBlock);
+    op = VM_OpAt(translation, state->pc);
+    slotNodes = state->slots;
     VM_DISPATCH();
 
 stepLocal:
@@ -693,7 +706,7 @@ void VM_Free() {
 
 void VMError(VMRunState* state, const char* format, ...) {
     state->stopped = true;
-    state->pc = state->codeSize;
+    state->pc = VM_CodeEnd(state);
     va_list args;
     va_start(args, format);
     Code_RuntimeErrorV(format, args);
