@@ -586,11 +586,17 @@ VM_BY_ARITHMETIC(updateLocal, {
     if (!node || !left || !right || node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL ||
         right->value.kind != VALUE_REAL)
         VM_OWN_KIND();
+    // The common product and sum are tested for before the general choice of opcode.
     double inner = 0.0, stepped, value;
-    VM_RealResultOf(product->fop, VMNumber{left->value.real, true, true}, VMNumber{right->value.real, true, true}, &inner);
-    if (!VM_RealResult<kOpcode>(VMNumber{inner, true, true}, VMNumber{tail->fk, false, false}, &stepped) ||
-        !VM_RealResultOf(tail->fop, VMNumber{node->value.real, true, true}, VMNumber{stepped, true, true}, &value))
+    VMNumber a{left->value.real, true, true}, b{right->value.real, true, true};
+    if (product->fop == VMOp_Mul) VM_RealResult<VMOp_Mul>(a, b, &inner);
+    else VM_RealResultOf(product->fop, a, b, &inner);
+    if (kOpcode == VMOp_Mod && op->k.l != 0) stepped = VM_RemainderByWhole(inner, op->k.l);
+    else if (!VM_RealResult<kOpcode>(VMNumber{inner, true, true}, VMNumber{tail->fk, false, false}, &stepped))
         VM_OWN_KIND();
+    VMNumber sum{node->value.real, true, true};
+    if (tail->fop == VMOp_Add) VM_RealResult<VMOp_Add>(sum, VMNumber{stepped, true, true}, &value);
+    else if (!VM_RealResultOf(tail->fop, sum, VMNumber{stepped, true, true}, &value)) VM_OWN_KIND();
     ArrayAccessError.failed = false;
     node->value.real = value;
     node->value.ownerMark = 0;

@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Breakpoints.h"
+#include "Files/Code/VM_FastPath.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Names.h"
@@ -352,6 +353,7 @@ void FuseUpdate(VMOp* ops, int32_t index, int32_t count) {
     if (tail >= count || ops[tail].kind != VMKind_ConstantToLocal || ops[tail].fa != push.a) return;
     push.kind = VMKind_UpdateLocal;
     push.fop = uint8_t(ops[tail].fb);
+    push.k.l = push.fop == VMOp_Mod ? VM_WholeDivisor(ops[tail].fk) : 0;
     push.fusedWords = uint8_t(push.words + ops[product].fusedWords + ops[tail].fusedWords);
 }
 

@@ -66,7 +66,8 @@ enum VMKind : uint8_t {
     VMKind_ArithmeticIntegers, // add, sub or mul of two i items
     VMKind_ArithmeticToSelf,   // add, sub, mul, div, rem or mod of two variable items; pop.v.v V of self
     // push.v L; then an ArithmeticLocals sequence (A op B); then a ConstantToLocal sequence into L:
-    // L = L op ((A op B) op K), the constant's opcode in fop.
+    // L = L op ((A op B) op K), the constant's opcode in fop and, for mod, K as a whole divisor
+    // in k.l (VM_WholeDivisor).
     VMKind_UpdateLocal,
     VMKind_Count
 };
