@@ -86,6 +86,7 @@ struct DeviceState {
     GLuint drawFramebuffer = 0, readFramebuffer = 0, blitFramebuffer = 0;
     Surface* targets[kTargets] = {};
     Surface* depth = nullptr;
+    Surface* attachedDepth = nullptr;  // what the draw framebuffer holds of depth (null: none)
     bool targetsDirty = true;
 
     int viewport[4] = {};
@@ -120,8 +121,9 @@ struct DeviceState {
 };
 
 DeviceState& State();
-// Makes the draw framebuffer match the bound targets; false when it cannot be drawn to.
-bool BindTargets();
+// Makes the draw framebuffer match the bound targets; false when it cannot be drawn to. Without
+// depthStencil the depth-stencil surface is left out, for a draw that neither tests nor writes it.
+bool BindTargets(bool depthStencil = true);
 // Sets the GL state that follows the render states.
 void ApplyRenderStates();
 // Forgets what the bound depth-stencil surface was cleared to when the draw about to be made may

@@ -1,5 +1,7 @@
 // Vertex buffers, vertex layouts, render, sampler and texture-stage states, transforms, lights
 // and the draw call.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Host/Graphics/gl/GlDevice.h"
@@ -415,8 +417,106 @@ void DrawShaderArrays(GLenum mode, int startVertex, long vertices) {
     glDrawArrays(mode, startVertex, GLsizei(vertices));
 }
 
-// Feeds the stream's attributes in the layout to the program in use and draws.
-void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute layout[kSlots]) {
+// llvmpipe draws the rectangles of a triangle list on a faster path when the target is an 8-bit
+// texture with no depth-stencil attachment and a draw hands its setup whole pairs of triangles:
+// its own draw stage cuts longer draws into runs of 4095 vertices, which split pairs, so such a
+// draw goes in runs of this many.
+constexpr long kRectangleRun = 4092;
+
+bool NearWhole(double value) { return std::fabs(value - std::nearbyint(value)) < 1.0 / 1024; }
+
+// Whether the triangle list is drawn alike on the fast path: the path samples and blends in 8-bit
+// fixed point, which gives the general path's pixels where each pixel centre samples the centre
+// of a texel, the vertex colour is white and nothing is clipped. So: stage 0 modulates an 8-bit
+// texture sampled at points, normal alpha blending, no depth, stencil, alpha test, fog or
+// lighting, and every triangle lies inside the viewport with whole-pixel corners and maps one
+// texel to one pixel along the axes (mirrored or not).
+bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout[kSlots]) {
+    using namespace Gl;
+    const DeviceState& d = State();
+    const uint32_t* rs = d.renderStates;
+    const uint32_t* stage = d.stageStates[0];
+    const Texture* texture = d.textures[0];
+    const Surface* target = d.targets[0];
+    if (vertices % 3 || !texture || texture->format != Format::A8R8G8B8 || !target ||
+        target->kind != Surface::Kind::TextureImage || target->texture->format != Format::A8R8G8B8)
+        return false;
+    for (int slot = 1; slot < kTargets; ++slot)
+        if (d.targets[slot]) return false;
+    if (rs[kZEnable] || rs[kStencilEnable] || rs[kAlphaTest] || rs[kFogEnable] || rs[kLighting] ||
+        rs[kShadeMode] == 1 || rs[kFillMode] != 3 || rs[kColourWrite] != 15 || !rs[kAlphaBlend] ||
+        rs[kSrcBlend] != 5 || rs[kDestBlend] != 6 || rs[kBlendOp] != 1)
+        return false;
+    if (stage[1] != 4 || stage[2] != 2 || stage[3] == 2 || stage[4] != 4 || stage[5] != 2 || stage[6] == 2 ||
+        d.samplerStates[0][5] >= 2 || d.samplerStates[0][6] >= 2)
+        return false;
+    const Attribute& position = layout[kPosition];
+    const Attribute& colour = layout[kColour];
+    const Attribute& texcoord = layout[kTexcoord];
+    if (!texcoord.present || texcoord.size != 2 || texcoord.type != GL_FLOAT ||
+        (colour.present && (colour.size != GL_BGRA || colour.type != GL_UNSIGNED_BYTE)))
+        return false;
+    const int* v = d.viewport;
+    if (v[0] < 0 || v[1] < 0 || v[2] < 1 || v[3] < 1 || v[0] + v[2] > target->width || v[1] + v[3] > target->height)
+        return false;
+    // Clip = projection × view × world × position, in column order as the shader has it.
+    double m[16], vw[16];
+    auto multiply = [](const double* a, const float* b, double* out) {
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * double(b[col * 4 + k]);
+                out[col * 4 + row] = sum;
+            }
+    };
+    double p[16];
+    for (int i = 0; i < 16; ++i) p[i] = d.projection[i];
+    multiply(p, d.view, vw);
+    multiply(vw, d.world, m);
+    const uint8_t* data = d.stream->shadow.data() + d.streamOffset + size_t(startVertex) * size_t(d.streamStride);
+    double corner[3][4];  // x and y in pixels, u and v in texels
+    for (long i = 0; i < vertices; ++i, data += d.streamStride) {
+        float in[4] = {0, 0, 0, 1}, uv[2];
+        std::memcpy(in, data + position.offset, size_t(position.size) * 4);
+        std::memcpy(uv, data + texcoord.offset, sizeof uv);
+        if (colour.present) {
+            uint32_t c;
+            std::memcpy(&c, data + colour.offset, 4);
+            if (c != 0xFFFFFFFFu) return false;
+        }
+        double clip[4];
+        for (int row = 0; row < 4; ++row)
+            clip[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row] * in[3];
+        if (clip[3] != 1.0 && std::fabs(clip[3] - 1.0) > 1e-9) return false;
+        // The shader's half-pixel shift, then the viewport; rows may run either way.
+        double* c = corner[i % 3];
+        c[0] = (clip[0] + 1.0 / v[2] + 1.0) * 0.5 * v[2];
+        c[1] = (clip[1] - 1.0 / v[3] + 1.0) * 0.5 * v[3];
+        c[2] = double(uv[0]) * texture->width;
+        c[3] = double(uv[1]) * texture->height;
+        if (!NearWhole(c[0]) || !NearWhole(c[1]) || !NearWhole(c[2]) || !NearWhole(c[3]) || c[0] < -1e-3 ||
+            c[1] < -1e-3 || c[0] > v[2] + 1e-3 || c[1] > v[3] + 1e-3 || c[2] < -1e-3 || c[3] < -1e-3 ||
+            c[2] > texture->width + 1e-3 || c[3] > texture->height + 1e-3)
+            return false;
+        if (i % 3 != 2) continue;
+        // u follows x and v follows y, one to one, in one direction each.
+        for (int axis = 0; axis < 2; ++axis) {
+            bool same = true, mirrored = true;
+            for (int k = 1; k < 3; ++k) {
+                double position = std::nearbyint(corner[k][axis] - corner[0][axis]);
+                double texel = std::nearbyint(corner[k][axis + 2] - corner[0][axis + 2]);
+                same = same && texel == position;
+                mirrored = mirrored && texel == -position;
+            }
+            if (!same && !mirrored) return false;
+        }
+    }
+    return true;
+}
+
+// Feeds the stream's attributes in the layout to the program in use and draws, in runs of at
+// most run vertices.
+void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute layout[kSlots], long run) {
     Gl::DeviceState& d = State();
     Gl::NoteDepthStencilWrites();
     glBindVertexArray(d.vertexArray);
@@ -433,7 +533,8 @@ void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute lay
         glVertexAttribPointer(slot, a.size, a.type, a.normalised, d.streamStride,
                               reinterpret_cast<const void*>(d.streamOffset + a.offset));
     }
-    glDrawArrays(mode, startVertex, GLsizei(vertices));
+    for (long first = 0; first < vertices; first += run)
+        glDrawArrays(mode, startVertex + int(first), GLsizei(std::min(run, vertices - first)));
 }
 
 // A draw that samples a texture it is drawing into reads a copy of what the texture held
@@ -492,11 +593,14 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
         LayoutFromDeclaration(*d.declaration, layout);
     else
         LayoutFromFvf(d.fvf, layout);
-    if (!layout[kPosition].present || !Gl::BindTargets()) return;
+    if (!layout[kPosition].present) return;
+    bool rectangles = mode == GL_TRIANGLES && PixelExactRectangles(startVertex, vertices, layout);
+    if (!Gl::BindTargets(!rectangles)) return;
     Texture* sampledTarget = BindFeedbackCopy();
-    Gl::BindTargets();  // the copy went through framebuffers of its own
+    Gl::BindTargets(!rectangles);  // the copy went through framebuffers of its own
     Gl::ApplyRenderStates();
-    if (Gl::UseFixedFunctionProgram()) DrawArrays(mode, startVertex, vertices, layout);
+    if (Gl::UseFixedFunctionProgram())
+        DrawArrays(mode, startVertex, vertices, layout, rectangles ? kRectangleRun : vertices);
     if (sampledTarget) glBindTexture(GL_TEXTURE_2D, sampledTarget->name);
 }
 

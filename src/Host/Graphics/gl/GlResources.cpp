@@ -68,7 +68,10 @@ Texture* CreateTexture(int width, int height, Format format, const void* pixels)
         glCompressedTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width, height, 0,
                                GLsizei(CompressedSize(width, height, gl.blockBytes)), pixels ? pixels : zero.data());
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.internal), width, height, 0, gl.format, gl.type, pixels);
+        // Eight-bit colour textures take the unsized form, so that the driver keeps the pixels in
+        // the order they are given (blue, green, red, alpha), the order of its fastest paths.
+        GLint internal = gl.internal == GL_RGBA8 ? GL_RGBA : GLint(gl.internal);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, gl.format, gl.type, pixels);
     }
     if (format == Format::R16F || format == Format::R32F) {
         // One channel reads as (r, 1, 1, 1).
