@@ -24,10 +24,8 @@ struct VMRunState {
     SVariableNode** slots;     // their nodes by the slots of the running code (VM_Locals.h)
     CInstance* self;
     CInstance* other;
-    const uint8_t* code;       // words of the running code block
     uint8_t* frame;            // current call frame (the initial top at depth 0)
-    VMBuffer* codeBlock;
-    int32_t reserved;          // kept in every frame; nothing else reads it
+    VMBuffer* codeBlock;       // the running code block
     const char* name;
     VMBuffer* lineTable;       // {code offset, source position} pairs, or null
     const char* source;
@@ -35,16 +33,20 @@ struct VMRunState {
     int32_t operandSize;       // bytes of the current instruction's operand
     uint32_t pc;               // byte offset of the next instruction
     int32_t callDepth;         // script frames above the run's own code
-    uint32_t codeSize;
     uint8_t* initialTop;       // the top when the run began: nothing may be popped past it
     bool stopped;              // an error ended the run: frames unwind, no result is given
 };
+
+// The end of the running code block: a pc that stops the run.
+inline uint32_t VM_CodeEnd(const VMRunState* state) {
+    return state->codeBlock->size > 0 ? uint32_t(state->codeBlock->size) : 0;
+}
 
 // The record a script call lays on the value stack. It ends where the call's arguments ended,
 // and its last 16 bytes receive the value the script returns.
 struct VMCallFrame {
     uint32_t returnPc;
-    int32_t reserved;
+    int32_t reserved;             // always 0
     int32_t argumentCount;        // the caller's argument_count
     uint32_t callerFrameDistance; // stack size - (caller frame - base): survives stack growth
     CInstance* self;

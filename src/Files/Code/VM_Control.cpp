@@ -67,7 +67,7 @@ uint8_t* VM_ReturnFromFrame(uint8_t* top, VMRunState* state) {
 
 uint8_t* DoRet(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
     if (state->callDepth == 0) {
-        state->pc = state->codeSize;
+        state->pc = VM_CodeEnd(state);
         return top;
     }
     // Taken before the frame is read back: the callee's item may lie anywhere below it.
@@ -77,7 +77,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
 
 uint8_t* DoExit(uint32_t, uint8_t* top, const uint8_t*, VMRunState* state) {
     if (state->callDepth == 0) {
-        state->pc = state->codeSize;
+        state->pc = VM_CodeEnd(state);
         return top;
     }
     return VM_ReturnFromFrame(top, state);

@@ -23,7 +23,7 @@ inline bool VM_CountBranch(VMRunState* state) {
     if ((++VM_BranchCount & 0xFFF) == 0) Code_PumpMessagesDuringRun();
     if (!Code_RunStopped) return true;
     state->stopped = true;
-    state->pc = state->codeSize;
+    state->pc = VM_CodeEnd(state);
     return false;
 }
 
@@ -88,6 +88,12 @@ inline double VM_RealRemainder(double left, double right) {
     return std::fmod(left, right);
 }
 
+// add, sub or mul (opcode) of two int32s, wrapping in 32 bits.
+inline int32_t VM_WrapInt32(uint8_t opcode, int32_t left, int32_t right) {
+    uint32_t a = uint32_t(left), b = uint32_t(right);
+    return int32_t(opcode == VMOp_Add ? a + b : opcode == VMOp_Sub ? a - b : a * b);
+}
+
 // The result of add, sub, mul, div, rem or mod where at least one operand computes as a double:
 // false for a division by zero and for rem of an int32 by a real (rules of the handlers).
 template <uint8_t opcode>
@@ -143,10 +149,8 @@ inline bool VM_FastArithmetic(uint32_t word, uint8_t*& top, const uint8_t* initi
     if (!l.isReal && !r.isReal) {
         // Two int32 items: add, sub and mul wrap in 32 bits.
         if (l.variable || r.variable || !(opcode == VMOp_Add || opcode == VMOp_Sub || opcode == VMOp_Mul)) return false;
-        uint32_t a = uint32_t(int32_t(l.value)), b = uint32_t(int32_t(r.value));
-        uint32_t v = opcode == VMOp_Add ? a + b : opcode == VMOp_Sub ? a - b : a * b;
         top += rightSize + leftSize - 4;
-        VM_Store(top, int32_t(v));
+        VM_Store(top, VM_WrapInt32(opcode, int32_t(l.value), int32_t(r.value)));
         return true;
     }
     double result;
@@ -208,16 +212,6 @@ inline bool VM_FastCompare(uint32_t word, uint8_t*& top, const uint8_t* initialT
     return true;
 }
 
-// A plain variable whose instance code is in the word (the form of every variable the compiler
-// knows the scope of): its id and instance code, or false.
-inline bool VM_PlainVariable(uint32_t word, uint32_t ref, int32_t* id, int32_t* instance) {
-    constexpr uint32_t kPlainInWord = kVarRefPlain | kVarRefInstanceInWord;
-    if ((ref & kVarRefFlagsMask) != kPlainInWord) return false;
-    *id = int32_t(ref & kVarRefIdMask);
-    *instance = VM_LowHalf(word);
-    return true;
-}
-
 // Whether a value is a number that a slot may hold as plain bytes (nothing owned, no flags).
 inline bool VM_IsPlainNumber(const ScriptValue& value) {
     return value.kind == VALUE_REAL || value.kind == VALUE_INT64 || value.kind == VALUE_INT32;
@@ -241,6 +235,29 @@ inline SVariableNode* VM_LocalNode(SVariableNode** nodes, const VMRunState* stat
         nodes[slot] = node;
     }
     return node;
+}
+
+// The result of a local holding a real and a constant (opcode add .. mod), as push.v of the local
+// and the arithmetic give it; false for any other local or result.
+template <uint8_t opcode>
+inline bool VM_LocalWithConstant(const SVariableNode* node, double k, double* value) {
+    if (!node || node->value.kind != VALUE_REAL ||
+        !VM_RealResult<opcode>(VMNumber{node->value.real, true, true}, VMNumber{k, false, false}, value))
+        return false;
+    ArrayAccessError.failed = false;
+    return true;
+}
+
+// Counts two branches in a row, as two VM_CountBranch would: false when the game stopped at
+// either.
+inline bool VM_CountTwoBranches(VMRunState* state) {
+    uint32_t count = VM_BranchCount + 2;
+    // Neither count reaches a multiple of 4,096: nothing is pumped between them.
+    if ((count & 0xFFF) > 1 && !Code_RunStopped) {
+        VM_BranchCount = count;
+        return true;
+    }
+    return VM_CountBranch(state) && VM_CountBranch(state);
 }
 
 // local += K or local -= K (opcode add or sub) on a local holding a real; false for any other.
@@ -320,20 +337,18 @@ inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slo
     return true;
 }
 
-// push.v of a plain variable of the running self (-1, or -6 for a variable not declared with
-// globalvar): the world reads it into the new item. A failed read, or one that reported a fatal
-// error, stops the run here; true either way.
-inline bool VM_FastPushSelf(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top) {
-    int32_t id, instance;
-    if (!VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) || (instance != -1 && instance != -6) ||
-        !state->self || (instance == -6 && Variable_IsGlobalVar(id)))
-        return false;
+// push.v of the plain variable id of the running self, its instance code -1, or -6 for a
+// variable not declared with globalvar (as the translation decoded it): the world reads it into
+// the new item. A failed read, or one that reported a fatal error, stops the run here; true
+// either way.
+inline bool VM_FastPushSelf(int32_t id, int32_t instance, VMRunState* state, uint8_t*& top) {
+    if (!state->self || (instance == -6 && Variable_IsGlobalVar(id))) return false;
     ScriptValue slot{};
     ArrayAccessError.failed = false;
     bool ok = VM_World.getVariable(state->self, id, ARRAY_NO_INDEX, slot);
     top -= sizeof(ScriptValue);
     VM_Store(top, slot);
-    VM_FinishRead(state, ok, instance, id, ARRAY_NO_INDEX);
+    if (!ok || Code_RunStopped) VM_FinishRead(state, ok, instance, id, ARRAY_NO_INDEX);
     return true;
 }
 
@@ -368,15 +383,13 @@ inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds,
     return true;
 }
 
-// pop.v of a number (d, i, or a variable holding a number) into a plain variable of the running
-// self (-1, or -6 for a variable not declared with globalvar): the world stores it. A failed
-// store is reported here, which stops the run; true either way.
-inline bool VM_FastPopSelf(uint32_t word, const uint8_t* operand, VMRunState* state, uint8_t*& top,
+// pop.v of a number (d, i, or a variable holding a number) into the plain variable id of the
+// running self, its instance code -1, or -6 for a variable not declared with globalvar (as the
+// translation decoded it): the world stores it. A failed store is reported here, which stops the
+// run; true either way.
+inline bool VM_FastPopSelf(uint32_t word, int32_t id, int32_t instance, VMRunState* state, uint8_t*& top,
                            const uint8_t* initialTop) {
-    int32_t id, instance;
-    if (VM_FirstType(word) != VMType_Variable || !VM_PlainVariable(word, VM_Load<uint32_t>(operand), &id, &instance) ||
-        (instance != -1 && instance != -6) || !state->self || (instance == -6 && Variable_IsGlobalVar(id)))
-        return false;
+    if (!state->self || (instance == -6 && Variable_IsGlobalVar(id))) return false;
     ScriptValue value;
     int32_t size;
     switch (VM_SecondType(word)) {

@@ -11,9 +11,10 @@
 #include "Files/Variable/ScriptArguments.h"
 
 // Lays the frame of a call of the code (which has bytecode) with argc (at most 16) arguments on
-// top, with room for the frame below them, and makes the code the running code; returns the
-// frame (the new top).
-inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, VMRunState* state) {
+// top, with room for the frame below them, and makes the code the running code; the caller goes
+// on at returnPc. Returns the frame (the new top).
+__attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, uint32_t returnPc,
+                                                           VMRunState* state) {
     // The frame ends where the arguments end. The caller's argument slots are saved in the frame,
     // the arguments become the callee's argument0 ...; where the saved slots would reach the
     // arguments, the arguments are set aside first.
@@ -41,8 +42,8 @@ inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, VMRunState*
         ScriptValues_Move(ScriptArguments, arguments, argc);
         ScriptArgumentsInUse = argc;
     }
-    VM_FRAME_STORE(at, returnPc, state->pc);
-    VM_FRAME_STORE(at, reserved, state->reserved);
+    VM_FRAME_STORE(at, returnPc, returnPc);
+    VM_FRAME_STORE(at, reserved, 0);
     VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
     VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->stackBase + state->stackSize - state->frame));
     VM_FRAME_STORE(at, self, state->self);
@@ -56,12 +57,9 @@ inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, VMRunState*
     state->frame = at;
     state->pc = 0;
     state->codeBlock = code->code;
-    state->code = code->code->data;
-    state->codeSize = uint32_t(code->code->size > 0 ? code->code->size : 0);
     state->lineTable = code->debugInfo;
     state->source = code->vmSource;
     state->name = code->name;
-    state->reserved = 0;
     ScriptArgumentCount = argc;
     // Code that addresses no local by slot gets its list when a handler first writes a local
     // (VM_Variable.cpp); until then it has none, and the caller's slots stay in state->slots.
@@ -74,7 +72,7 @@ inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, VMRunState*
 
 // Leaves the current frame for its caller; returns the frame's end (where the caller's top
 // stood before it pushed the arguments), or null for a frame that has no caller's code.
-inline uint8_t* VM_RestoreCaller(VMRunState* state) {
+__attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(VMRunState* state) {
     const uint8_t* frame = state->frame;
     uint8_t* end = state->frame + VM_FRAME_SIZE;
     state->callDepth -= 1;
@@ -85,12 +83,9 @@ inline uint8_t* VM_RestoreCaller(VMRunState* state) {
     state->other = VM_FRAME_LOAD(frame, other);
     state->pc = VM_FRAME_LOAD(frame, returnPc);
     state->codeBlock = codeBlock;
-    state->code = codeBlock->data;
-    state->codeSize = uint32_t(codeBlock->size);
     state->lineTable = VM_FRAME_LOAD(frame, lineTable);
     state->source = VM_FRAME_LOAD(frame, source);
     state->name = VM_FRAME_LOAD(frame, name);
-    state->reserved = VM_FRAME_LOAD(frame, reserved);
     state->frame = state->stackBase + state->stackSize - VM_FRAME_LOAD(frame, callerFrameDistance);
     // A call that made a list made the deepest one.
     if (state->locals) state->slots = VM_ReleaseLocals();
@@ -102,7 +97,7 @@ inline uint8_t* VM_RestoreCaller(VMRunState* state) {
 
 // Leaves the current script frame (callDepth > 0) with the value, taken from the callee's top
 // item, as its result; returns the new top.
-inline uint8_t* VM_ReturnWith(ScriptValue value, VMRunState* state) {
+__attribute__((always_inline)) inline uint8_t* VM_ReturnWith(ScriptValue value, VMRunState* state) {
     uint8_t* end = VM_RestoreCaller(state);
     if (!end) {
         ScriptValue_Free(value);

@@ -81,7 +81,7 @@ bool VM_EnsureStack(VMRunState* state, uint8_t*& top, int32_t bytes) {
         if (g_StackCharged + newSize > kStackBudget) {
             ShowStackOverflow(state->name);
             state->stopped = true;
-            state->pc = state->codeSize;
+            state->pc = VM_CodeEnd(state);
             return false;
         }
         g_StackCharged += newSize;
@@ -122,12 +122,10 @@ void VM_Execute(const char* name, CInstance* self, CInstance* other, VMBuffer* c
     state.initialTop = state.frame;
     state.self = self;
     state.other = other;
-    state.code = code->data;
     state.codeBlock = code;
     state.name = name;
     state.lineTable = lineTable;
     state.source = source;
-    state.codeSize = code->size > 0 ? uint32_t(code->size) : 0;
 
     VM_CurrentState = &state;
     state.locals = VM_AllocLocals(VM_TranslationOf(code)->slotCount, &state.slots);
@@ -167,11 +165,11 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kKinds[VMKind_Count] = {
         &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
         &&popLocal, &&popElement, &&popSelf, &&conv, &&mul, &&div, &&rem, &&mod, &&add, &&sub, &&compare, &&branch,
-        &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, &&stepLocalLoop, nullptr,
+        &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, nullptr, nullptr,
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
-        nullptr, nullptr, &&lendLocal, &&appendToLocal};
-    static_assert(VMKind_Count == 42, "a label for every kind");
+        nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr};
+    static_assert(VMKind_Count == 46, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -184,48 +182,60 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kCompareLocalBranch[6] = VM_COMPARISON_LABELS(compareLocalBranch);
     static void* const kCompareArgumentBranch[6] = VM_COMPARISON_LABELS(compareArgumentBranch);
     static void* const kCompareSelfBranch[6] = VM_COMPARISON_LABELS(compareSelfBranch);
+    static void* const kStepLocalLoop[6] = VM_COMPARISON_LABELS(stepLocalLoop);
     static void* const kArgumentConstant[6] = VM_ARITHMETIC_LABELS(argumentConstant);
     static void* const kSelfConstant[6] = VM_ARITHMETIC_LABELS(selfConstant);
     static void* const kArithmeticLocals[6] = VM_ARITHMETIC_LABELS(arithmeticLocals);
     static void* const kArithmeticArguments[6] = VM_ARITHMETIC_LABELS(arithmeticArguments);
-    auto load = [&]() __attribute__((always_inline)) {
-        if (state->codeBlock != block) {
-            block = state->codeBlock;
-            translation = VM_TranslationOf(block);
-            ops = translation->ops;
-            if (!translation->placed) {
-                // The records learn where the loop runs their kinds.
-                for (int32_t i = 0; i <= translation->count; ++i) {
-                    VMOp& record = ops[i];
-                    int arithmetic = record.fop - VMOp_Mul, comparison = record.fop - VMOp_Slt;
-                    switch (record.kind) {
-                    case VMKind_ArithmeticConstant: record.run = kArithmeticConstant[arithmetic]; break;
-                    case VMKind_LocalConstant: record.run = kLocalConstant[arithmetic]; break;
-                    case VMKind_ArithmeticVariables: record.run = kArithmeticVariables[arithmetic]; break;
-                    case VMKind_ArithmeticToLocal: record.run = kArithmeticToLocal[arithmetic]; break;
-                    case VMKind_CompareLocalBranch: record.run = kCompareLocalBranch[comparison]; break;
-                    case VMKind_CompareArgumentBranch: record.run = kCompareArgumentBranch[comparison]; break;
-                    case VMKind_CompareSelfBranch: record.run = kCompareSelfBranch[comparison]; break;
-                    case VMKind_ArgumentConstant: record.run = kArgumentConstant[arithmetic]; break;
-                    case VMKind_SelfConstant: record.run = kSelfConstant[arithmetic]; break;
-                    case VMKind_ArithmeticLocals: record.run = kArithmeticLocals[arithmetic]; break;
-                    case VMKind_ArithmeticArguments: record.run = kArithmeticArguments[arithmetic]; break;
-                    default: record.run = kKinds[record.kind];
-                    }
-                    record.own = kKinds[record.base];
-                    record.next = uint16_t(sizeof(VMOp) * record.words);
-                    record.fusedNext = uint16_t(sizeof(VMOp) * record.fusedWords);
-                }
-                translation->placed = true;
-                VM_GeneralRun = kKinds[VMKind_General];
+    static void* const kLocalConstantInt[6] = VM_ARITHMETIC_LABELS(localConstantInt);
+    static void* const kConstantToLocal[6] = VM_ARITHMETIC_LABELS(constantToLocal);
+    static void* const kArithmeticToSelf[6] = VM_ARITHMETIC_LABELS(arithmeticToSelf);
+    // The records of a translation's first run learn where the loop runs their kinds.
+    auto place = [](VMTranslation* translation) __attribute__((noinline)) {
+        for (int32_t i = 0; i <= translation->count; ++i) {
+            VMOp& record = translation->ops[i];
+            int arithmetic = record.fop - VMOp_Mul, comparison = record.fop - VMOp_Slt;
+            switch (record.kind) {
+            case VMKind_ArithmeticConstant: record.run = kArithmeticConstant[arithmetic]; break;
+            case VMKind_LocalConstant: record.run = kLocalConstant[arithmetic]; break;
+            case VMKind_ArithmeticVariables: record.run = kArithmeticVariables[arithmetic]; break;
+            case VMKind_ArithmeticToLocal: record.run = kArithmeticToLocal[arithmetic]; break;
+            case VMKind_CompareLocalBranch: record.run = kCompareLocalBranch[comparison]; break;
+            case VMKind_CompareArgumentBranch: record.run = kCompareArgumentBranch[comparison]; break;
+            case VMKind_CompareSelfBranch: record.run = kCompareSelfBranch[comparison]; break;
+            case VMKind_StepLocalLoop: record.run = kStepLocalLoop[translation->ops[record.fb].fop - VMOp_Slt]; break;
+            case VMKind_ArgumentConstant: record.run = kArgumentConstant[arithmetic]; break;
+            case VMKind_SelfConstant: record.run = kSelfConstant[arithmetic]; break;
+            case VMKind_ArithmeticLocals: record.run = kArithmeticLocals[arithmetic]; break;
+            case VMKind_ArithmeticArguments: record.run = kArithmeticArguments[arithmetic]; break;
+            case VMKind_LocalConstantInt: record.run = kLocalConstantInt[arithmetic]; break;
+            case VMKind_ConstantToLocal: record.run = kConstantToLocal[arithmetic]; break;
+            case VMKind_ArithmeticToSelf: record.run = kArithmeticToSelf[arithmetic]; break;
+            default: record.run = kKinds[record.kind];
             }
-            slotIds = translation->slotIds;
+            record.own = kKinds[record.base];
+            record.next = uint16_t(sizeof(VMOp) * record.words);
+            record.fusedNext = uint16_t(sizeof(VMOp) * record.fusedWords);
         }
+        translation->placed = true;
+    };
+    // Makes the block's translation the one the records come from.
+    auto enter = [&](VMBuffer* code) __attribute__((always_inline)) {
+        block = code;
+        translation = VM_TranslationOf(block);
+        if (!translation->placed) place(translation);
+        ops = translation->ops;
+        slotIds = translation->slotIds;
+    };
+    // Takes up the run where the state says: its code, pc, locals and stack.
+    auto load = [&]() __attribute__((always_inline)) {
+        if (state->codeBlock != block) enter(state->codeBlock);
         op = VM_OpAt(translation, state->pc);
         slotNodes = state->slots;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         initialTop = state->initialTop;
     };
+    VM_GeneralRun = kKinds[VMKind_General];
     load();
 
 // The record's own kind or its fused kind; the record's own kind; the next record.
@@ -274,10 +284,14 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
 general: {
     uint32_t word = op->word;
     // With a debugger every instruction comes here (VM_Breakpoints.h).
-    if (VM_DebugHooked) word = VMDebug_BeforeInstruction(state, VM_OpOffset(translation, op), word);
-    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    if (VM_DebugHooked) word = VMDebug_BeforeInstruction(state, VM_OpOffset(op), word);
+    state->pc = VM_OpOffset(op) + 4u * op->words;
     if (top < stackLimit) {
-        if (!VM_EnsureStack(state, top, 0)) goto done;
+        // Through a copy: the loop's top must not have its address taken, or it lives in memory.
+        uint8_t* grown = top;
+        bool room = VM_EnsureStack(state, grown, 0);
+        top = grown;
+        if (!room) goto done;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         initialTop = state->initialTop;
     }
@@ -333,8 +347,8 @@ pushArgument:
 
 pushSelf:
     if (top < stackLimit) goto general;
-    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
-    if (!VM_FastPushSelf(op->word, op->operand, state, top)) goto general;
+    state->pc = VM_OpOffset(op) + 4u * op->words;
+    if (!VM_FastPushSelf(op->a, op->b, state, top)) goto general;
     if (state->stopped) {
         load();
         VM_DISPATCH();
@@ -355,8 +369,8 @@ popElement:
     VM_NEXT();
 
 popSelf:
-    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
-    if (!VM_FastPopSelf(op->word, op->operand, state, top, initialTop)) goto general;
+    state->pc = VM_OpOffset(op) + 4u * op->words;
+    if (!VM_FastPopSelf(op->word, op->a, op->b, state, top, initialTop)) goto general;
     if (state->stopped) {
         load();
         VM_DISPATCH();
@@ -406,44 +420,51 @@ branchFalse:
 callScript: {
     int32_t argc = int32_t(op->word & 0xFFFF);
     if (top + 16 * argc > initialTop) goto general;
-    state->pc = VM_OpOffset(translation, op) + 4u * op->words;
+    uint32_t returnPc = VM_OpOffset(op) + 4u * op->words;
     VM_CurrentState = state;
     // The common case here; anything to report or trace, and stack growth, in the handler's.
     CScript* script = Script_Get(op->a - FUNCTION_SCRIPT_BASE);
     CCode* code = script ? script->GetCode() : nullptr;
-    if (code && code->code && argc <= SCRIPT_ARGUMENT_SLOTS && !VM_Trace &&
-        top - state->stackBase >= VM_FRAME_SIZE + VM_STACK_MARGIN)
-        top = VM_LayFrame(code, argc, top, state);
-    else
+    if (!code || !code->code || argc > SCRIPT_ARGUMENT_SLOTS || VM_Trace || top - stackLimit < VM_FRAME_SIZE) {
+        state->pc = returnPc;
         top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
-    load();
+        load();
+        VM_DISPATCH();
+    }
+    // The stack did not grow: its bounds stand. The callee starts at pc 0.
+    top = VM_LayFrame(code, argc, top, returnPc, state);
+    if (code->code != block) enter(code->code);
+    op = ops;
+    slotNodes = state->slots;
     VM_DISPATCH();
 }
 
 ret:
-    // ret.v from a script call: the caller continues.
+    // ret.v from a script call: the caller continues where it left (the stack's bounds stand).
     if (state->callDepth == 0 || top + 16 > initialTop) goto general;
     top = VM_ReturnWith(VM_Load<ScriptValue>(top), state);
-    load();
+    if (state->codeBlock != block) enter(state->codeBlock);
+    op = VM_OpAt(translation, state->pc);
+    slotNodes = state->slots;
     VM_DISPATCH();
 
 stepLocal:
     if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();
     VM_NEXT_FUSED();
 
-stepLocalLoop: {
-    // The step, then the b back to the loop's test, which runs here: the local holds the real
-    // just stepped.
+VM_BY_COMPARISON(stepLocalLoop, {
+    // The step, then the b back to the loop's test (of comparison kOpcode), which runs here: the
+    // local holds the real just stepped.
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     if (!VM_StepLocal(node, op->fop, op->fk)) VM_OWN_KIND();
-    if (!VM_CountBranch(state)) {
-        op = ops + translation->count;
-        VM_DISPATCH();
-    }
     const VMOp* test = ops + op->fb;
-    bool truth = VM_CompareDifference(test->fop, node->value.real - test->fk, MathEpsilon);
-    VM_BRANCH(truth == test->fbranchTrue ? ops + test->fb : VM_OpAfter(test, test->fusedNext));
-}
+    bool truth = VM_CompareDifference(kOpcode, node->value.real - test->fk, MathEpsilon);
+    // The b and the test's branch.
+    op = !VM_CountTwoBranches(state)           ? ops + translation->count
+         : truth == test->fbranchTrue ? ops + test->fb
+                                      : VM_OpAfter(test, test->fusedNext);
+    VM_DISPATCH();
+})
 
 VM_BY_COMPARISON(compareLocalBranch, {
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
@@ -479,22 +500,52 @@ VM_BY_ARITHMETIC(arithmeticConstant, {
 integerConstant: {
     // An i item and K: add, sub and mul wrap in 32 bits.
     if (top + 4 > initialTop) VM_OWN_KIND();
-    uint32_t left = uint32_t(VM_Load<int32_t>(top)), right = uint32_t(op->k.i);
-    uint32_t value = op->fop == VMOp_Add ? left + right : op->fop == VMOp_Sub ? left - right : left * right;
-    VM_Store(top, int32_t(value));
+    VM_Store(top, VM_WrapInt32(op->fop, VM_Load<int32_t>(top), op->k.i));
     VM_NEXT_FUSED();
 }
 
+arithmeticIntegers:
+    // Two i items: add, sub and mul wrap in 32 bits.
+    if (top + 8 > initialTop) VM_OWN_KIND();
+    top += 4;
+    VM_Store(top, VM_WrapInt32(op->fop, VM_Load<int32_t>(top), VM_Load<int32_t>(top - 4)));
+    VM_NEXT();
+
 VM_BY_ARITHMETIC(localConstant, {
     // A local holding a real and K: a variable item holding the real result.
-    if (top < stackLimit) VM_OWN_KIND();
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     double value;
-    if (!node || node->value.kind != VALUE_REAL ||
-        !VM_RealResult<kOpcode>(VMNumber{node->value.real, true, true}, VMNumber{op->fk, false, false}, &value))
+    if (top < stackLimit || !VM_LocalWithConstant<kOpcode>(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fk, &value))
+        VM_OWN_KIND();
+    top = VM_PushReal(top, value, true);
+    VM_NEXT_FUSED();
+})
+
+VM_BY_ARITHMETIC(localConstantInt, {
+    // The same converted to an i item.
+    double value;
+    if (top < stackLimit || !VM_LocalWithConstant<kOpcode>(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fk, &value))
+        VM_OWN_KIND();
+    top -= 4;
+    VM_Store(top, Real_TruncateToInt32(value));
+    VM_NEXT_FUSED();
+})
+
+VM_BY_ARITHMETIC(constantToLocal, {
+    // The variable items hold reals: the top one and K give the right operand of kOpcode, the
+    // result goes to a local holding a number.
+    if (top + 32 > initialTop) VM_OWN_KIND();
+    ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    double inner, value;
+    if (left.kind != VALUE_REAL || right.kind != VALUE_REAL || !node || !VM_IsPlainNumber(node->value) ||
+        !VM_RealResultOf(uint8_t(op->fb), VMNumber{right.real, true, true}, VMNumber{op->fk, false, false}, &inner) ||
+        !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{inner, true, true}, &value))
         VM_OWN_KIND();
     ArrayAccessError.failed = false;
-    top = VM_PushReal(top, value, true);
+    node->value.real = value;
+    node->value.ownerMark = 0;
+    node->value.kind = VALUE_REAL;
+    top += 32;
     VM_NEXT_FUSED();
 })
 
@@ -542,7 +593,7 @@ VM_BY_ARITHMETIC(arithmeticArguments, {
     do {                                                                                          \
         if (top < stackLimit || !state->self || (op->b == -6 && Variable_IsGlobalVar(op->a)))     \
             VM_OWN_KIND();                                                                        \
-        state->pc = VM_OpOffset(translation, op) + 4u * op->words;                                \
+        state->pc = VM_OpOffset(op) + 4u * op->words;                                             \
         selfValue = ScriptValue{};                                                                \
         ArrayAccessError.failed = false;                                                          \
         bool read = VM_World.getVariable(state->self, op->a, ARRAY_NO_INDEX, selfValue);          \
@@ -556,20 +607,25 @@ VM_BY_ARITHMETIC(arithmeticArguments, {
         }                                                                                         \
     } while (0)
 
-stepSelf: {
+    // The pop.v.v V that ends a fused sequence over a variable of self: the world stores the
+    // real, and a failed store reports the position after the pop.
+#define VM_STORE_SELF(id, number)                                                \
+    do {                                                                         \
+        ScriptValue stored{};                                                    \
+        ScriptValue_SetReal(stored, number);                                     \
+        state->pc = VM_OpOffset(op) + 4u * op->fusedWords;                       \
+        ArrayAccessError.failed = false;                                         \
+        if (!VM_World.setVariable(state->self, id, ARRAY_NO_INDEX, stored)) {    \
+            VM_PopFailed(state, id, false);                                      \
+            load();                                                              \
+            VM_DISPATCH();                                                       \
+        }                                                                        \
+        VM_NEXT_FUSED();                                                         \
+    } while (0)
+
+stepSelf:
     VM_READ_SELF();
-    ScriptValue value{};
-    ScriptValue_SetReal(value, op->fop == VMOp_Add ? selfValue.real + op->fk : selfValue.real - op->fk);
-    // A failed store reports the position after the pop.
-    state->pc = VM_OpOffset(translation, op) + 4u * op->fusedWords;
-    ArrayAccessError.failed = false;
-    if (!VM_World.setVariable(state->self, op->a, ARRAY_NO_INDEX, value)) {
-        VM_PopFailed(state, op->a, false);
-        load();
-        VM_DISPATCH();
-    }
-    VM_NEXT_FUSED();
-}
+    VM_STORE_SELF(op->a, op->fop == VMOp_Add ? selfValue.real + op->fk : selfValue.real - op->fk);
 
 VM_BY_COMPARISON(compareSelfBranch, {
     VM_READ_SELF();
@@ -618,6 +674,20 @@ VM_BY_ARITHMETIC(arithmeticToLocal, {
     top += 32;
     VM_NEXT_FUSED();
 })
+
+VM_BY_ARITHMETIC(arithmeticToSelf, {
+    // Two variable items holding reals; the world stores the result as pop.v.v does, and a
+    // failed store reports the position after the pop.
+    if (top + 32 > initialTop || !state->self || (op->fb == -6 && Variable_IsGlobalVar(op->fa))) VM_OWN_KIND();
+    ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
+    double value;
+    if (left.kind != VALUE_REAL || right.kind != VALUE_REAL ||
+        !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
+        VM_OWN_KIND();
+    top += 32;
+    VM_STORE_SELF(op->fa, value);
+})
+#undef VM_STORE_SELF
 
 lendLocal: {
     // A local holding a text lends it to the stack: the append below takes it back.
@@ -693,7 +763,7 @@ void VM_Free() {
 
 void VMError(VMRunState* state, const char* format, ...) {
     state->stopped = true;
-    state->pc = state->codeSize;
+    state->pc = VM_CodeEnd(state);
     va_list args;
     va_start(args, format);
     Code_RuntimeErrorV(format, args);

@@ -117,6 +117,7 @@ void DecodePop(VMOp& op, SlotTable& slots) {
 
 // The instruction's own kind and operands.
 void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable& slots) {
+    op.offset = pc;
     op.kind = op.base = VMKind_General;
     op.a = op.b = kNoSlot;
     op.k.l = 0;
@@ -187,6 +188,11 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.kind = VMKind_ArithmeticVariables;
         first.fop = VM_Opcode(first.word);
     }
+    if ((first.base == VMKind_Add || first.base == VMKind_Sub || first.base == VMKind_Mul) &&
+        VM_FirstType(first.word) == VMType_Int && VM_SecondType(first.word) == VMType_Int) {
+        first.kind = VMKind_ArithmeticIntegers;
+        first.fop = VM_Opcode(first.word);
+    }
     VMOp* second = next(index);
     if (!second) return;
     int32_t at2 = index + first.words;
@@ -194,6 +200,19 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
     int32_t at3 = third ? at2 + second->words : 0;
     VMOp* fourth = third ? next(at3) : nullptr;
 
+    // push K; arithmetic of a variable item and K; arithmetic of two variable items; pop.v.v L.
+    if (fourth && IsConstantPush(first) && IsArithmetic(second->base) && TakesConstant(first, *second) &&
+        IsArithmetic(third->base) && VM_FirstType(third->word) == VMType_Variable &&
+        VM_SecondType(third->word) == VMType_Variable && fourth->base == VMKind_PopLocal &&
+        VM_SecondType(fourth->word) == VMType_Variable) {
+        first.kind = VMKind_ConstantToLocal;
+        first.fk = ConstantOf(first);
+        first.fb = VM_Opcode(second->word);
+        first.fop = VM_Opcode(third->word);
+        first.fa = fourth->a;
+        first.fusedWords = uint8_t(first.words + second->words + third->words + fourth->words);
+        return;
+    }
     // push K; arithmetic of a variable item and K.
     if (IsConstantPush(first) && IsArithmetic(second->base) && TakesConstant(first, *second)) {
         first.kind = VMKind_ArithmeticConstant;
@@ -208,6 +227,17 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         VM_SecondType(second->word) == VMType_Variable) {
         first.kind = VMKind_ArithmeticToLocal;
         first.fa = second->a;
+        first.fop = VM_Opcode(first.word);
+        first.fusedWords = uint8_t(first.words + second->words);
+        return;
+    }
+    // arithmetic of two variable items; pop.v.v V, V a variable of self.
+    if (IsArithmetic(first.base) && VM_FirstType(first.word) == VMType_Variable &&
+        VM_SecondType(first.word) == VMType_Variable && second->base == VMKind_PopSelf &&
+        VM_SecondType(second->word) == VMType_Variable) {
+        first.kind = VMKind_ArithmeticToSelf;
+        first.fa = second->a;
+        first.fb = second->b;
         first.fop = VM_Opcode(first.word);
         first.fusedWords = uint8_t(first.words + second->words);
         return;
@@ -292,13 +322,18 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.fbranchTrue = fourth->base == VMKind_Bt;
         first.fusedWords = words;
     }
-    // push.v L or argumentN; push K; arithmetic.
+    // push.v L or argumentN; push K; arithmetic; for L also with conv.v.i after it.
     if ((leftFromLocal || leftFromArgument) && IsArithmetic(third->base)) {
         first.kind = leftFromLocal ? VMKind_LocalConstant : VMKind_ArgumentConstant;
         first.fa = first.a;
         first.fk = ConstantOf(*second);
         first.fop = VM_Opcode(third->word);
         first.fusedWords = uint8_t(first.words + second->words + third->words);
+        if (fourth && leftFromLocal && fourth->base == VMKind_Conv && VM_FirstType(fourth->word) == VMType_Variable &&
+            VM_SecondType(fourth->word) == VMType_Int) {
+            first.kind = VMKind_LocalConstantInt;
+            first.fusedWords = words;
+        }
     }
 }
 
@@ -405,6 +440,7 @@ VMTranslation* Translate(const VMBuffer* block) {
     for (int32_t i = 0; i < count; ++i) FuseAppend(translation->ops, i, count, targets);
     MemoryManager::Free(targets);
     VMOp& end = translation->ops[count];
+    end.offset = uint32_t(count) * 4;
     end.kind = end.base = VMKind_End;
     end.words = end.fusedWords = 1;
     translation->slotCount = slots.count;

@@ -58,6 +58,11 @@ enum VMKind : uint8_t {
     // neither L nor the flow: L's text is lent to the stack and the value appended to it.
     VMKind_LendLocal,          // the push.v L
     VMKind_AppendToLocal,      // the add.v.v; pop.v.v L
+    VMKind_LocalConstantInt,   // push.v L; push K; add, sub, mul, div, rem or mod; conv.v.i
+    // push K; arithmetic of a variable item and K; arithmetic of two variable items; pop.v.v L
+    VMKind_ConstantToLocal,
+    VMKind_ArithmeticIntegers, // add, sub or mul of two i items
+    VMKind_ArithmeticToSelf,   // add, sub, mul, div, rem or mod of two variable items; pop.v.v V of self
     VMKind_Count
 };
 
@@ -82,11 +87,12 @@ struct VMOp {
     } k;                // decoded constant
     const uint8_t* operand;
     // The fused sequence's own operands.
-    int32_t fa;         // slot or argument number
-    int32_t fb;         // second slot, or the branch target record
+    int32_t fa;         // slot, argument number, or variable id of self
+    int32_t fb;         // second slot, branch target record, first of two opcodes, or instance code
     double fk;          // constant
     uint8_t fop;        // arithmetic or comparison opcode
     bool fbranchTrue;   // bt rather than bf
+    uint32_t offset;    // the byte offset of the record's word
 };
 
 struct VMTranslation {
@@ -113,6 +119,4 @@ inline const VMOp* VM_OpAfter(const VMOp* op, uint16_t bytes) {
     return reinterpret_cast<const VMOp*>(reinterpret_cast<const char*>(op) + bytes);
 }
 // The byte offset of a record.
-inline uint32_t VM_OpOffset(const VMTranslation* translation, const VMOp* op) {
-    return uint32_t(op - translation->ops) * 4u;
-}
+inline uint32_t VM_OpOffset(const VMOp* op) { return op->offset; }

@@ -150,7 +150,7 @@ void VM_FinishRead(VMRunState* state, bool ok, int32_t instance, int32_t id, int
     } else if (Code_RunStopped) {
         // The read itself reported a fatal error (an index on a value that is no array).
         state->stopped = true;
-        state->pc = state->codeSize;
+        state->pc = VM_CodeEnd(state);
     }
 }
 

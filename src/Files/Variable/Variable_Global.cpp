@@ -8,20 +8,20 @@
 
 CVariableList* Variable_GlobalList = nullptr;
 
+uint8_t* Variable_GlobalVarFlags = nullptr;
+int32_t Variable_GlobalVarCount = 0;
+
 namespace {
 
 constexpr int32_t kInitialFlags = 10000;
 constexpr int32_t kFlagGrowth = 1000;
 
-uint8_t* g_globalVarFlags = nullptr;
-int32_t g_globalVarCount = 0;  // flags in use; the block may be larger and never shrinks
-
 // Makes room for count flags; flags past the old count are clear.
 void SetFlagCount(int32_t count) {
-    if (static_cast<uint32_t>(count) > MemoryManager::GetSize(g_globalVarFlags))
-        g_globalVarFlags = static_cast<uint8_t*>(MEM_REALLOC(g_globalVarFlags, count));
-    for (int32_t i = g_globalVarCount; i < count; ++i) g_globalVarFlags[i] = 0;
-    g_globalVarCount = count;
+    if (static_cast<uint32_t>(count) > MemoryManager::GetSize(Variable_GlobalVarFlags))
+        Variable_GlobalVarFlags = static_cast<uint8_t*>(MEM_REALLOC(Variable_GlobalVarFlags, count));
+    for (int32_t i = Variable_GlobalVarCount; i < count; ++i) Variable_GlobalVarFlags[i] = 0;
+    Variable_GlobalVarCount = count;
 }
 
 }  // namespace
@@ -29,23 +29,18 @@ void SetFlagCount(int32_t count) {
 void Variable_InitGlobals() {
     delete Variable_GlobalList;
     Variable_GlobalList = new CVariableList();
-    g_globalVarCount = 0;
+    Variable_GlobalVarCount = 0;
     SetFlagCount(kInitialFlags);
 }
 
 void Variable_DeclareGlobal(int32_t id) {
     int32_t index = id - VARIABLE_USER_BASE;
     if (index < 0) return;
-    int32_t count = g_globalVarCount;
+    int32_t count = Variable_GlobalVarCount;
     while (index >= count) count += kFlagGrowth;
     SetFlagCount(count);
-    g_globalVarFlags[index] = 1;
+    Variable_GlobalVarFlags[index] = 1;
     Variable_GlobalList->Declare(id);
-}
-
-bool Variable_IsGlobalVar(int32_t id) {
-    int32_t index = id - VARIABLE_USER_BASE;
-    return index >= 0 && index < g_globalVarCount && g_globalVarFlags[index] != 0;
 }
 
 bool Variable_GetGlobal(int32_t id, int32_t index, ScriptValue& result) {
@@ -56,8 +51,8 @@ void Variable_SetGlobal(int32_t id, int32_t index, ScriptValue& value) { Variabl
 
 void Variable_SaveGlobals(IValueStream& stream) {
     Variable_GlobalList->Serialise(stream);
-    stream.WriteS32(g_globalVarCount);
-    for (int32_t i = 0; i < g_globalVarCount; ++i) stream.WriteS32(g_globalVarFlags[i]);
+    stream.WriteS32(Variable_GlobalVarCount);
+    for (int32_t i = 0; i < Variable_GlobalVarCount; ++i) stream.WriteS32(Variable_GlobalVarFlags[i]);
 }
 
 bool Variable_LoadGlobals(IValueStream& stream) {
@@ -90,9 +85,9 @@ void Variable_ApplyGlobals(SSavedGlobalVariables& saved) {
     delete Variable_GlobalList;
     Variable_GlobalList = saved.list;
     saved.list = nullptr;
-    g_globalVarCount = 0;
+    Variable_GlobalVarCount = 0;
     SetFlagCount(saved.flagCount);
-    for (int32_t i = 0; i < saved.flagCount; ++i) g_globalVarFlags[i] = saved.flags[i];
+    for (int32_t i = 0; i < saved.flagCount; ++i) Variable_GlobalVarFlags[i] = saved.flags[i];
     Variable_DropGlobals(saved);
 }
 
@@ -106,7 +101,7 @@ void Variable_Free() {
     Variable_FreeBuiltIns();
     delete Variable_GlobalList;
     Variable_GlobalList = nullptr;
-    MemoryManager::Free(g_globalVarFlags);
-    g_globalVarFlags = nullptr;
-    g_globalVarCount = 0;
+    MemoryManager::Free(Variable_GlobalVarFlags);
+    Variable_GlobalVarFlags = nullptr;
+    Variable_GlobalVarCount = 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Files/Variable/ScriptValue.h"
+#include "Files/Variable/Variable_Names.h"
 
 class CVariableList;
 class IValueStream;
@@ -14,8 +15,15 @@ extern CVariableList* Variable_GlobalList;
 void Variable_InitGlobals();
 // globalvar: flags the user variable (growing the flags by 1,000 at a time) and declares it.
 void Variable_DeclareGlobal(int32_t id);
+// The globalvar flags, one a user variable from VARIABLE_USER_BASE on, and the flags in use (the
+// block may be larger and never shrinks).
+extern uint8_t* Variable_GlobalVarFlags;
+extern int32_t Variable_GlobalVarCount;
 // Whether the variable was declared with globalvar; false outside the flags.
-bool Variable_IsGlobalVar(int32_t id);
+inline bool Variable_IsGlobalVar(int32_t id) {
+    int32_t index = id - VARIABLE_USER_BASE;
+    return index >= 0 && index < Variable_GlobalVarCount && Variable_GlobalVarFlags[index] != 0;
+}
 bool Variable_GetGlobal(int32_t id, int32_t index, ScriptValue& result);
 void Variable_SetGlobal(int32_t id, int32_t index, ScriptValue& value);
 // Saved form: the global list, then the flag count and one s32 per flag.

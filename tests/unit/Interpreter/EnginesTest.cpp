@@ -123,6 +123,14 @@ const Program kPrograms[] = {
                    "}\n"
                    "q = 5; for (i = 0; i < 3; i += 1) q[i] = i * 2; trace(q[2]); trace(q[0] + q[1]);"}},
      "3\n4\nxy\nxyx\n7.50\n10.50\npq\npqp\n4\n2\n", nullptr, nullptr},
+    {"arithmetic with a constant stored in a local, and element indices from locals",
+     {{"scr_main", "var s, i, j, t, a, b, k, g;\n"
+                   "s = 0; for (i = 0; i < 4; i += 1) for (j = 0; j < 4; j += 1) s += (i * j) mod 3; trace(s);\n"
+                   "t = 0; t[1] = 5; a = 1; b = 3;\n"
+                   "for (k = 0; k < 3; k += 1) { t = a - b * 2; trace(t); a = t; t = 'w'; }\n"
+                   "for (i = 0; i < 7; i += 1) g[i mod 3, i div 3] = i * 10; trace(g[2, 1]); trace(g[0, 2]);\n"
+                   "s = 0; for (i = 0; i < 7; i += 1) s += g[i mod 3, i div 3]; trace(s);"}},
+     "6\n-5\n-11\n-17\n50\n60\n210\n", nullptr, nullptr},
     // The engines keep their own rules here.
     {"mod sign",
      {{"scr_main", "a = -7; b = 3; trace(a mod b); c = 7.5; trace(c mod 2)"}}, nullptr, "-1\n1.50\n", "2\n1.50\n"},

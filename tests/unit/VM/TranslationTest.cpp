@@ -99,6 +99,24 @@ const TranslationCase kCases[] = {
         conv.d.v
         ret.v)",
      0, "DoAdd :: Execution Error"},
+    // Entered at mod.i.v with s (5), 17 and 4 on the stack: s = 5 + 17 mod 4 = 6. Entering at
+    // the push.e 7 would give 5 + 4 mod 7 = 9 over a stack left one item deep.
+    {"branch into a constant's arithmetic stored in a local", R"(
+        push.d 5
+        pop.v.d local.s
+        push.v local.s
+        push.d 17
+        conv.d.v
+        push.e 4
+        b middle
+        push.e 7
+    middle:
+        mod.i.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.s
+        ret.v)",
+     6},
     // The same over a text: it grows in place, and a copy read in between keeps its own text.
     {"joining texts to a local", R"(
         push.s "ab"
@@ -158,6 +176,36 @@ TEST_F(VMTest, ACallWithoutLocalSlotsWritesItsOwnLocals) {
     ScriptValue result = Run(0);
     EXPECT_EQ(Real(result), 57) << console;
     ScriptValue_Free(result);
+}
+
+// A sum stored into a variable of self that the world refuses reports as pop.v.v does, and
+// nothing after it runs.
+TEST_F(VMTest, ASumStoredIntoAVariableOfSelfThatIsRefusedReports) {
+    FakeInstance self{100001, 0};
+    world.room = {&self};
+    VM_World.setVariable = [](CInstance* instance, int32_t id, int32_t index, ScriptValue& value) {
+        return id != Variable_GetId("locked") && FakeWorld::Set(instance, id, index, value);
+    };
+    Load({{"zxs_Script_test", R"(
+        push.d 2
+        pop.v.d self.a
+        push.d 3
+        pop.v.d self.b
+        push.v self.a
+        push.v self.b
+        add.v.v
+        pop.v.v self.locked
+        push.d 9
+        pop.v.d self.a
+        push.v self.a
+        ret.v)"}});
+    ScriptValue result = Run(0, self.Handle(), self.Handle());
+    EXPECT_TRUE(Errored("Pop :: Execution Error - Variable set failed locked - read only variable?")) << console;
+    ScriptValue a{};
+    ASSERT_TRUE(self.variables.Get(Variable_GetId("a"), ARRAY_NO_INDEX, a));
+    EXPECT_EQ(Real(a), 2);
+    ScriptValue_Free(result);
+    world.room.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VMTranslation, ::testing::ValuesIn(kCases), compiler_test::CaseName());
