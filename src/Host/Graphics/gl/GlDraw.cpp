@@ -487,7 +487,7 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
         double clip[4];
         for (int row = 0; row < 4; ++row)
             clip[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row] * in[3];
-        if (clip[3] != 1.0 && std::fabs(clip[3] - 1.0) > 1e-9) return false;
+        if (std::fabs(clip[3] - 1.0) > 1e-9) return false;  // the path takes w as constant
         // The shader's half-pixel shift, then the viewport; rows may run either way.
         double* c = corner[i % 3];
         c[0] = (clip[0] + 1.0 / v[2] + 1.0) * 0.5 * v[2];
