@@ -129,8 +129,10 @@ void ApplyRenderStates();
 // Forgets what the bound depth-stencil surface was cleared to when the draw about to be made may
 // write depth or stencil entries.
 void NoteDepthStencilWrites();
-// Selects and feeds the program for the current states and vertex layout.
-bool UseFixedFunctionProgram();
+// Selects and feeds the program for the current states and vertex layout. With whiteVertices
+// (every vertex colour of the draw is opaque white) a stage that modulates the texture by the
+// vertex colour takes the texture alone, which is the same value.
+bool UseFixedFunctionProgram(bool whiteVertices = false);
 void FreePrograms();
 // Selects and feeds the program of the shaders set; false when there is none to run.
 bool UseShaderProgram();

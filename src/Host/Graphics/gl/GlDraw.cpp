@@ -599,7 +599,7 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
     Texture* sampledTarget = BindFeedbackCopy();
     Gl::BindTargets(!rectangles);  // the copy went through framebuffers of its own
     Gl::ApplyRenderStates();
-    if (Gl::UseFixedFunctionProgram())
+    if (Gl::UseFixedFunctionProgram(rectangles))
         DrawArrays(mode, startVertex, vertices, layout, rectangles ? kRectangleRun : vertices);
     if (sampledTarget) glBindTexture(GL_TEXTURE_2D, sampledTarget->name);
 }
