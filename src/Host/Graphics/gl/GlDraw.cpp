@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "Host/Graphics/gl/GlDevice.h"
 #include "Host/Graphics/hlsl/ShaderCode.h"
@@ -423,7 +424,12 @@ void DrawShaderArrays(GLenum mode, int startVertex, long vertices) {
 // draw goes in runs of this many.
 constexpr long kRectangleRun = 4092;
 
-bool NearWhole(double value) { return std::fabs(value - std::nearbyint(value)) < 1.0 / 1024; }
+// The whole number within 1/1024 of value, which lies in [-1, limit + 1]; -1 when there is none.
+int WholeNear(double value, int limit) {
+    if (!(value > -0.5 && value < limit + 0.5)) return -1;
+    int whole = int(value + 0.5);
+    return std::fabs(value - whole) < 1.0 / 1024 ? whole : -1;
+}
 
 // Whether the triangle list is drawn alike on the fast path: the path samples and blends in 8-bit
 // fixed point, which gives the general path's pixels where each pixel centre samples the centre
@@ -473,8 +479,14 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
     for (int i = 0; i < 16; ++i) p[i] = d.projection[i];
     multiply(p, d.view, vw);
     multiply(vw, d.world, m);
+    // Pixel x and y of a position: the shader's half-pixel shift, then the viewport (rows may
+    // run either way); w, which the path takes as constant.
+    const double sx = 0.5 * v[2], sy = 0.5 * v[3];
+    const double x[5] = {m[0] * sx, m[4] * sx, m[8] * sx, m[12] * sx, sx + 0.5};
+    const double y[5] = {m[1] * sy, m[5] * sy, m[9] * sy, m[13] * sy, sy - 0.5};
+    const double w[4] = {m[3], m[7], m[11], m[15]};
     const uint8_t* data = d.stream->shadow.data() + d.streamOffset + size_t(startVertex) * size_t(d.streamStride);
-    double corner[3][4];  // x and y in pixels, u and v in texels
+    int corner[3][4];  // x and y in pixels, u and v in texels
     for (long i = 0; i < vertices; ++i, data += d.streamStride) {
         float in[4] = {0, 0, 0, 1}, uv[2];
         std::memcpy(in, data + position.offset, size_t(position.size) * 4);
@@ -484,27 +496,19 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
             std::memcpy(&c, data + colour.offset, 4);
             if (c != 0xFFFFFFFFu) return false;
         }
-        double clip[4];
-        for (int row = 0; row < 4; ++row)
-            clip[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row] * in[3];
-        if (std::fabs(clip[3] - 1.0) > 1e-9) return false;  // the path takes w as constant
-        // The shader's half-pixel shift, then the viewport; rows may run either way.
-        double* c = corner[i % 3];
-        c[0] = (clip[0] + 1.0 / v[2] + 1.0) * 0.5 * v[2];
-        c[1] = (clip[1] - 1.0 / v[3] + 1.0) * 0.5 * v[3];
-        c[2] = double(uv[0]) * texture->width;
-        c[3] = double(uv[1]) * texture->height;
-        if (!NearWhole(c[0]) || !NearWhole(c[1]) || !NearWhole(c[2]) || !NearWhole(c[3]) || c[0] < -1e-3 ||
-            c[1] < -1e-3 || c[0] > v[2] + 1e-3 || c[1] > v[3] + 1e-3 || c[2] < -1e-3 || c[3] < -1e-3 ||
-            c[2] > texture->width + 1e-3 || c[3] > texture->height + 1e-3)
-            return false;
+        if (std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) return false;
+        int* c = corner[i % 3];
+        c[0] = WholeNear(x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4], v[2]);
+        c[1] = WholeNear(y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4], v[3]);
+        c[2] = WholeNear(double(uv[0]) * texture->width, texture->width);
+        c[3] = WholeNear(double(uv[1]) * texture->height, texture->height);
+        if ((c[0] | c[1] | c[2] | c[3]) < 0) return false;
         if (i % 3 != 2) continue;
         // u follows x and v follows y, one to one, in one direction each.
         for (int axis = 0; axis < 2; ++axis) {
             bool same = true, mirrored = true;
             for (int k = 1; k < 3; ++k) {
-                double position = std::nearbyint(corner[k][axis] - corner[0][axis]);
-                double texel = std::nearbyint(corner[k][axis + 2] - corner[0][axis + 2]);
+                int position = corner[k][axis] - corner[0][axis], texel = corner[k][axis + 2] - corner[0][axis + 2];
                 same = same && texel == position;
                 mirrored = mirrored && texel == -position;
             }
