@@ -8,9 +8,9 @@
 BlockRegistry::~BlockRegistry() { std::free(m_slots); }
 
 size_t BlockRegistry::SlotOf(uintptr_t key) const {
-    // Blocks are at least 16-byte aligned: drop the constant low bits, then mix.
-    uint64_t h = static_cast<uint64_t>(key >> 4) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> 20) & (m_capacity - 1);
+    // Blocks are at least 16-byte aligned: drop the constant low bits, then keep the top bits of
+    // the product, where every bit of the key has been mixed in.
+    return static_cast<size_t>((static_cast<uint64_t>(key >> 4) * 0x9E3779B97F4A7C15ull) >> m_shift);
 }
 
 size_t BlockRegistry::FindSlot(uintptr_t key) const {
@@ -23,6 +23,7 @@ void BlockRegistry::Grow() {
     size_t oldCapacity = m_capacity;
     uintptr_t* old = m_slots;
     m_capacity = oldCapacity ? oldCapacity * 2 : 1024;
+    m_shift = 64 - unsigned(__builtin_ctzll(m_capacity));
     m_slots = static_cast<uintptr_t*>(std::calloc(m_capacity, sizeof(uintptr_t)));
     if (!m_slots) OutOfMemoryHandler();
     for (size_t i = 0; i < oldCapacity; ++i)
@@ -30,7 +31,8 @@ void BlockRegistry::Grow() {
     std::free(old);
 }
 
-void BlockRegistry::Insert(uintptr_t key) {
+void BlockRegistry::Add(const void* p) {
+    uintptr_t key = reinterpret_cast<uintptr_t>(p);
     if ((m_count + 1) * 2 > m_capacity) Grow();
     size_t i = FindSlot(key);
     if (m_slots[i] == 0) {
@@ -39,7 +41,8 @@ void BlockRegistry::Insert(uintptr_t key) {
     }
 }
 
-bool BlockRegistry::Erase(uintptr_t key) {
+bool BlockRegistry::Remove(const void* p) {
+    uintptr_t key = reinterpret_cast<uintptr_t>(p);
     if (m_count == 0) return false;
     size_t hole = FindSlot(key);
     if (m_slots[hole] == 0) return false;
@@ -58,24 +61,12 @@ bool BlockRegistry::Erase(uintptr_t key) {
     return true;
 }
 
-void BlockRegistry::Add(const void* p) {
-    std::lock_guard guard(m_lock);
-    Insert(reinterpret_cast<uintptr_t>(p));
-}
-
-bool BlockRegistry::Remove(const void* p) {
-    std::lock_guard guard(m_lock);
-    return Erase(reinterpret_cast<uintptr_t>(p));
-}
-
 void BlockRegistry::Move(const void* from, const void* to) {
-    std::lock_guard guard(m_lock);
-    Erase(reinterpret_cast<uintptr_t>(from));
-    Insert(reinterpret_cast<uintptr_t>(to));
+    Remove(from);
+    Add(to);
 }
 
 bool BlockRegistry::Contains(const void* p) const {
     uintptr_t key = reinterpret_cast<uintptr_t>(p);
-    std::lock_guard guard(m_lock);
     return m_count != 0 && m_slots[FindSlot(key)] == key;
 }

@@ -4,32 +4,58 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "Platform/BlockRegistry.h"
 
 namespace {
 
-std::atomic<uint32_t> g_totals[MemoryManager::kTotalCount];
-std::atomic<uint32_t> g_blockCount;
+// Guards the registry and the totals. Blocks are allocated on every thread (audio, network) but
+// seldom at the same moment: taking the lock is one exchange, and a thread that finds it taken
+// yields until it is free.
+class HeapLock {
+public:
+    void lock() {
+        while (m_held.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void unlock() { m_held.store(false, std::memory_order_release); }
 
-// Lives for the whole process: static objects allocate before main and free after it.
-BlockRegistry& Registry() {
-    static BlockRegistry* registry = new BlockRegistry;
-    return *registry;
+private:
+    std::atomic<bool> m_held{false};
+};
+
+// Both live for the whole process: static objects allocate before main and free after it.
+struct Heap {
+    HeapLock lock;
+    BlockRegistry registry;
+};
+
+Heap& TheHeap() {
+    static Heap* heap = new Heap;
+    return *heap;
 }
+
+// Written only under the heap's lock; read from any thread. The totals all move together, so
+// one counter answers for each of them.
+std::atomic<uint32_t> g_total;
+std::atomic<uint32_t> g_blockCount;
 
 SMemBlockHeader* HeaderOf(const void* p) {
     return reinterpret_cast<SMemBlockHeader*>(const_cast<char*>(static_cast<const char*>(p)) - sizeof(SMemBlockHeader));
 }
 
-void AddToTotals(int64_t delta) {
-    for (auto& total : g_totals) total.fetch_add(static_cast<uint32_t>(delta), std::memory_order_relaxed);
+template <class T>
+void AddLocked(std::atomic<T>& counter, T delta) {
+    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
+
+void AddToTotals(int64_t delta) { AddLocked(g_total, static_cast<uint32_t>(delta)); }
 
 void Account(int64_t delta) {
     AddToTotals(delta);
-    g_blockCount.fetch_add(delta >= 0 ? 1u : ~0u, std::memory_order_relaxed);
+    AddLocked(g_blockCount, delta >= 0 ? 1u : ~0u);
 }
 
 void (*g_outOfMemoryReport)() = nullptr;
@@ -56,40 +82,51 @@ void* MemoryManager::Alloc(size_t size, const char*, int, bool clear) {
     if (!header) OutOfMemoryHandler();
     *header = {static_cast<uint32_t>(size), kMagic1, kMagic2, 0};
     void* block = header + 1;
-    Registry().Add(block);
+    Heap& heap = TheHeap();
+    std::lock_guard guard(heap.lock);
+    heap.registry.Add(block);
     Account(static_cast<int64_t>(size));
     return block;
 }
 
 void MemoryManager::Free(void* p) {
     if (!p) return;
-    if (!Registry().Remove(p)) {
-        std::free(p);
-        return;
-    }
-    SMemBlockHeader* header = HeaderOf(p);
-    Account(-static_cast<int64_t>(header->size));
-    std::free(header);
+    Heap& heap = TheHeap();
+    heap.lock.lock();
+    bool managed = heap.registry.Remove(p);
+    if (managed) Account(-static_cast<int64_t>(HeaderOf(p)->size));
+    heap.lock.unlock();
+    std::free(managed ? HeaderOf(p) : p);
 }
 
 void* MemoryManager::Realloc(void* p, size_t size, const char* file, int line) {
     if (!p) return Alloc(size, file, line, true);
-    if (!IsValid(p)) {
+    Heap& heap = TheHeap();
+    // The C heap's realloc runs under the lock too: the address it frees cannot be handed out and
+    // registered by another thread before this block's entry has left it. The out-of-memory report
+    // may allocate, so it runs unlocked.
+    std::unique_lock guard(heap.lock);
+    auto outOfMemory = [&guard] {
+        guard.unlock();
+        OutOfMemoryHandler();
+    };
+    if (!heap.registry.Contains(p)) {
         std::fprintf(stderr, "MemoryManager::Realloc: %p is not a managed block (%s:%d)\n", p, file, line);
         std::abort();
     }
     SMemBlockHeader* header = HeaderOf(p);
     uint32_t oldSize = header->size & 0x7FFFFFFFu;
     if (oldSize >= size) return p;
-    if (size > 0x7FFFFFFFu) OutOfMemoryHandler();
+    if (size > 0x7FFFFFFFu) outOfMemory();
     // The C heap grows the block where it can; the registry follows a block that moved.
     auto* grown = static_cast<SMemBlockHeader*>(std::realloc(header, size + sizeof(SMemBlockHeader)));
-    if (!grown) OutOfMemoryHandler();
+    if (!grown) outOfMemory();
     grown->size = static_cast<uint32_t>(size);
     void* block = grown + 1;
-    std::memset(static_cast<char*>(block) + oldSize, 0, size - oldSize);
-    if (block != p) Registry().Move(p, block);
+    if (block != p) heap.registry.Move(p, block);
     AddToTotals(static_cast<int64_t>(size) - oldSize);
+    guard.unlock();
+    std::memset(static_cast<char*>(block) + oldSize, 0, size - oldSize);
     return block;
 }
 
@@ -98,9 +135,12 @@ uint32_t MemoryManager::GetSize(const void* p) {
 }
 
 bool MemoryManager::IsValid(const void* p) {
-    return p && Registry().Contains(p);
+    if (!p) return false;
+    Heap& heap = TheHeap();
+    std::lock_guard guard(heap.lock);
+    return heap.registry.Contains(p);
 }
 
-uint32_t MemoryManager::Total(int which) { return g_totals[which].load(std::memory_order_relaxed); }
+uint32_t MemoryManager::Total(int) { return g_total.load(std::memory_order_relaxed); }
 
 uint32_t MemoryManager::BlockCount() { return g_blockCount.load(std::memory_order_relaxed); }

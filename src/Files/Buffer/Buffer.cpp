@@ -116,6 +116,7 @@ int64_t IBuffer::AlignedPosition() const {
 }
 
 void IBuffer::AlignPosition() {
+    if (m_alignment == 1 && !Wraps()) return;  // nothing to round up, nothing to wrap
     int64_t position = AlignedPosition();
     if (Wraps() && m_size > 0 && position >= m_size) {
         int64_t turns = position / m_size;

@@ -1,5 +1,6 @@
 #include "Files/Buffer/Buffer_Value.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -7,7 +8,14 @@
 
 namespace {
 
+// Little-endian bytes are the host's own order: they are copied as they lie.
+constexpr bool kHostLittle = std::endian::native == std::endian::little;
+
 void Store(uint8_t* bytes, uint64_t value, int32_t width, BufferByteOrder order) {
+    if (kHostLittle && order == BufferByteOrder::Little) {
+        std::memcpy(bytes, &value, size_t(width));
+        return;
+    }
     for (int32_t i = 0; i < width; ++i) {
         int32_t shift = order == BufferByteOrder::Little ? i : width - 1 - i;
         bytes[i] = uint8_t(value >> (8 * shift));
@@ -16,6 +24,10 @@ void Store(uint8_t* bytes, uint64_t value, int32_t width, BufferByteOrder order)
 
 uint64_t Load(const uint8_t* bytes, int32_t width, BufferByteOrder order) {
     uint64_t value = 0;
+    if (kHostLittle && order == BufferByteOrder::Little) {
+        std::memcpy(&value, bytes, size_t(width));
+        return value;
+    }
     for (int32_t i = 0; i < width; ++i) {
         int32_t shift = order == BufferByteOrder::Little ? i : width - 1 - i;
         value |= uint64_t(bytes[i]) << (8 * shift);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Files/Code/Code_Error.h"
-#include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
@@ -71,15 +70,6 @@ int32_t Function_GetArgCount(int32_t index) {
     return BuiltinFunctions.entries[index].argCount;
 }
 
-void Function_Call(int32_t index, ScriptValue& result, CInstance* self, CInstance* other, int32_t argc,
-                   ScriptValue* args) {
-    CurrentBuiltin = &BuiltinFunctions.entries[index];
-    ScriptValue_SetReal(result, 0.0);
-    if (ProfilerActive) Profiler_Begin(PROFILE_BUILTIN, uint32_t(index));
-    CurrentBuiltin->function(result, self, other, argc, args);
-    if (ProfilerActive) Profiler_End();
-}
-
 void Function_FreeAll() {
     MemoryManager::Free(BuiltinFunctions.entries);
     BuiltinFunctions = {nullptr, 0, 0};
@@ -101,19 +91,7 @@ bool Function_CheckArgs(int32_t argc, const ScriptValue* args, std::initializer_
     return true;
 }
 
-bool Function_IsNumber(const ScriptValue& value) {
-    uint32_t kind = value.Kind();
-    return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
-}
-
-bool Function_CheckArgKinds(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix) {
-    const char* problem = nullptr;
-    if (argc != int32_t(kinds.size())) problem = "Illegal argument count";
-    for (int32_t i = 0; !problem && i < argc; ++i) {
-        bool fits = kinds[size_t(i)] == '*' ||
-                    (kinds[size_t(i)] == 'n' ? Function_IsNumber(args[i]) : args[i].Kind() == VALUE_STRING);
-        if (!fits) problem = "Illegal argument type";
-    }
-    if (problem) Code_ReportError((std::string(prefix) + problem).c_str(), false);
-    return !problem;
+bool Function_ReportProblem(const char* prefix, const char* problem) {
+    Code_ReportError((std::string(prefix) + problem).c_str(), false);
+    return false;
 }

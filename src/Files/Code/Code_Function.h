@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Variable/ScriptValue.h"
 
 constexpr int32_t FUNCTION_SCRIPT_BASE = 100000;
@@ -44,8 +45,14 @@ bool Function_Find(const char* name, int32_t* index);
 // Declared argument count: -1 for scripts, -100 for an index that names nothing.
 int32_t Function_GetArgCount(int32_t index);
 // Calls a built-in the way every caller does: sets CurrentBuiltin, presets the result to real 0.
-void Function_Call(int32_t index, ScriptValue& result, CInstance* self, CInstance* other, int32_t argc,
-                   ScriptValue* args);
+inline void Function_Call(int32_t index, ScriptValue& result, CInstance* self, CInstance* other, int32_t argc,
+                          ScriptValue* args) {
+    CurrentBuiltin = &BuiltinFunctions.entries[index];
+    ScriptValue_SetReal(result, 0.0);
+    if (ProfilerActive) Profiler_Begin(PROFILE_BUILTIN, uint32_t(index));
+    CurrentBuiltin->function(result, self, other, argc, args);
+    if (ProfilerActive) Profiler_End();
+}
 // Frees the table (shutdown).
 void Function_FreeAll();
 // Checks a built-in's arguments against the count and whole kind words (flags included) it
@@ -53,8 +60,23 @@ void Function_FreeAll();
 // false at the first difference.
 bool Function_CheckArgs(int32_t argc, const ScriptValue* args, std::initializer_list<uint32_t> kinds);
 // A real or integer value.
-bool Function_IsNumber(const ScriptValue& value);
+inline bool Function_IsNumber(const ScriptValue& value) {
+    uint32_t kind = value.Kind();
+    return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
+}
+// Reports the problem after the prefix (not fatal); answers false.
+bool Function_ReportProblem(const char* prefix, const char* problem);
 // Checks a built-in's arguments against kinds, one letter per argument: 'n' a number, 's' a
 // string, '*' anything. Reports "Illegal argument count" or "Illegal argument type" (not fatal,
-// after the prefix) and answers false at the first difference.
-bool Function_CheckArgKinds(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "");
+// after the prefix) and answers false at the first difference. Inline: every built-in call
+// checks, and the kinds are a constant at each call.
+inline bool Function_CheckArgKinds(int32_t argc, const ScriptValue* args, std::string_view kinds,
+                                   const char* prefix = "") {
+    if (argc != int32_t(kinds.size())) return Function_ReportProblem(prefix, "Illegal argument count");
+    for (int32_t i = 0; i < argc; ++i) {
+        char kind = kinds[size_t(i)];
+        bool fits = kind == '*' || (kind == 'n' ? Function_IsNumber(args[i]) : args[i].Kind() == VALUE_STRING);
+        if (!fits) return Function_ReportProblem(prefix, "Illegal argument type");
+    }
+    return true;
+}

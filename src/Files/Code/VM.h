@@ -103,6 +103,9 @@ char* VM_AppendText(char* left, const char* right);
 // running code; returns the new top. Errors (no script, too many arguments, no stack) stop the
 // run.
 uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state);
+// Calls built-in index (a valid one) with the argc arguments on top and leaves its result in
+// their place; returns the new top. A fatal error inside it stops the run.
+uint8_t* VM_CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* state);
 // The fatal error of a variable write that failed (indexOnly: the variable's kind of store fails
 // only for a bad index).
 void VM_PopFailed(VMRunState* state, int32_t id, bool indexOnly);

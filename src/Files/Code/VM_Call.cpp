@@ -14,26 +14,34 @@
 
 namespace {
 
-// Built-ins take their arguments as an aligned array: the stack's items are moved there (their
-// bytes, ownership included) and released after the call.
+// Built-ins take their arguments as an aligned array: the stack's items where they lie when they
+// are aligned as values (each run has a stack of its own, so nothing the built-in runs moves
+// them), otherwise moved to an array of their own (their bytes, ownership included). Either way
+// they are released after the call.
 constexpr int32_t kInlineArguments = 32;
 
+// Releases what the arguments own; their slots are dropped with the call.
 void FreeArguments(ScriptValue* args, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) ScriptValue_Free(args[i]);
+    for (int32_t i = 0; i < count; ++i)
+        if (args[i].Kind() == VALUE_STRING || args[i].Kind() == VALUE_ARRAY) ScriptValue_FreeOwned(args[i]);
 }
 
 // Calls call(args, result) with the stack's argc items as arguments, then replaces them by the
-// result.
+// result. Inlined into each caller: a built-in call is the VM's most frequent call of all.
 template <class Call>
-uint8_t* CallWithStackArguments(int32_t argc, uint8_t* top, VMRunState* state, Call call) {
+__attribute__((always_inline)) inline uint8_t* CallWithStackArguments(int32_t argc, uint8_t* top, VMRunState* state, Call call) {
     ScriptValue inlineArgs[kInlineArguments];
-    ScriptValue* args = inlineArgs;
-    if (argc > kInlineArguments) args = static_cast<ScriptValue*>(MEM_ALLOC(sizeof(ScriptValue) * size_t(argc), false));
-    std::memcpy(static_cast<void*>(args), top, sizeof(ScriptValue) * size_t(argc));
+    auto* args = reinterpret_cast<ScriptValue*>(top);
+    bool moved = (reinterpret_cast<uintptr_t>(top) & (alignof(ScriptValue) - 1)) != 0;
+    if (moved) {
+        args = inlineArgs;
+        if (argc > kInlineArguments) args = static_cast<ScriptValue*>(MEM_ALLOC(sizeof(ScriptValue) * size_t(argc), false));
+        std::memcpy(static_cast<void*>(args), top, sizeof(ScriptValue) * size_t(argc));
+    }
     ScriptValue result{};
     call(args, result);
     FreeArguments(args, argc);
-    if (args != inlineArgs) MemoryManager::Free(args);
+    if (args != inlineArgs && moved) MemoryManager::Free(args);
     top += int32_t(sizeof(ScriptValue)) * (argc - 1);
     VM_Store(top, result);
     // A fatal error inside the built-in (or a run it started) stops this run too.
@@ -44,13 +52,6 @@ uint8_t* CallWithStackArguments(int32_t argc, uint8_t* top, VMRunState* state, C
     return top;
 }
 
-uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
-    if (VM_Trace) DebugConsole->Output("func call = %s\n", BuiltinFunctions.entries[index].name);
-    return CallWithStackArguments(argc, top, state, [&](ScriptValue* args, ScriptValue& result) {
-        Function_Call(index, result, state->self, state->other, argc, args);
-    });
-}
-
 uint8_t* CallExtension(int32_t id, int32_t argc, uint8_t* top, VMRunState* state) {
     return CallWithStackArguments(argc, top, state, [&](ScriptValue* args, ScriptValue& result) {
         Extension_CallFunction(id, argc, args, result);
@@ -58,6 +59,13 @@ uint8_t* CallExtension(int32_t id, int32_t argc, uint8_t* top, VMRunState* state
 }
 
 }  // namespace
+
+uint8_t* VM_CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
+    if (VM_Trace) DebugConsole->Output("func call = %s\n", BuiltinFunctions.entries[index].name);
+    return CallWithStackArguments(argc, top, state, [&](ScriptValue* args, ScriptValue& result) {
+        Function_Call(index, result, state->self, state->other, argc, args);
+    });
+}
 
 uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
     CScript* script = Script_Get(index);
@@ -103,7 +111,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState*
             VMError(state, "DoCall :: Execution Engine - unknown function %d", function);
             return top;
         }
-        return CallBuiltin(function, argc, top, state);
+        return VM_CallBuiltin(function, argc, top, state);
     }
     if (function >= FUNCTION_SCRIPT_BASE && function < FUNCTION_EXTENSION_BASE)
         return VM_CallScript(function - FUNCTION_SCRIPT_BASE, argc, top, state);

@@ -51,13 +51,7 @@ bool Convert(const VMOperand& from, int to, VMResult* out) {
         case VMType_Int: v = from.i; break;
         case VMType_Long: v = double(from.l); break;
         case VMType_Bool: v = from.i != 0 ? 1.0 : 0.0; break;
-        case VMType_String:
-            if (to == VMType_Variable) {
-                out->SetString(String_Duplicate(from.s));
-                return true;
-            }
-            v = LeadingReal(from.s);
-            break;
+        case VMType_String: v = LeadingReal(from.s); break;
         default: return false;
         }
         if (to == VMType_Float) out->SetFloat(float(v));
@@ -115,6 +109,12 @@ uint8_t* DoConv(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) 
     if (fromSize == 0 || !VM_ReadOperand(from, top, errors, state, &source)) {
         if (fromSize == 0) VMError(state, "DoConv :: Execution Error");
         return top;
+    }
+    if (from == VMType_String && to == VMType_Variable) {
+        // The text itself moves from the string table into the value: no copy is made and freed.
+        VM_TakeString(from, top, &source);
+        result.SetString(source.s);
+        return result.Push(top + fromSize, true);
     }
     if (!Convert(source, to, &result)) {
         VMError(state, "DoConv :: Execution Error");

@@ -165,11 +165,11 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kKinds[VMKind_Count] = {
         &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
         &&popLocal, &&popElement, &&popSelf, &&conv, &&mul, &&div, &&rem, &&mod, &&add, &&sub, &&compare, &&branch,
-        &&branchTrue, &&branchFalse, &&callScript, &&ret, &&stepLocal, nullptr, nullptr,
+        &&branchTrue, &&branchFalse, &&callScript, &&callBuiltin, &&ret, &&stepLocal, nullptr, nullptr,
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
         nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr};
-    static_assert(VMKind_Count == 46, "a label for every kind");
+    static_assert(VMKind_Count == 47, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -436,6 +436,19 @@ callScript: {
     if (code->code != block) enter(code->code);
     op = ops;
     slotNodes = state->slots;
+    VM_DISPATCH();
+}
+
+callBuiltin: {
+    // The handler's checks and its stack growth (a call without arguments pushes its result) in
+    // the general path; anything the built-in changes (a stop, the locals) is read back after.
+    int32_t argc = int32_t(op->word & 0xFFFF);
+    if (top < stackLimit || top + 16 * argc > initialTop || op->a >= BuiltinFunctions.count) goto general;
+    state->pc = VM_OpOffset(op) + 4u * op->words;
+    VM_CurrentState = state;
+    top = VM_CallBuiltin(op->a, argc, top, state);
+    VM_CurrentState = state;
+    load();
     VM_DISPATCH();
 }
 

@@ -164,6 +164,7 @@ void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable
         if (VM_FirstType(op.word) == VMType_Int && operandSize == 4) {
             op.a = VM_Load<int32_t>(op.operand);
             if (op.a >= FUNCTION_SCRIPT_BASE && op.a < FUNCTION_EXTENSION_BASE) op.base = VMKind_CallScript;
+            else if (op.a >= 0 && op.a < FUNCTION_SCRIPT_BASE) op.base = VMKind_CallBuiltin;
         }
         break;
     case 29:

@@ -37,6 +37,7 @@ enum VMKind : uint8_t {
     VMKind_Bt,
     VMKind_Bf,
     VMKind_CallScript,   // call of a script
+    VMKind_CallBuiltin,  // call of a built-in
     VMKind_Ret,          // ret.v
     // Fused sequences.
     VMKind_StepLocal,          // push.v L; push K; add or sub; pop.v.v L

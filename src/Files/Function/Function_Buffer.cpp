@@ -16,7 +16,7 @@
 
 namespace {
 
-void Report(const char* prefix, const char* message) { Code_ReportError((std::string(prefix) + message).c_str(), false); }
+void Report(const char* prefix, const char* message) { Function_ReportProblem(prefix, message); }
 
 int32_t Int(const ScriptValue& arg) { return DsArg_Truncate(arg); }
 
@@ -26,8 +26,9 @@ IBuffer* BufferArg(const ScriptValue& arg, const char* prefix = "") {
     return buffer;
 }
 
-// The buffer of the first argument once the arguments check out.
-IBuffer* Checked(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "") {
+// The buffer of the first argument once the arguments check out. Inlined into each built-in, so
+// that its kinds are checked as the constant they are.
+__attribute__((always_inline)) inline IBuffer* Checked(int32_t argc, const ScriptValue* args, std::string_view kinds, const char* prefix = "") {
     return Function_CheckArgKinds(argc, args, kinds, prefix) ? BufferArg(args[0], prefix) : nullptr;
 }
 
@@ -62,11 +63,8 @@ void F_BufferWrite(ScriptValue& result, CInstance*, CInstance*, int32_t argc, Sc
 void F_BufferRead(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {
     SetReal(result, 0);
     IBuffer* buffer = Checked(argc, args, "nn");
-    if (!buffer) return;
-    ScriptValue value{};
-    buffer->Read(Int(args[1]), value);
-    ScriptValue_Free(result);
-    result = value;
+    // The result holds a real: the value is read straight into it.
+    if (buffer) buffer->Read(Int(args[1]), result);
 }
 
 void F_BufferPoke(ScriptValue& result, CInstance*, CInstance*, int32_t argc, ScriptValue* args) {

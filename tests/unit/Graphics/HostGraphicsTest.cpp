@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Host/Graphics/HostGraphics.h"
+#include "Host/Graphics/gl/GlDevice.h"
 #include "Host/Window/HostWindow.h"
 
 namespace {
@@ -33,7 +35,29 @@ protected:
         EXPECT_TRUE(ReadSurface(surface, x, y, w, h, pixels.data(), w * 4));
         return pixels;
     }
+    // A quad over the whole viewport in one vertex colour, textured by what stage 0 holds.
+    void DrawQuad(uint32_t colour) {
+        struct Vertex {
+            float x, y, z;
+            uint32_t colour;
+            float u, v;
+        } quad[4] = {{-1, 1, 0, colour, 0, 0}, {1, 1, 0, colour, 1, 0}, {-1, -1, 0, colour, 0, 1},
+                     {1, -1, 0, colour, 1, 1}};
+        if (!buffer) buffer = CreateVertexBuffer(sizeof quad, true);
+        void* memory = LockVertexBuffer(buffer, 0, sizeof quad, true);
+        ASSERT_NE(memory, nullptr);
+        std::memcpy(memory, quad, sizeof quad);
+        UnlockVertexBuffer(buffer, sizeof quad);
+        SetRenderState(137, 0);  // no lighting
+        SetRenderState(22, 1);   // no culling
+        SetRenderState(7, 0);    // no depth test
+        SetFVF(0x142);
+        SetStreamSource(buffer, 0, 24);
+        DrawPrimitive(5, 0, 2);
+    }
+    void TearDownBuffer() { Release(buffer), buffer = nullptr; }
     HostWindow::Handle window = 0;
+    VertexBuffer* buffer = nullptr;
 };
 
 TEST_F(HostGraphicsTest, ClearFillsTheViewportAndReadsBackTopDownInBgra) {
@@ -102,6 +126,82 @@ TEST_F(HostGraphicsTest, DepthClearsAreRedoneAfterDepthWritesAndPartialClears) {
     EXPECT_EQ(Read(back, 8, 4, 1, 1)[0], 0xFF808080u);
     Release(back);
     Release(buffer);
+}
+
+// A clear to the colour a target already holds everywhere is skipped, and so is a draw that
+// would leave every pixel as it was. Each case writes to the back buffer or to the texture
+// drawn after both were cleared to white; the clear and the draw that follow must take effect.
+TEST_F(HostGraphicsTest, SkippedClearsAndDrawsNeverHideAWrite) {
+    constexpr uint32_t kWhite = 0xFFFFFFFFu, kRed = 0xFFFF0000u;
+    Surface* back = BackBuffer();
+    Texture* texture = CreateTexture(2, 2, Format::A8R8G8B8);
+    ASSERT_NE(texture, nullptr);
+    Surface* image = TextureSurface(texture);
+    const uint32_t red[4] = {kRed, kRed, kRed, kRed};
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        uint32_t vertexColour, expected;
+    };
+    const Case cases[] = {
+        {"nothing written", [] {}, kWhite, kWhite},
+        {"grey vertices", [] {}, 0xFF808080u, 0xFF808080u},
+        {"texture uploaded", [&] { UploadTexture(texture, 0, 0, 2, 2, red, 8); }, kWhite, kRed},
+        {"back buffer copied into", [&] { StretchRect(image, nullptr, back, nullptr, false); }, kWhite, kWhite},
+        {"corner cleared", [] {
+             SetViewport(0, 0, 4, 2, 0, 1);
+             Clear(1, 0xFF0000FFu, 1.0f, 0);
+             SetViewport(0, 0, 16, 8, 0, 1);
+         }, kWhite, kWhite},
+        {"back buffer drawn into", [this] {
+             SetTexture(0, nullptr);
+             DrawQuad(0xFF00FF00u);
+         }, kWhite, kWhite},
+    };
+    for (const Case& c : cases) {
+        SetTexture(0, nullptr);
+        SetRenderTarget(0, image);
+        Clear(1, kWhite, 1.0f, 0);
+        SetRenderTarget(0, back);
+        Clear(1, kWhite, 1.0f, 0);
+        c.write();
+        Clear(1, kWhite, 1.0f, 0);
+        SetTexture(0, texture);
+        DrawQuad(c.vertexColour);
+        std::vector<uint32_t> pixels = Read(back, 0, 0, 16, 8);
+        EXPECT_EQ(pixels[1 * 16 + 1], c.expected) << c.name;  // the quad starts half a pixel in
+        EXPECT_EQ(pixels[4 * 16 + 8], c.expected) << c.name;
+    }
+    SetTexture(0, nullptr);
+    TearDownBuffer();
+    Release(image);
+    Release(texture);
+    Release(back);
+}
+
+// A window that keeps its one buffer is copied into only when the back buffer changed since it
+// was last shown, and every change shows at the next present.
+TEST_F(HostGraphicsTest, TheWindowShowsEveryChangeOfTheBackBuffer) {
+    if (!Gl::State().singleBuffered) GTEST_SKIP() << "the window swaps its buffers";
+    auto shown = [] {
+        uint32_t pixel = 0;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(1, 1, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+        return pixel;
+    };
+    Clear(1, 0xFFFF0000u, 1.0f, 0);
+    ASSERT_TRUE(Present());
+    EXPECT_EQ(shown(), 0xFFFF0000u);
+    Clear(1, 0xFFFF0000u, 1.0f, 0);
+    ASSERT_TRUE(Present());
+    EXPECT_EQ(shown(), 0xFFFF0000u);
+    Clear(1, 0xFF0000FFu, 1.0f, 0);
+    ASSERT_TRUE(Present());
+    EXPECT_EQ(shown(), 0xFF0000FFu);
+    DrawQuad(0xFF00FF00u);
+    ASSERT_TRUE(Present());
+    EXPECT_EQ(shown(), 0xFF00FF00u);
+    TearDownBuffer();
 }
 
 }  // namespace

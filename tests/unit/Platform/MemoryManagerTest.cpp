@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "Platform/MemoryManager.h"
 
@@ -88,6 +91,30 @@ TEST(MemoryManager, TotalsReturnAfterMatchingReleases) {
     for (int i = 0; i < 500; i += 3) blocks[i] = MEM_REALLOC(blocks[i], 400);
     for (int i = 499; i >= 0; i -= 2) MemoryManager::Free(blocks[i]);
     for (int i = 0; i < 500; i += 2) MemoryManager::Free(blocks[i]);
+    EXPECT_EQ(Totals::Now(), before);
+}
+
+// Threads (audio, network) allocate, grow and free at the same time as the game: every block
+// stays registered and the totals come back.
+TEST(MemoryManager, ThreadsAllocateGrowAndFreeAtOnce) {
+    Totals before = Totals::Now();
+    constexpr int kThreads = 4, kRounds = 5000;
+    std::vector<std::thread> threads;
+    std::atomic<int> bad{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &bad] {
+            for (int i = 0; i < kRounds; ++i) {
+                auto* block = static_cast<unsigned char*>(MEM_ALLOC(size_t(1 + (i + t) % 64), true));
+                block[0] = uint8_t(t);
+                block = static_cast<unsigned char*>(MEM_REALLOC(block, size_t(100 + i % 300)));
+                if (!MemoryManager::IsValid(block) || block[0] != t || MemoryManager::GetSize(block) != uint32_t(100 + i % 300))
+                    ++bad;
+                MemoryManager::Free(block);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(bad.load(), 0);
     EXPECT_EQ(Totals::Now(), before);
 }
 

@@ -209,6 +209,38 @@ TEST_F(VMCallTest, BuiltinsTakeTheirArgumentsAndGiveTheirResult) {
     ScriptValue_Free(result);
 }
 
+// The arguments of a built-in lie 4 bytes off the values' alignment when a 4-byte item is below
+// them, and there may be more of them than the call keeps at hand: each argument still arrives,
+// and the item below is intact after the call.
+TEST_F(VMCallTest, BuiltinsTakeArgumentsWhereverTheyLie) {
+    struct Case {
+        bool itemBelow;
+        int count;
+    } cases[] = {{false, 3}, {true, 3}, {false, 40}, {true, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.itemBelow) + " " + std::to_string(c.count));
+        SetUp();
+        // Arguments n .. 1 go on the stack last to first: argument i is the text "t<i>".
+        std::string program = c.itemBelow ? "push.i 77\n" : "";
+        std::string expected;
+        for (int i = c.count; i >= 1; --i) program += "push.s \"t" + std::to_string(i) + "\"\nconv.s.v\n";
+        for (int i = 1; i <= c.count; ++i) expected += (i > 1 ? "+t" : "t") + std::to_string(i);
+        program += "call.i test_join " + std::to_string(c.count) + "\npop.v.v local.joined\n";
+        // The item below, plus 1, joins the result: 78 says it came through the call untouched.
+        if (c.itemBelow) {
+            program += "push.i 1\nadd.i.i\nconv.i.v\npush.v local.joined\ncall.i test_join 2\nret.v\n";
+            expected += "+78";
+        } else {
+            program += "push.v local.joined\nret.v\n";
+        }
+        ScriptValue result = RunProgram(program);
+        ASSERT_EQ(result.Kind(), VALUE_STRING) << console;
+        EXPECT_EQ(std::string(result.str), expected);
+        ScriptValue_Free(result);
+        TearDown();
+    }
+}
+
 // Entry 0 calls the script (entry 1) with n arguments 1.0; the script answers argument_count *
 // 1000 + the sum of its slots.
 std::string CallWithArguments(int n) {

@@ -50,6 +50,12 @@ bool BindTargets(bool depthStencil) {
     return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+void NoteColourWrites(Surface* surface) {
+    if (!surface) return;
+    surface->clearedColour = -1;
+    if (surface == State().backBuffer) State().windowCurrent = false;
+}
+
 }  // namespace Gl
 
 namespace {
@@ -83,6 +89,7 @@ void DropBackBuffer() {
     if (d.depth) Release(d.depth), d.depth = nullptr;
     if (d.backBuffer) Release(d.backBuffer), d.backBuffer = nullptr;
     if (d.backDepth) Release(d.backDepth), d.backDepth = nullptr;
+    d.windowCurrent = false;
 }
 
 // Binds the back buffer and its depth buffer as the targets, as a new device has them.
@@ -165,6 +172,9 @@ bool CreateDevice(HostWindow::Handle window, const PresentParams& params) {
     glGenFramebuffers(1, &d.drawFramebuffer);
     glGenFramebuffers(1, &d.readFramebuffer);
     glGenFramebuffers(1, &d.blitFramebuffer);
+    GLint doubleBuffered = 1;
+    glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+    d.singleBuffered = doubleBuffered == 0;
     glGenVertexArrays(1, &d.vertexArray);
     glBindVertexArray(d.vertexArray);
     Gl::CreateSamplers();
@@ -240,16 +250,22 @@ bool Present() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(d.window, &width, &height);
     Surface* source = d.backBuffer;
-    bool scaled = width != source->width || height != source->height;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFramebuffer);
-    Gl::AttachColour(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The back buffer's first row is the top; the window's is the bottom. The copy covers the
-    // whole window, so nothing is cleared first.
-    glBlitFramebuffer(0, 0, source->width, source->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                      scaled ? GL_LINEAR : GL_NEAREST);
+    // A window that keeps its one buffer and already shows the back buffer at this size is not
+    // copied into again.
+    if (!d.windowCurrent || width != d.shownWidth || height != d.shownHeight) {
+        bool scaled = width != source->width || height != source->height;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFramebuffer);
+        Gl::AttachColour(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // The back buffer's first row is the top; the window's is the bottom. The copy covers the
+        // whole window, so nothing is cleared first.
+        glBlitFramebuffer(0, 0, source->width, source->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
+        d.windowCurrent = d.singleBuffered;
+        d.shownWidth = width, d.shownHeight = height;
+    }
     SDL_GL_SwapWindow(d.window);
     d.statesDirty = true;
     return glGetError() == GL_NO_ERROR;
@@ -258,10 +274,24 @@ bool Present() {
 void Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
     Gl::DeviceState& d = State();
     if (!d.context || !Gl::BindTargets()) return;
-    // A depth-stencil surface that holds the values already everywhere is not cleared again.
+    const int* v = d.viewport;
+    auto covers = [v](const Surface* s) {
+        return v[0] <= 0 && v[1] <= 0 && v[0] + v[2] >= s->width && v[1] + v[3] >= s->height;
+    };
+    // Targets, and a depth-stencil surface, that hold the values already everywhere are not
+    // cleared again.
+    if (flags & 1) {
+        bool known = true;
+        for (const Surface* target : d.targets) known = known && (!target || target->clearedColour == int64_t(colour));
+        if (known) flags &= ~1u;
+        for (Surface* target : d.targets) {
+            if (!target || known) continue;
+            Gl::NoteColourWrites(target);
+            if (covers(target)) target->clearedColour = int64_t(colour);
+        }
+    }
     if (Surface* zs = d.depth) {
-        const int* v = d.viewport;
-        bool whole = v[0] <= 0 && v[1] <= 0 && v[0] + v[2] >= zs->width && v[1] + v[3] >= zs->height;
+        bool whole = covers(zs);
         if (flags & 2) {
             if (zs->clearedDepth == depth) flags &= ~2u;
             else zs->clearedDepth = whole ? depth : __builtin_nanf("");

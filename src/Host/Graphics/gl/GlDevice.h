@@ -35,6 +35,9 @@ struct Surface {
     // surface, while nothing has written to it (NaN and -1: not known).
     float clearedDepth = __builtin_nanf("");
     int64_t clearedStencil = -1;
+    // Colour and TextureImage: the colour every pixel was cleared to, while nothing else has
+    // written to it (-1: not known).
+    int64_t clearedColour = -1;
 };
 
 struct VertexBuffer {
@@ -82,6 +85,11 @@ struct DeviceState {
     bool clipControl = false;  // glClipControl is there; otherwise the shader flips and remaps
     Surface* backBuffer = nullptr;
     Surface* backDepth = nullptr;
+    // The window keeps what was drawn into it (one buffer, no swapping), and it shows the back
+    // buffer as it is now at shownWidth × shownHeight.
+    bool singleBuffered = false;
+    bool windowCurrent = false;
+    int shownWidth = 0, shownHeight = 0;
 
     GLuint drawFramebuffer = 0, readFramebuffer = 0, blitFramebuffer = 0;
     Surface* targets[kTargets] = {};
@@ -126,9 +134,11 @@ DeviceState& State();
 bool BindTargets(bool depthStencil = true);
 // Sets the GL state that follows the render states.
 void ApplyRenderStates();
-// Forgets what the bound depth-stencil surface was cleared to when the draw about to be made may
-// write depth or stencil entries.
-void NoteDepthStencilWrites();
+// Forgets what the bound targets were cleared to, and what the bound depth-stencil surface was
+// cleared to when the draw about to be made may write depth or stencil entries.
+void NoteDrawWrites();
+// Forgets what a colour surface was cleared to: something else wrote to it.
+void NoteColourWrites(Surface* surface);
 // Selects and feeds the program for the current states and vertex layout. With whiteVertices
 // (every vertex colour of the draw is opaque white) a stage that modulates the texture by the
 // vertex colour takes the texture alone, which is the same value.

@@ -42,6 +42,12 @@ GLenum BlendFactor(uint32_t value) {
     return value < sizeof kFactors / sizeof kFactors[0] ? kFactors[value] : GL_ONE;
 }
 
+void BlendFactors(const uint32_t* rs, GLenum* source, GLenum* dest) {
+    *source = BlendFactor(rs[kSrcBlend]), *dest = BlendFactor(rs[kDestBlend]);
+    if (rs[kSrcBlend] == 12) *dest = GL_ONE_MINUS_SRC_ALPHA;
+    if (rs[kSrcBlend] == 13) *source = GL_ONE_MINUS_SRC_ALPHA, *dest = GL_SRC_ALPHA;
+}
+
 GLenum StencilOp(uint32_t value) {
     static constexpr GLenum kOps[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR,
                                       GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
@@ -157,9 +163,8 @@ void ApplyRenderStates() {
     glDepthMask(rs[kZWrite] ? GL_TRUE : GL_FALSE);
     if (rs[kAlphaBlend]) {
         glEnable(GL_BLEND);
-        GLenum source = BlendFactor(rs[kSrcBlend]), dest = BlendFactor(rs[kDestBlend]);
-        if (rs[kSrcBlend] == 12) dest = GL_ONE_MINUS_SRC_ALPHA;
-        if (rs[kSrcBlend] == 13) source = GL_ONE_MINUS_SRC_ALPHA, dest = GL_SRC_ALPHA;
+        GLenum source, dest;
+        BlendFactors(rs, &source, &dest);
         glBlendFunc(source, dest);
         glBlendEquation(BlendEquation(rs[kBlendOp]));
         uint32_t f = rs[kBlendFactor];
@@ -194,9 +199,10 @@ void ApplyRenderStates() {
     d.statesDirty = false;
 }
 
-void NoteDepthStencilWrites() {
+void NoteDrawWrites() {
     DeviceState& d = State();
     const uint32_t* rs = d.renderStates;
+    for (Surface* target : d.targets) NoteColourWrites(target);
     if (!d.depth) return;
     if (rs[kZEnable] && rs[kZWrite]) d.depth->clearedDepth = __builtin_nanf("");
     if (rs[kStencilEnable]) d.depth->clearedStencil = -1;
@@ -391,7 +397,7 @@ void DrawShaderArrays(GLenum mode, int startVertex, long vertices) {
     Gl::DeviceState& d = State();
     std::vector<VertexElement> elements =
         d.declaration ? d.declaration->elements : ElementsFromFvf(d.fvf);
-    Gl::NoteDepthStencilWrites();
+    Gl::NoteDrawWrites();
     glBindVertexArray(d.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, d.stream->name);
     static constexpr float kMissing[4] = {0, 0, 0, 1};
@@ -522,7 +528,7 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
 // most run vertices.
 void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute layout[kSlots], long run) {
     Gl::DeviceState& d = State();
-    Gl::NoteDepthStencilWrites();
+    Gl::NoteDrawWrites();
     glBindVertexArray(d.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, d.stream->name);
     static constexpr float kDefaults[kSlots][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
@@ -539,6 +545,59 @@ void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute lay
     }
     for (long first = 0; first < vertices; first += run)
         glDrawArrays(mode, startVertex + int(first), GLsizei(std::min(run, vertices - first)));
+}
+
+// Whether every target of the fixed-function draw about to be made keeps its pixels: the bound
+// target holds one colour everywhere since a clear, and every pixel the draw may write takes
+// that colour from an 8-bit texture cleared to it (texture alone, or times white vertices; no
+// fog or lighting; blending only of an opaque colour that replaces). Such a draw is not made.
+// Draws that write depth or stencil entries are always made.
+bool DrawKeepsTargets(int startVertex, long vertices, const Attribute layout[kSlots]) {
+    Gl::DeviceState& d = State();
+    const uint32_t* rs = d.renderStates;
+    Surface* target = d.targets[0];
+    Texture* texture = d.textures[0];
+    if (!target || target->clearedColour < 0 || !texture || !texture->surface ||
+        texture->format != Format::A8R8G8B8 || texture->surface->clearedColour != target->clearedColour)
+        return false;
+    for (int slot = 1; slot < Gl::kTargets; ++slot)
+        if (d.targets[slot]) return false;
+    // The stored colour must be the cleared one in the target's own format too.
+    if (target != d.backBuffer && (target->kind != Surface::Kind::TextureImage ||
+                                   target->texture->format != Format::A8R8G8B8))
+        return false;
+    if (rs[Gl::kFogEnable] || rs[Gl::kLighting]) return false;
+    if (rs[Gl::kAlphaBlend]) {
+        GLenum source, dest;
+        Gl::BlendFactors(rs, &source, &dest);
+        if ((target->clearedColour >> 24) != 0xFF || Gl::BlendEquation(rs[Gl::kBlendOp]) != GL_FUNC_ADD ||
+            (source != GL_ONE && source != GL_SRC_ALPHA) || (dest != GL_ZERO && dest != GL_ONE_MINUS_SRC_ALPHA))
+            return false;
+    }
+    if (d.depth && ((rs[Gl::kZEnable] && rs[Gl::kZWrite]) || rs[Gl::kStencilEnable])) return false;
+    const uint32_t* s = d.samplerStates[0];
+    if (s[1] == 4 || s[2] == 4) return false;  // a border colour may be sampled
+    // The colour and alpha operations, each giving the texel, or the texel times the vertex
+    // colour (which must then be white).
+    const uint32_t* t = d.stageStates[0];
+    bool white = false;
+    for (int op : {1, 4}) {
+        bool first = t[op + 1] == 2, second = t[op + 2] == 2;
+        if ((t[op] == 2 && first) || (t[op] == 3 && second)) continue;
+        if (t[op] != 4 || first == second) return false;
+        white = true;
+    }
+    if (!white || !layout[kColour].present) return true;
+    const Attribute& colour = layout[kColour];
+    if (colour.type != GL_UNSIGNED_BYTE || !colour.normalised || (colour.size != 4 && colour.size != GL_BGRA))
+        return false;
+    for (long i = 0; i < vertices; ++i) {
+        size_t at = d.streamOffset + size_t(startVertex + i) * size_t(d.streamStride) + colour.offset;
+        if (at + 4 > d.stream->shadow.size()) return false;
+        const uint8_t* bytes = d.stream->shadow.data() + at;
+        if ((bytes[0] & bytes[1] & bytes[2] & bytes[3]) != 0xFF) return false;
+    }
+    return true;
 }
 
 // A draw that samples a texture it is drawing into reads a copy of what the texture held
@@ -599,7 +658,7 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
         LayoutFromFvf(d.fvf, layout);
     if (!layout[kPosition].present) return;
     bool rectangles = mode == GL_TRIANGLES && PixelExactRectangles(startVertex, vertices, layout);
-    if (!Gl::BindTargets(!rectangles)) return;
+    if (!Gl::BindTargets(!rectangles) || DrawKeepsTargets(startVertex, vertices, layout)) return;
     Texture* sampledTarget = BindFeedbackCopy();
     Gl::BindTargets(!rectangles);  // the copy went through framebuffers of its own
     Gl::ApplyRenderStates();

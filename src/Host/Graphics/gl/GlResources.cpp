@@ -92,6 +92,7 @@ bool UploadTexture(Texture* texture, int x, int y, int width, int height, const 
     if (x < 0 || y < 0 || width < 1 || height < 1 || x + width > texture->width || y + height > texture->height)
         return false;
     while (glGetError() != GL_NO_ERROR) {}
+    Gl::NoteColourWrites(texture->surface);
     glBindTexture(GL_TEXTURE_2D, texture->name);
     if (gl.blockBytes) {
         glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, gl.internal,
@@ -193,6 +194,7 @@ bool StretchRect(Surface* source, const Rect* sourceRect, Surface* target, const
     if (!inside(s, source) || !inside(t, target)) return false;
     while (glGetError() != GL_NO_ERROR) {}
     Gl::DeviceState& d = State();
+    Gl::NoteColourWrites(target);
     Attach(GL_READ_FRAMEBUFFER, d.readFramebuffer, source);
     Attach(GL_DRAW_FRAMEBUFFER, d.blitFramebuffer, target);
     glDisable(GL_SCISSOR_TEST);
