@@ -51,6 +51,7 @@
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/GameHeader.h"
 #include "Files/Runner/Runner.h"
+#include "Files/Runner/Runner_Textures.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -213,6 +214,7 @@ bool LoadGame() {
     if (!RunnerLoadGame()) return false;
     DebugConsole->Output("Get Resolution\n");
     if (!ScanGameData(g_GameFile.image.Base(), g_GameFile.image.Size())) return false;
+    TXTR_StartDecoding();
     DebugConsole->Output("Create Window\n");
     SHeaderWindow header = GameHeader_Window();
     if (!CreateMainWindow(header.width, header.height))

@@ -1,5 +1,7 @@
 #include "Platform/MemoryManager.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +89,13 @@ void* MemoryManager::Alloc(size_t size, const char*, int, bool clear) {
     heap.registry.Add(block);
     Account(static_cast<int64_t>(size));
     return block;
+}
+
+void MemoryManager::PreferHugePages(void* p, size_t size) {
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+    uintptr_t to = (reinterpret_cast<uintptr_t>(p) + size) & ~(kHugePage - 1);
+    if (p && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 void MemoryManager::Free(void* p) {

@@ -29,6 +29,9 @@ public:
         p = static_cast<T*>(Realloc(p, size, file, line));
         return p;
     }
+    // Asks for huge pages under the whole 2 MiB pages of a large block about to be written whole:
+    // far fewer first-touch faults.
+    static void PreferHugePages(void* p, size_t size);
     static uint32_t GetSize(const void* p);
     static bool IsValid(const void* p);
     // What a failed request shows before the process ends (the start-up installs the fatal

@@ -23,8 +23,10 @@ struct SDecoded {
     bool done = false;
 };
 
-struct SBatch {
-    const SEncodedImage* images = nullptr;
+}  // namespace
+
+struct SDecodeBatch {
+    std::vector<SEncodedImage> images;
     int count = 0;
     int window = 0;  // how far decoding may run ahead of the images handed over
     std::vector<SDecoded> decoded;
@@ -32,16 +34,20 @@ struct SBatch {
     std::condition_variable changed;
     int next = 0;    // the next image a worker takes
     int handed = 0;  // images handed over so far
+    bool ending = false;
+    std::vector<std::unique_ptr<CThread>> threads;
 };
 
+namespace {
+
 struct SSizeNotice {
-    SBatch* batch;
+    SDecodeBatch* batch;
     int index;
 };
 
 void NoteSize(int width, int height, void* context) {
     auto* notice = static_cast<SSizeNotice*>(context);
-    SBatch* batch = notice->batch;
+    SDecodeBatch* batch = notice->batch;
     {
         std::lock_guard guard(batch->lock);
         SDecoded& d = batch->decoded[size_t(notice->index)];
@@ -53,17 +59,17 @@ void NoteSize(int width, int height, void* context) {
 }
 
 // Takes the next image while any is left; false when none is.
-bool DecodeNext(SBatch* batch) {
+bool DecodeNext(SDecodeBatch* batch) {
     int index;
     {
         std::unique_lock guard(batch->lock);
         batch->changed.wait(guard, [batch] {
-            return batch->next >= batch->count || batch->next < batch->handed + batch->window;
+            return batch->ending || batch->next >= batch->count || batch->next < batch->handed + batch->window;
         });
-        if (batch->next >= batch->count) return false;
+        if (batch->ending || batch->next >= batch->count) return false;
         index = batch->next++;
     }
-    const SEncodedImage& image = batch->images[index];
+    const SEncodedImage& image = batch->images[size_t(index)];
     SSizeNotice notice{batch, index};
     int width, height;
     uint32_t* pixels = PNG_DecodeOwned(image.data, image.size, &width, &height, NoteSize, &notice);
@@ -80,12 +86,12 @@ bool DecodeNext(SBatch* batch) {
 }
 
 void Work(CThread* thread) {
-    auto* batch = static_cast<SBatch*>(thread->Argument());
+    auto* batch = static_cast<SDecodeBatch*>(thread->Argument());
     while (DecodeNext(batch)) {}
 }
 
 // An image whose size is known and not yet passed on, or -1.
-int Unannounced(const SBatch& batch) {
+int Unannounced(const SDecodeBatch& batch) {
     for (int i = batch.handed; i < batch.next; ++i)
         if (batch.decoded[size_t(i)].sized && !batch.decoded[size_t(i)].announced) return i;
     return -1;
@@ -93,32 +99,37 @@ int Unannounced(const SBatch& batch) {
 
 }  // namespace
 
-void PNG_DecodeInOrder(const SEncodedImage* images, int count, const SDecodeHandlers& handlers) {
-    if (count < 1) return;
+SDecodeBatch* PNG_StartBatch(const SEncodedImage* images, int count) {
+    if (count < 1) return nullptr;
     int workers = std::min({count, kMostWorkers, std::max(1, int(std::thread::hardware_concurrency()))});
-    SBatch batch;
-    batch.images = images;
-    batch.count = count;
-    batch.window = workers * 2;
-    batch.decoded.resize(size_t(count));
-    std::vector<std::unique_ptr<CThread>> threads;
+    auto* batch = new SDecodeBatch;
+    batch->images.assign(images, images + count);
+    batch->count = count;
+    batch->window = workers * 2;
+    batch->decoded.resize(size_t(count));
     for (int i = 0; i < workers; ++i) {
         auto thread = std::make_unique<CThread>();
-        if (thread->Start(Work, &batch)) threads.push_back(std::move(thread));
+        if (thread->Start(Work, batch)) batch->threads.push_back(std::move(thread));
     }
-    for (int index = 0; index < count; ++index) {
+    return batch;
+}
+
+void PNG_FinishBatch(SDecodeBatch* batch, const SDecodeHandlers& handlers) {
+    if (!batch) return;
+    for (int index = 0; index < batch->count; ++index) {
         // Without workers (none could start) the images are decoded here, one at a time.
-        if (threads.empty()) DecodeNext(&batch);
+        if (batch->threads.empty()) DecodeNext(batch);
         SDecoded result;
         for (;;) {
-            std::unique_lock guard(batch.lock);
-            batch.changed.wait(guard, [&] { return batch.decoded[size_t(index)].done || Unannounced(batch) >= 0; });
-            int sized = Unannounced(batch);
+            std::unique_lock guard(batch->lock);
+            batch->changed.wait(guard, [&] { return batch->decoded[size_t(index)].done || Unannounced(*batch) >= 0; });
+            int sized = Unannounced(*batch);
             if (sized < 0) {
-                result = batch.decoded[size_t(index)];
+                result = batch->decoded[size_t(index)];
+                batch->decoded[size_t(index)].pixels = nullptr;
                 break;
             }
-            SDecoded& d = batch.decoded[size_t(sized)];
+            SDecoded& d = batch->decoded[size_t(sized)];
             d.announced = true;
             int width = d.width, height = d.height;
             guard.unlock();
@@ -127,10 +138,22 @@ void PNG_DecodeInOrder(const SEncodedImage* images, int count, const SDecodeHand
         handlers.use(index, result.pixels, result.width, result.height, handlers.context);
         MemoryManager::Free(result.pixels);
         {
-            std::lock_guard guard(batch.lock);
-            batch.handed = index + 1;
+            std::lock_guard guard(batch->lock);
+            batch->handed = index + 1;
         }
-        batch.changed.notify_all();
+        batch->changed.notify_all();
     }
-    for (auto& thread : threads) thread->Join();
+    PNG_EndBatch(batch);
+}
+
+void PNG_EndBatch(SDecodeBatch* batch) {
+    if (!batch) return;
+    {
+        std::lock_guard guard(batch->lock);
+        batch->ending = true;
+    }
+    batch->changed.notify_all();
+    for (auto& thread : batch->threads) thread->Join();
+    for (SDecoded& d : batch->decoded) MemoryManager::Free(d.pixels);
+    delete batch;
 }

@@ -20,5 +20,12 @@ struct SDecodeHandlers {
     void* context;
 };
 
-// Only a few decoded images wait at a time.
-void PNG_DecodeInOrder(const SEncodedImage* images, int count, const SDecodeHandlers& handlers);
+struct SDecodeBatch;
+
+// Starts decoding the images on worker threads; only a few decoded images wait at a time. The
+// list is copied; the bytes it points at must stay until the batch ends. Null when count < 1.
+SDecodeBatch* PNG_StartBatch(const SEncodedImage* images, int count);
+// Hands every image over in order, as the decoding allows, then ends the batch.
+void PNG_FinishBatch(SDecodeBatch* batch, const SDecodeHandlers& handlers);
+// Ends a batch without handing anything over: the workers stop after the image they are on.
+void PNG_EndBatch(SDecodeBatch* batch);

@@ -83,6 +83,7 @@ bool ReadPNG(PNGReader* r) {
         return Fail(r);
     if (r->sized) r->sized(r->width, r->height, r->context);
     r->pixels = static_cast<uint8_t*>(MEM_ALLOC(rowBytes * size_t(r->height), false));
+    MemoryManager::PreferHugePages(r->pixels, rowBytes * size_t(r->height));
     r->rows = static_cast<png_bytep*>(MEM_ALLOC(sizeof(png_bytep) * size_t(r->height), false));
     for (int i = 0; i < r->height; ++i) r->rows[i] = r->pixels + size_t(i) * rowBytes;
     png_read_image(r->png, r->rows);

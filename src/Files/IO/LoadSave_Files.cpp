@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "Files/Base/Thread.h"
 #include "Files/IO/File_Write.h"
 #include "Files/IO/LoadSave.h"
 #include "Files/Support/Win32/Support_FileM.h"
@@ -35,6 +39,54 @@ bool CanRead(const std::string& path) {
     return true;
 }
 
+// A large file is read in slices of at least this size, each on its own thread, so that the
+// copying and the first touch of the new memory are shared out.
+constexpr size_t kSliceBytes = size_t(8) << 20;
+constexpr int kMostReaders = 8;
+
+struct SSlice {
+    int fd;
+    unsigned char* block;
+    size_t from, to;
+    size_t got;  // bytes read from `from` on
+};
+
+void ReadSlice(SSlice* slice) {
+    size_t at = slice->from;
+    while (at < slice->to) {
+        ssize_t n = pread(slice->fd, slice->block + at, slice->to - at, off_t(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the file shrank while it was read
+        at += static_cast<size_t>(n);
+    }
+    slice->got = at - slice->from;
+}
+
+void ReadSliceOnThread(CThread* thread) { ReadSlice(static_cast<SSlice*>(thread->Argument())); }
+
+// Reads the file's first length bytes into block; answers how many of them were there without a
+// gap (fewer when the file shrank while it was read).
+size_t ReadInSlices(int fd, unsigned char* block, size_t length) {
+    size_t count = std::max<size_t>(1, std::min<size_t>(length / kSliceBytes, kMostReaders));
+    if (count > 1) MemoryManager::PreferHugePages(block, length);
+    std::vector<SSlice> slices(count);
+    for (size_t i = 0; i < count; ++i) slices[i] = {fd, block, length * i / count, length * (i + 1) / count, 0};
+    std::vector<std::unique_ptr<CThread>> threads;
+    for (size_t i = 1; i < count; ++i) {
+        auto thread = std::make_unique<CThread>();
+        if (thread->Start(ReadSliceOnThread, &slices[i])) threads.push_back(std::move(thread));
+        else ReadSlice(&slices[i]);
+    }
+    ReadSlice(&slices[0]);
+    for (auto& thread : threads) thread->Join();
+    size_t got = 0;
+    for (const SSlice& slice : slices) {
+        got += slice.got;
+        if (slice.got < slice.to - slice.from) break;
+    }
+    return got;
+}
+
 }  // namespace
 
 void* LoadSave_ReadFile(const char* path, int* size) {
@@ -47,13 +99,7 @@ void* LoadSave_ReadFile(const char* path, int* size) {
     }
     size_t length = static_cast<size_t>(info.st_size);
     auto* block = static_cast<unsigned char*>(MEM_ALLOC(length > 0 ? length : 1, true));
-    size_t got = 0;
-    while (got < length) {
-        ssize_t n = read(fd, block + got, length - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // the file shrank while it was read: keep what is there
-        got += static_cast<size_t>(n);
-    }
+    size_t got = ReadInSlices(fd, block, length);  // the file shrank while it was read: keep what is there
     close(fd);
     if (size) *size = static_cast<int>(got);
     return block;

@@ -59,14 +59,19 @@ const char* GameImage::Text(uint32_t offset, const char* what) {
     return reinterpret_cast<const char*>(m_base + offset);
 }
 
-const uint8_t* GameImage::Table(const GameChunk& chunk, int* count, const char* what) {
+bool GameImage::TableFits(const GameChunk& chunk, int* count) {
     *count = 0;
     uint32_t entries = chunk.size >= 4 ? ReadU32(chunk.payload) : 0;
-    if (chunk.size < 4 || entries > (chunk.size - 4) / 4 || entries > 0x7FFFFFFFu) {
+    if (chunk.size < 4 || entries > (chunk.size - 4) / 4 || entries > 0x7FFFFFFFu) return false;
+    *count = int(entries);
+    return true;
+}
+
+const uint8_t* GameImage::Table(const GameChunk& chunk, int* count, const char* what) {
+    if (!TableFits(chunk, count)) {
         Damage(OffsetOf(chunk.payload), what);
         return nullptr;
     }
-    *count = int(entries);
     return chunk.payload + 4;
 }
 

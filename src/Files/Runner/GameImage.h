@@ -50,6 +50,8 @@ public:
     // A count-and-offsets table of a payload {u32 count, count u32 offsets}: the first entry,
     // with *count set; null (damage reported) when the table does not fit the payload.
     const uint8_t* Table(const GameChunk& chunk, int* count, const char* what);
+    // The same check without a report: false when the table does not fit the payload.
+    static bool TableFits(const GameChunk& chunk, int* count);
 
     // True when the container's size word equals the file size - 8 (and the file is longer than 8).
     bool ContainerSizeMatches() const;

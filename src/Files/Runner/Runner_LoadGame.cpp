@@ -177,6 +177,7 @@ bool LoadGameData() {
 
 void FreeGameData() {
     GameFile& file = g_GameFile;
+    TXTR_EndDecoding();
     MemoryManager::Free(file.image.Base());
     file.image.Clear();
     Path_DeleteAll();

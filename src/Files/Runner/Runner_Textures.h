@@ -21,3 +21,11 @@ bool TPAG_Load(const uint8_t* payload, uint32_t size);
 // the page field of every entry of the page table. False (damage reported) when the chunk's
 // tables or a page's data lie outside the chunk, or when no page table was read before.
 bool TXTR_Load(const uint8_t* payload, uint32_t size);
+
+// Starts decoding the pages of the game file's first "TXTR" chunk on worker threads, so that
+// they decode while the runner sets up; TXTR_Load takes them over. Nothing starts when the chunk
+// is not sound (TXTR_Load then reports it).
+void TXTR_StartDecoding();
+// Stops and drops pages started and not taken over.
+void TXTR_EndDecoding();
+

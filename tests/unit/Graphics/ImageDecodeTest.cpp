@@ -136,11 +136,14 @@ TEST(PngDecode, ABatchHandsEveryImageOverInOrder) {
         if (r.sizes.size() <= size_t(index)) r.sizes.resize(size_t(index) + 1, -1);
         r.sizes[size_t(index)] = width * 1000 + height;
     };
-    PNG_DecodeInOrder(images.data(), int(images.size()), handlers);
+    PNG_FinishBatch(PNG_StartBatch(images.data(), int(images.size())), handlers);
     EXPECT_TRUE(received.inOrder);
     EXPECT_TRUE(received.samePixels);
     EXPECT_TRUE(received.sizedFirst);
     EXPECT_EQ(received.names, expectedNames);
+    // A batch ended before anything is handed over stops its workers and frees what they decoded
+    // (the leak checker sees the rest).
+    PNG_EndBatch(PNG_StartBatch(images.data(), int(images.size())));
 }
 
 TEST(JpegDecode, ColourIsOpaqueAndGreyIsOpaqueGrey) {

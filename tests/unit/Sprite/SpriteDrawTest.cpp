@@ -1,11 +1,14 @@
 // Sprites and backgrounds of a game file whose texture page is made into a texture while the
 // graphics device runs: page ids, every drawing form against golden images, culling.
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Runner/GameFile.h"
 #include "Files/Runner/Runner.h"
+#include "Files/Runner/Runner_Textures.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "GameWriter/ChunkLayouts.h"
 #include "GameWriter/GameFileWriter.h"
@@ -39,11 +42,15 @@ protected:
         auto* block = static_cast<uint8_t*>(MEM_ALLOC(bytes.size(), false));
         std::memcpy(block, bytes.data(), bytes.size());
         ::testing::internal::CaptureStdout();
-        bool ok = ScanGameData(block, uint32_t(bytes.size())) && LoadGameData();
+        bool ok = ScanGameData(block, uint32_t(bytes.size()));
+        if (ok && startPagesAtScan) TXTR_StartDecoding();
+        ok = ok && LoadGameData();
         std::string text = ::testing::internal::GetCapturedStdout();
         if (console) *console = text;
         return ok;
     }
+
+    bool startPagesAtScan = false;  // as the runner does: pages decode from the scan on
 
     static std::vector<uint32_t> Image(int w, int h, const std::function<uint32_t(int, int)>& pixel) {
         std::vector<uint32_t> pixels(size_t(w) * size_t(h));
@@ -132,6 +139,59 @@ TEST_F(SpriteDrawTest, DamagedTextureChunksFailTheLoad) {
     ::testing::internal::CaptureStdout();
     bool ok = ScanGameData(block, uint32_t(bytes.size())) && LoadGameData();
     console = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ok);
+    EXPECT_NE(console.find("the texture pages come before the texture page entries"), std::string::npos) << console;
+}
+
+// PNG pages decode on worker threads, from the scan on when the runner starts them then: either
+// way each page becomes a texture of its own size in page order, and a cut page still gives its
+// message and no texture.
+TEST_F(SpriteDrawTest, PngPagesBecomeTexturesWhenEverTheirDecodingStarts) {
+    auto file = [](const char* name) {
+        std::ifstream in(std::string(ZORVEX_TEST_DATA) + "/Graphics/" + name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::vector<uint8_t> cut = file("rgb.png");
+    cut.resize(40);  // inside the image data
+    for (bool started : {false, true}) {
+        SCOPED_TRACE(started ? "started at the scan" : "started by the chunk");
+        TearDown();
+        SetUp();
+        startPagesAtScan = started;
+        SpriteSpec sprite;
+        sprite.frames = {0, 1, 2};
+        std::string console;
+        ASSERT_TRUE(LoadImages({sprite}, {},
+                               {{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 0},
+                                {0, 0, 2, 1, 0, 0, 2, 1, 2, 1, 1},
+                                {0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 2}},
+                               {{0, file("rgb.png")}, {0, file("grey.png")}, {0, cut}}, &console));
+        const CSprite* s = Sprite_Get(0);
+        const int16_t first = s->GetTPE(0)->page, second = s->GetTPE(1)->page;
+        ASSERT_NE(GR_Texture_Get(first), nullptr);
+        ASSERT_NE(GR_Texture_Get(second), nullptr);
+        EXPECT_EQ(second, first + 1);
+        EXPECT_EQ(GR_Texture_Get(first)->width, 2);
+        EXPECT_EQ(GR_Texture_Get(first)->height, 2);
+        EXPECT_EQ(GR_Texture_Get(second)->width, 2);
+        EXPECT_EQ(GR_Texture_Get(second)->height, 1);
+        EXPECT_NE(console.find("ReadPNG :: a PNG error occured"), std::string::npos) << console;
+    }
+    // Pages started for a chunk that then fails are dropped with the same message as ever.
+    TearDown();
+    SetUp();
+    startPagesAtScan = true;
+    GameFileWriter w;
+    WriteGeneralHeader(w, HeaderSpec{});
+    WriteTextures(w, {{0, file("rgb.png")}});
+    std::vector<uint8_t> bytes = w.Finish();
+    auto* block = static_cast<uint8_t*>(MEM_ALLOC(bytes.size(), false));
+    std::memcpy(block, bytes.data(), bytes.size());
+    ::testing::internal::CaptureStdout();
+    bool scanned = ScanGameData(block, uint32_t(bytes.size()));
+    TXTR_StartDecoding();
+    bool ok = scanned && LoadGameData();
+    std::string console = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(ok);
     EXPECT_NE(console.find("the texture pages come before the texture page entries"), std::string::npos) << console;
 }

@@ -68,9 +68,10 @@ Texture* CreateTexture(int width, int height, Format format, const void* pixels)
         glCompressedTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width, height, 0,
                                GLsizei(CompressedSize(width, height, gl.blockBytes)), pixels ? pixels : zero.data());
     } else {
-        // Eight-bit colour textures take the unsized form, so that the driver keeps the pixels in
-        // the order they are given (blue, green, red, alpha), the order of its fastest paths.
-        GLint internal = gl.internal == GL_RGBA8 ? GL_RGBA : GLint(gl.internal);
+        // 8-bit BGRA pixels are asked for with the unsized base format, which lets the driver keep
+        // them in that order: uploads then copy rows as they stand (llvmpipe stores a sized RGBA8
+        // as RGBA and reorders every pixel of every upload).
+        GLint internal = format == Format::A8R8G8B8 ? GL_RGBA : GLint(gl.internal);
         glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, gl.format, gl.type, pixels);
     }
     if (format == Format::R16F || format == Format::R32F) {
