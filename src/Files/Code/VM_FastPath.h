@@ -74,18 +74,33 @@ inline uint8_t* VM_PushReal(uint8_t* top, double number, bool asVariable) {
 // Divisors closer to zero than this divide by zero.
 constexpr double VM_DIVISOR_EPSILON = 1e-10;
 
-// The remainder of left / right with the sign of left, as fmod gives it; whole numbers that a
-// double holds exactly take the integer remainder, which is the same value.
-inline double VM_RealRemainder(double left, double right) {
-    constexpr double kExact = 9007199254740992.0;  // 2^53
-    if (std::fabs(left) < kExact && std::fabs(right) < kExact) {
-        auto a = int64_t(left), b = int64_t(right);
-        if (double(a) == left && double(b) == right && b != 0) {
+// Whole numbers below this a double holds exactly.
+constexpr double VM_EXACT_WHOLE = 9007199254740992.0;  // 2^53
+
+// A divisor as the whole number it holds exactly, or 0 when it holds none but 0 (or is 0).
+inline int64_t VM_WholeDivisor(double right) {
+    if (!(std::fabs(right) < VM_EXACT_WHOLE)) return 0;
+    auto b = int64_t(right);
+    return double(b) == right ? b : 0;
+}
+
+// The remainder of left / b (b whole, not 0) with the sign of left, as fmod gives it; a whole
+// left that a double holds exactly takes the integer remainder, which is the same value.
+inline double VM_RemainderByWhole(double left, int64_t b) {
+    if (std::fabs(left) < VM_EXACT_WHOLE) {
+        auto a = int64_t(left);
+        if (double(a) == left) {
             int64_t r = a % b;
             return r != 0 ? double(r) : std::copysign(0.0, left);
         }
     }
-    return std::fmod(left, right);
+    return std::fmod(left, double(b));
+}
+
+// The remainder of left / right with the sign of left, as fmod gives it.
+inline double VM_RealRemainder(double left, double right) {
+    int64_t b = VM_WholeDivisor(right);
+    return b != 0 ? VM_RemainderByWhole(left, b) : std::fmod(left, right);
 }
 
 // add, sub or mul (opcode) of two int32s, wrapping in 32 bits.

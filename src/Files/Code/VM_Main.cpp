@@ -162,12 +162,12 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kKinds[VMKind_Count] = {
         &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
         &&popLocal, &&popElement, &&popSelf, &&conv, &&mul, &&div, &&rem, &&mod, &&add, &&sub, &&compare, &&branch,
-        &&branchTrue, &&branchFalse, &&callScript, &&callBuiltin, &&ret, &&stepLocal, nullptr, nullptr,
+        &&branchTrue, &&branchFalse, &&callScript, &&callBuiltin, &&ret, &&popz, &&stepLocal, nullptr, nullptr,
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
-        nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr,
+        nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr, nullptr,
         &&localsToCall};
-    static_assert(VMKind_Count == 48, "a label for every kind");
+    static_assert(VMKind_Count == 50, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -188,6 +188,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kLocalConstantInt[6] = VM_ARITHMETIC_LABELS(localConstantInt);
     static void* const kConstantToLocal[6] = VM_ARITHMETIC_LABELS(constantToLocal);
     static void* const kArithmeticToSelf[6] = VM_ARITHMETIC_LABELS(arithmeticToSelf);
+    static void* const kUpdateLocal[6] = VM_ARITHMETIC_LABELS(updateLocal);
     // The records of a translation's first run learn where the loop runs their kinds.
     auto place = [](VMTranslation* translation) __attribute__((noinline)) {
         for (int32_t i = 0; i <= translation->count; ++i) {
@@ -209,6 +210,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
             case VMKind_LocalConstantInt: record.run = kLocalConstantInt[arithmetic]; break;
             case VMKind_ConstantToLocal: record.run = kConstantToLocal[arithmetic]; break;
             case VMKind_ArithmeticToSelf: record.run = kArithmeticToSelf[arithmetic]; break;
+            case VMKind_UpdateLocal: record.run = kUpdateLocal[arithmetic]; break;
             default: record.run = kKinds[record.kind];
             }
             record.own = kKinds[record.base];
@@ -470,6 +472,15 @@ ret:
     slotNodes = state->slots;
     VM_DISPATCH();
 
+popz: {
+    // A value that holds nothing to release is dropped.
+    if (top < stackLimit || top + 16 > initialTop) goto general;
+    uint32_t kind = VM_Load<ScriptValue>(top).Kind();
+    if (kind == VALUE_STRING || kind == VALUE_ARRAY) goto general;
+    top += 16;
+    VM_NEXT();
+}
+
 stepLocal:
     if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();
     VM_NEXT_FUSED();
@@ -568,6 +579,36 @@ VM_BY_ARITHMETIC(constantToLocal, {
     node->value.ownerMark = 0;
     node->value.kind = VALUE_REAL;
     top += 32;
+    VM_NEXT_FUSED();
+})
+
+VM_BY_ARITHMETIC(updateLocal, {
+    // L = L op3 ((A op1 B) kOpcode K) with L, A and B holding reals, in place of the push of L and
+    // the two sequences after it, whose records hold the rest (op1 in the first, K and op3 in
+    // the second).
+    const VMOp* product = VM_OpAfter(op, op->next);
+    const VMOp* tail = VM_OpAfter(product, product->fusedNext);
+    if (top < stackLimit) VM_OWN_KIND();
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
+    SVariableNode* left = VM_LocalNode(slotNodes, state, product->fa, slotIds);
+    SVariableNode* right = VM_LocalNode(slotNodes, state, product->fb, slotIds);
+    if (!node || !left || !right || node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL ||
+        right->value.kind != VALUE_REAL)
+        VM_OWN_KIND();
+    // The common product and sum are tested for before the general choice of opcode.
+    double inner = 0.0, stepped, value;
+    VMNumber a{left->value.real, true, true}, b{right->value.real, true, true};
+    if (product->fop == VMOp_Mul) VM_RealResult<VMOp_Mul>(a, b, &inner);
+    else VM_RealResultOf(product->fop, a, b, &inner);
+    if (kOpcode == VMOp_Mod && op->k.l != 0) stepped = VM_RemainderByWhole(inner, op->k.l);
+    else if (!VM_RealResult<kOpcode>(VMNumber{inner, true, true}, VMNumber{tail->fk, false, false}, &stepped))
+        VM_OWN_KIND();
+    VMNumber sum{node->value.real, true, true};
+    if (tail->fop == VMOp_Add) VM_RealResult<VMOp_Add>(sum, VMNumber{stepped, true, true}, &value);
+    else if (!VM_RealResultOf(tail->fop, sum, VMNumber{stepped, true, true}, &value)) VM_OWN_KIND();
+    ArrayAccessError.failed = false;
+    node->value.real = value;
+    node->value.ownerMark = 0;
     VM_NEXT_FUSED();
 })
 

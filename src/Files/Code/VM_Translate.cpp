@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Breakpoints.h"
+#include "Files/Code/VM_FastPath.h"
 #include "Files/Variable/ScriptArguments.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Variable/Variable_Names.h"
@@ -169,6 +170,9 @@ void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable
         break;
     case 29:
         if (VM_FirstType(op.word) == VMType_Variable) op.base = VMKind_Ret;
+        break;
+    case 31:
+        if (VM_Opcode(op.word) == VMOp_Popz && VM_FirstType(op.word) == VMType_Variable) op.base = VMKind_Popz;
         break;
     default: break;
     }
@@ -346,6 +350,21 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
     }
 }
 
+// push.v L, then A op B of two locals, then the arithmetic with K and with L's item that pops
+// into L: marks the push.
+void FuseUpdate(VMOp* ops, int32_t index, int32_t count) {
+    VMOp& push = ops[index];
+    if (push.kind != VMKind_PushLocal) return;
+    int32_t product = index + push.words;
+    if (product >= count || ops[product].kind != VMKind_ArithmeticLocals) return;
+    int32_t tail = product + ops[product].fusedWords;
+    if (tail >= count || ops[tail].kind != VMKind_ConstantToLocal || ops[tail].fa != push.a) return;
+    push.kind = VMKind_UpdateLocal;
+    push.fop = uint8_t(ops[tail].fb);
+    push.k.l = push.fop == VMOp_Mod ? VM_WholeDivisor(ops[tail].fk) : 0;
+    push.fusedWords = uint8_t(push.words + ops[product].fusedWords + ops[tail].fusedWords);
+}
+
 // The bytes an instruction between push.v L and its add.v.v takes from and leaves on the stack
 // above L's item; false for instructions whose effect is not known here, that touch L or that
 // change the flow.
@@ -447,6 +466,7 @@ VMTranslation* Translate(const VMBuffer* block) {
         targets[target < size ? target >> 2 : uint32_t(count)] = true;
     }
     for (int32_t i = 0; i < count; ++i) FuseAppend(translation->ops, i, count, targets);
+    for (int32_t i = 0; i < count; ++i) FuseUpdate(translation->ops, i, count);
     MemoryManager::Free(targets);
     VMOp& end = translation->ops[count];
     end.offset = uint32_t(count) * 4;

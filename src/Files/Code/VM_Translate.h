@@ -39,6 +39,7 @@ enum VMKind : uint8_t {
     VMKind_CallScript,   // call of a script
     VMKind_CallBuiltin,  // call of a built-in
     VMKind_Ret,          // ret.v
+    VMKind_Popz,         // popz.v
     // Fused sequences.
     VMKind_StepLocal,          // push.v L; push K; add or sub; pop.v.v L
     VMKind_StepLocalLoop,      // the same, then b to a compare of L and a constant with bt or bf
@@ -64,6 +65,10 @@ enum VMKind : uint8_t {
     VMKind_ConstantToLocal,
     VMKind_ArithmeticIntegers, // add, sub or mul of two i items
     VMKind_ArithmeticToSelf,   // add, sub, mul, div, rem or mod of two variable items; pop.v.v V of self
+    // push.v L; then an ArithmeticLocals sequence (A op B); then a ConstantToLocal sequence into L:
+    // L = L op ((A op B) op K), the constant's opcode in fop and, for mod, K as a whole divisor
+    // in k.l (VM_WholeDivisor).
+    VMKind_UpdateLocal,
     VMKind_LocalsToCall,       // push.v L; push.v M; call of a script
     VMKind_Count
 };

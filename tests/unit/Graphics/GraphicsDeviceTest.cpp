@@ -153,6 +153,55 @@ TEST_F(GraphicsDeviceTest, RenderTargetsDrawResolveAndRestoreThroughTheStack) {
     GraphicsAPI_FreeTexture(target);
 }
 
+// Sprites drawn into a target with normal blending, one texel to one pixel (as drawn, mirrored)
+// and doubled: each pixel shows its texel, or the background through a clear texel, and the
+// pixels around stay the background.
+TEST_F(GraphicsDeviceTest, SpritesOnATargetShowTheirTexelsPixelForPixel) {
+    const uint32_t background = 0xFF404040u;
+    const uint32_t texels[8] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00FFFFFFu,
+                                0xFFFFFFFFu, 0x00000000u, 0xFF808000u, 0xFF00FFFFu};
+    SImageInfo info;
+    SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(texels, 4, 2, &info);
+    ASSERT_NE(sprite, nullptr);
+    SD3DTexture* target = GraphicsAPI_CreateTexture(kSize, kSize, 1, 1, kTexFormatA8R8G8B8);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(GraphicsAPI_PushRenderTarget());
+    ASSERT_TRUE(GraphicsAPI_SetRenderTarget(0, target));
+    SetPixelProjection(kSize, kSize);
+    GraphicsAPI_Clear(background, 1.0f, 0, 7);
+    GraphicsAPI_SetSamplerState(0, 0, 1);
+    GraphicsAPI_SetSamplerState(0, 1, 1);
+    GraphicsAPI_SetRenderState(12, 1);
+    GraphicsAPI_SetRenderState(6, 5);  // source alpha
+    GraphicsAPI_SetRenderState(7, 6);  // inverse source alpha
+    struct Case {
+        int left, top, step;  // the pixel of texel (0, 0) and the pixels a texel spans, negative: mirrored
+    };
+    const Case cases[] = {{2, 2, 1}, {13, 5, -1}, {2, 8, 2}};
+    for (const Case& c : cases) {
+        int width = 4 * c.step, height = 2 * (c.step < 0 ? -c.step : c.step);
+        int right = c.left + width + (c.step < 0 ? 1 : 0), left = c.step < 0 ? c.left + 1 : c.left;
+        Quad(float(left), float(c.top), float(right), float(c.top + height), 0xFFFFFFFFu, sprite);
+        GraphicsAPI_FlushBatch();  // a draw each
+    }
+    std::vector<uint32_t> pixels = Screen();
+    for (const Case& c : cases) {
+        int size = c.step < 0 ? -c.step : c.step;
+        for (int y = -1; y <= 2 * size; ++y)
+            for (int i = -1; i <= 4 * size; ++i) {
+                int x = c.left + (c.step < 0 ? -i : i);
+                bool inside = y >= 0 && y < 2 * size && i >= 0 && i < 4 * size;
+                uint32_t texel = inside ? texels[(y / size) * 4 + i / size] : 0;
+                uint32_t expected = inside && texel >> 24 ? texel : background;
+                EXPECT_EQ(At(pixels, x, c.top + y), expected) << "case at " << c.left << "," << c.top << ": " << x
+                                                              << "," << c.top + y;
+            }
+    }
+    ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
+    GraphicsAPI_FreeTexture(target);
+    GraphicsAPI_FreeTexture(sprite);
+}
+
 // A target drawn into itself samples what it held before the draw: mirrored left to right, the
 // red left half and the green right half change places.
 TEST_F(GraphicsDeviceTest, ATargetDrawnIntoItselfSamplesItsFormerPixels) {

@@ -138,6 +138,14 @@ const Program kPrograms[] = {
       {"scr_add", "return argument0 + argument1"},
       {"scr_join", "return string(argument0) + string(argument1)"}},
      "1\n11\n31\n2y\nx3\nxz\n", nullptr, nullptr},
+    {"a local updated from two locals and a constant",
+     {{"scr_main", "var s, u, w, i, j;\n"
+                   "s = 0; for (i = 1; i <= 3; i += 1) for (j = 0.5; j < 2; j += 0.5) s += (i * j) mod 2; trace(s);\n"
+                   "u = 100; for (i = 1; i <= 3; i += 1) for (j = 1; j <= 2; j += 1) u -= (i + j) * 2.5; trace(u);\n"
+                   "w = 0; for (i = 1; i <= 4; i += 1) for (j = 1; j <= 2; j += 1) w += (i * j) mod 2.5; trace(w);"}},
+     // (i * j) mod 2 over i = 1..3, j = 0.5, 1, 1.5: 3 + 2 + 3; 100 - 2.5 * 21; and the products
+     // 1, 2, 2, 4, 3, 6, 4, 8 mod 2.5: 1 + 2 + 2 + 1.5 + 0.5 + 1 + 1.5 + 0.5.
+     "8\n47.50\n10\n", nullptr, nullptr},
     // The engines keep their own rules here.
     {"mod sign",
      {{"scr_main", "a = -7; b = 3; trace(a mod b); c = 7.5; trace(c mod 2)"}}, nullptr, "-1\n1.50\n", "2\n1.50\n"},

@@ -117,6 +117,74 @@ const TranslationCase kCases[] = {
         push.v local.s
         ret.v)",
      6},
+    // s += (i * j) mod 5 with i = 3, j = 4 adds 2. Entered at the push of i with n (1000)
+    // beneath: s = 1002, then the loop runs the whole update from the push of s: 1004.
+    // Entering at the push of s would step s from 11 to 1003 and stop there.
+    {"branch into a local updated from two locals", R"(
+        push.d 11
+        pop.v.d local.s
+        push.d 3
+        pop.v.d local.i
+        push.d 4
+        pop.v.d local.j
+        push.d 1000
+        pop.v.d local.n
+        push.v local.n
+        b middle
+    top:
+        push.v local.s
+    middle:
+        push.v local.i
+        push.v local.j
+        mul.v.v
+        push.e 5
+        mod.i.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.s
+        push.e 1003
+        slt.i.v
+        bt top
+        push.v local.s
+        ret.v)",
+     1004},
+    // The same update by a remainder of zero reports as mod.i.v does on its own.
+    {"a local updated from two locals by a remainder of zero", R"(
+        push.d 1
+        pop.v.d local.s
+        push.d 3
+        pop.v.d local.i
+        push.d 4
+        pop.v.d local.j
+        push.v local.s
+        push.v local.i
+        push.v local.j
+        mul.v.v
+        push.e 0
+        mod.i.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.s
+        ret.v)",
+     0, "DoMod :: Divide by zero"},
+    // Discarded values: numbers are dropped, a text is released, and what lies beneath stays:
+    // 6 * 7.
+    {"discarding values", R"(
+        push.d 6
+        conv.d.v
+        push.d 2.5
+        conv.d.v
+        popz.v
+        push.s "text"
+        conv.s.v
+        popz.v
+        push.e 7
+        conv.i.v
+        popz.v
+        push.e 7
+        mul.i.v
+        ret.v)",
+     42},
     // The same over a text: it grows in place, and a copy read in between keeps its own text.
     {"joining texts to a local", R"(
         push.s "ab"

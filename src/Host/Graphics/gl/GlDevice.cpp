@@ -22,26 +22,30 @@ void AttachColour(GLenum target, Surface* surface) {
                                   surface ? surface->renderbuffer : 0);
 }
 
-bool BindTargets() {
+bool BindTargets(bool depthStencil) {
     DeviceState& d = State();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.drawFramebuffer);
-    if (!d.targetsDirty) return true;
-    GLenum buffers[kTargets];
-    for (int slot = 0; slot < kTargets; ++slot) {
-        Surface* s = d.targets[slot];
-        GLenum attachment = GL_COLOR_ATTACHMENT0 + slot;
-        if (s && s->kind == Surface::Kind::TextureImage)
-            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, s->texture->name, 0);
-        else
-            glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, s ? s->renderbuffer : 0);
-        buffers[slot] = s ? attachment : GL_NONE;
+    Surface* zs = depthStencil ? d.depth : nullptr;
+    if (!d.targetsDirty && zs == d.attachedDepth) return true;
+    if (d.targetsDirty) {
+        GLenum buffers[kTargets];
+        for (int slot = 0; slot < kTargets; ++slot) {
+            Surface* s = d.targets[slot];
+            GLenum attachment = GL_COLOR_ATTACHMENT0 + slot;
+            if (s && s->kind == Surface::Kind::TextureImage)
+                glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, s->texture->name, 0);
+            else
+                glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, s ? s->renderbuffer : 0);
+            buffers[slot] = s ? attachment : GL_NONE;
+        }
+        glDrawBuffers(kTargets, buffers);
     }
-    glDrawBuffers(kTargets, buffers);
-    GLuint depth = d.depth ? d.depth->renderbuffer : 0;
-    bool stencil = d.depth && d.depth->stencil;
+    GLuint depth = zs ? zs->renderbuffer : 0;
+    bool stencil = zs && zs->stencil;
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencil ? 0 : depth);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               stencil ? depth : 0);
+    d.attachedDepth = zs;
     d.targetsDirty = false;
     return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }

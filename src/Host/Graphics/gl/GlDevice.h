@@ -94,6 +94,7 @@ struct DeviceState {
     GLuint drawFramebuffer = 0, readFramebuffer = 0, blitFramebuffer = 0;
     Surface* targets[kTargets] = {};
     Surface* depth = nullptr;
+    Surface* attachedDepth = nullptr;  // what the draw framebuffer holds of depth (null: none)
     bool targetsDirty = true;
 
     int viewport[4] = {};
@@ -128,8 +129,9 @@ struct DeviceState {
 };
 
 DeviceState& State();
-// Makes the draw framebuffer match the bound targets; false when it cannot be drawn to.
-bool BindTargets();
+// Makes the draw framebuffer match the bound targets; false when it cannot be drawn to. Without
+// depthStencil the depth-stencil surface is left out, for a draw that neither tests nor writes it.
+bool BindTargets(bool depthStencil = true);
 // Sets the GL state that follows the render states.
 void ApplyRenderStates();
 // Forgets what the bound targets were cleared to, and what the bound depth-stencil surface was
@@ -137,8 +139,10 @@ void ApplyRenderStates();
 void NoteDrawWrites();
 // Forgets what a colour surface was cleared to: something else wrote to it.
 void NoteColourWrites(Surface* surface);
-// Selects and feeds the program for the current states and vertex layout.
-bool UseFixedFunctionProgram();
+// Selects and feeds the program for the current states and vertex layout. With whiteVertices
+// (every vertex colour of the draw is opaque white) a stage that modulates the texture by the
+// vertex colour takes the texture alone, which is the same value.
+bool UseFixedFunctionProgram(bool whiteVertices = false);
 void FreePrograms();
 // Selects and feeds the program of the shaders set; false when there is none to run.
 bool UseShaderProgram();

@@ -1,6 +1,9 @@
 // Vertex buffers, vertex layouts, render, sampler and texture-stage states, transforms, lights
 // and the draw call.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "Host/Graphics/gl/GlDevice.h"
 #include "Host/Graphics/hlsl/ShaderCode.h"
@@ -421,8 +424,109 @@ void DrawShaderArrays(GLenum mode, int startVertex, long vertices) {
     glDrawArrays(mode, startVertex, GLsizei(vertices));
 }
 
-// Feeds the stream's attributes in the layout to the program in use and draws.
-void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute layout[kSlots]) {
+// llvmpipe draws the rectangles of a triangle list on a faster path when the target is an 8-bit
+// texture with no depth-stencil attachment and a draw hands its setup whole pairs of triangles:
+// its own draw stage cuts longer draws into runs of 4095 vertices, which split pairs, so such a
+// draw goes in runs of this many.
+constexpr long kRectangleRun = 4092;
+
+// The whole number within 1/1024 of value, which lies in [-1, limit + 1]; -1 when there is none.
+int WholeNear(double value, int limit) {
+    if (!(value > -0.5 && value < limit + 0.5)) return -1;
+    int whole = int(value + 0.5);
+    return std::fabs(value - whole) < 1.0 / 1024 ? whole : -1;
+}
+
+// Whether the triangle list is drawn alike on the fast path: the path samples and blends in 8-bit
+// fixed point, which gives the general path's pixels where each pixel centre samples the centre
+// of a texel, the vertex colour is white and nothing is clipped. So: stage 0 modulates an 8-bit
+// texture sampled at points, normal alpha blending, no depth, stencil, alpha test, fog or
+// lighting, and every triangle lies inside the viewport with whole-pixel corners and maps one
+// texel to one pixel along the axes (mirrored or not).
+bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout[kSlots]) {
+    using namespace Gl;
+    const DeviceState& d = State();
+    const uint32_t* rs = d.renderStates;
+    const uint32_t* stage = d.stageStates[0];
+    const Texture* texture = d.textures[0];
+    const Surface* target = d.targets[0];
+    if (vertices % 3 || !texture || texture->format != Format::A8R8G8B8 || !target ||
+        target->kind != Surface::Kind::TextureImage || target->texture->format != Format::A8R8G8B8)
+        return false;
+    for (int slot = 1; slot < kTargets; ++slot)
+        if (d.targets[slot]) return false;
+    if (rs[kZEnable] || rs[kStencilEnable] || rs[kAlphaTest] || rs[kFogEnable] || rs[kLighting] ||
+        rs[kShadeMode] == 1 || rs[kFillMode] != 3 || rs[kColourWrite] != 15 || !rs[kAlphaBlend] ||
+        rs[kSrcBlend] != 5 || rs[kDestBlend] != 6 || rs[kBlendOp] != 1)
+        return false;
+    if (stage[1] != 4 || stage[2] != 2 || stage[3] == 2 || stage[4] != 4 || stage[5] != 2 || stage[6] == 2 ||
+        d.samplerStates[0][5] >= 2 || d.samplerStates[0][6] >= 2)
+        return false;
+    const Attribute& position = layout[kPosition];
+    const Attribute& colour = layout[kColour];
+    const Attribute& texcoord = layout[kTexcoord];
+    if (!texcoord.present || texcoord.size != 2 || texcoord.type != GL_FLOAT ||
+        (colour.present && (colour.size != GL_BGRA || colour.type != GL_UNSIGNED_BYTE)))
+        return false;
+    const int* v = d.viewport;
+    if (v[0] < 0 || v[1] < 0 || v[2] < 1 || v[3] < 1 || v[0] + v[2] > target->width || v[1] + v[3] > target->height)
+        return false;
+    // Clip = projection × view × world × position, in column order as the shader has it.
+    double m[16], vw[16];
+    auto multiply = [](const double* a, const float* b, double* out) {
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) {
+                double sum = 0;
+                for (int k = 0; k < 4; ++k) sum += a[k * 4 + row] * double(b[col * 4 + k]);
+                out[col * 4 + row] = sum;
+            }
+    };
+    double p[16];
+    for (int i = 0; i < 16; ++i) p[i] = d.projection[i];
+    multiply(p, d.view, vw);
+    multiply(vw, d.world, m);
+    // Pixel x and y of a position: the shader's half-pixel shift, then the viewport (rows may
+    // run either way); w, which the path takes as constant.
+    const double sx = 0.5 * v[2], sy = 0.5 * v[3];
+    const double x[5] = {m[0] * sx, m[4] * sx, m[8] * sx, m[12] * sx, sx + 0.5};
+    const double y[5] = {m[1] * sy, m[5] * sy, m[9] * sy, m[13] * sy, sy - 0.5};
+    const double w[4] = {m[3], m[7], m[11], m[15]};
+    const uint8_t* data = d.stream->shadow.data() + d.streamOffset + size_t(startVertex) * size_t(d.streamStride);
+    int corner[3][4];  // x and y in pixels, u and v in texels
+    for (long i = 0; i < vertices; ++i, data += d.streamStride) {
+        float in[4] = {0, 0, 0, 1}, uv[2];
+        std::memcpy(in, data + position.offset, size_t(position.size) * 4);
+        std::memcpy(uv, data + texcoord.offset, sizeof uv);
+        if (colour.present) {
+            uint32_t c;
+            std::memcpy(&c, data + colour.offset, 4);
+            if (c != 0xFFFFFFFFu) return false;
+        }
+        if (std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) return false;
+        int* c = corner[i % 3];
+        c[0] = WholeNear(x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4], v[2]);
+        c[1] = WholeNear(y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4], v[3]);
+        c[2] = WholeNear(double(uv[0]) * texture->width, texture->width);
+        c[3] = WholeNear(double(uv[1]) * texture->height, texture->height);
+        if ((c[0] | c[1] | c[2] | c[3]) < 0) return false;
+        if (i % 3 != 2) continue;
+        // u follows x and v follows y, one to one, in one direction each.
+        for (int axis = 0; axis < 2; ++axis) {
+            bool same = true, mirrored = true;
+            for (int k = 1; k < 3; ++k) {
+                int position = corner[k][axis] - corner[0][axis], texel = corner[k][axis + 2] - corner[0][axis + 2];
+                same = same && texel == position;
+                mirrored = mirrored && texel == -position;
+            }
+            if (!same && !mirrored) return false;
+        }
+    }
+    return true;
+}
+
+// Feeds the stream's attributes in the layout to the program in use and draws, in runs of at
+// most run vertices.
+void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute layout[kSlots], long run) {
     Gl::DeviceState& d = State();
     Gl::NoteDrawWrites();
     glBindVertexArray(d.vertexArray);
@@ -439,7 +543,8 @@ void DrawArrays(GLenum mode, int startVertex, long vertices, const Attribute lay
         glVertexAttribPointer(slot, a.size, a.type, a.normalised, d.streamStride,
                               reinterpret_cast<const void*>(d.streamOffset + a.offset));
     }
-    glDrawArrays(mode, startVertex, GLsizei(vertices));
+    for (long first = 0; first < vertices; first += run)
+        glDrawArrays(mode, startVertex + int(first), GLsizei(std::min(run, vertices - first)));
 }
 
 // Whether every target of the fixed-function draw about to be made keeps its pixels: the bound
@@ -551,11 +656,14 @@ void DrawPrimitive(int type, int startVertex, int primitiveCount) {
         LayoutFromDeclaration(*d.declaration, layout);
     else
         LayoutFromFvf(d.fvf, layout);
-    if (!layout[kPosition].present || !Gl::BindTargets() || DrawKeepsTargets(startVertex, vertices, layout)) return;
+    if (!layout[kPosition].present) return;
+    bool rectangles = mode == GL_TRIANGLES && PixelExactRectangles(startVertex, vertices, layout);
+    if (!Gl::BindTargets(!rectangles) || DrawKeepsTargets(startVertex, vertices, layout)) return;
     Texture* sampledTarget = BindFeedbackCopy();
-    Gl::BindTargets();  // the copy went through framebuffers of its own
+    Gl::BindTargets(!rectangles);  // the copy went through framebuffers of its own
     Gl::ApplyRenderStates();
-    if (Gl::UseFixedFunctionProgram()) DrawArrays(mode, startVertex, vertices, layout);
+    if (Gl::UseFixedFunctionProgram(rectangles))
+        DrawArrays(mode, startVertex, vertices, layout, rectangles ? kRectangleRun : vertices);
     if (sampledTarget) glBindTexture(GL_TEXTURE_2D, sampledTarget->name);
 }
 

@@ -5,6 +5,7 @@
 // common case compiles to a texel times a colour; the other states are uniforms.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "Host/Graphics/gl/GlDevice.h"
@@ -292,7 +293,7 @@ void FeedLights(const Program& p, const DeviceState& d) {
 
 }  // namespace
 
-bool UseFixedFunctionProgram() {
+bool UseFixedFunctionProgram(bool whiteVertices) {
     DeviceState& d = State();
     const uint32_t* rs = d.renderStates;
     const uint32_t* t = d.stageStates[0];
@@ -310,6 +311,8 @@ bool UseFixedFunctionProgram() {
     }
     v.colourOp[0] = Operation(t[1]), v.colourOp[1] = Argument(t[2]), v.colourOp[2] = Argument(t[3]);
     v.alphaOp[0] = Operation(t[4]), v.alphaOp[1] = Argument(t[5]), v.alphaOp[2] = Argument(t[6]);
+    for (int* op : {v.colourOp, v.alphaOp})
+        if (whiteVertices && op[0] == 4 && (op[1] == 2) != (op[2] == 2)) op[0] = 2, op[1] = 2, op[2] = 1;
     v.alphaFunc = rs[15] ? AlphaFunction(rs[25]) : 0;
     const Program* found = ProgramFor(v);
     if (!found) return false;
