@@ -107,6 +107,14 @@ bool Object_Exists(int32_t index) { return Object_FindByIndex(index) != nullptr;
 
 CObject* Object_FindByIndex(int32_t index) { return Object_Table().Find(uint32_t(index)); }
 
+bool Object_AnyHasEvent(int type, int subtype) {
+    for (int32_t index = 0; index < Object_NextIndex; ++index) {
+        const CObject* object = Object_FindByIndex(index);
+        if (object && object->HasEvent(type, subtype)) return true;
+    }
+    return false;
+}
+
 const char* Object_GetName(int32_t index) {
     CObject* object = Object_FindByIndex(index);
     return object && object->name ? object->name : "<undefined>";

@@ -23,6 +23,8 @@ void Object_LinkParents();
 bool Object_Prepare();
 bool Object_Exists(int32_t index);
 CObject* Object_FindByIndex(int32_t index);
+// Whether any object has the event, its own or a parent's.
+bool Object_AnyHasEvent(int type, int subtype);
 const char* Object_GetName(int32_t index);
 // The object's parent index; -1 for none or for an index that names no object.
 int32_t Object_GetParentIndex(int32_t index);

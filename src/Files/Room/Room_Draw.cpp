@@ -23,6 +23,7 @@
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Particle/Particle_Draw.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Run/Run_Global.h"
@@ -234,7 +235,9 @@ bool DrawEventPassWithClear(const SCullRectangle& cull, int type, int subtype, b
     g_CullRectangle = cull;
     bool cleared = false;
     CRoom* room = Run_Room;
-    if (!room) return false;
+    // Every instance's object is in the object table: when no object has the event, no instance
+    // would run it.
+    if (!room || !Object_AnyHasEvent(type, subtype)) return false;
     CInstance* next;
     for (CInstance* instance = room->active.tail; instance; instance = next) {
         next = instance->i_prev;
