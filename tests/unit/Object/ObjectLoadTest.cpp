@@ -77,6 +77,8 @@ TEST_F(WorldTest, EventsAreFoundThroughTheParentChain) {
     EXPECT_TRUE(Object_FindByIndex(2)->HasAncestor(0));
     EXPECT_FALSE(Object_FindByIndex(0)->HasAncestor(0));
     EXPECT_EQ(Event_Find(7, 3, 0, &holder), nullptr);
+    EXPECT_TRUE(Object_AnyHasEvent(2, 0));
+    EXPECT_FALSE(Object_AnyHasEvent(2, 1));
 }
 
 TEST_F(WorldTest, CollisionEventsFireForDescendantsOfTheOtherObject) {
