@@ -235,9 +235,10 @@ bool DrawEventPassWithClear(const SCullRectangle& cull, int type, int subtype, b
     g_CullRectangle = cull;
     bool cleared = false;
     CRoom* room = Run_Room;
+    if (!room) return false;
     // Every instance's object is in the object table: when no object has the event, no instance
-    // would run it.
-    if (!room || !Object_AnyHasEvent(type, subtype)) return false;
+    // would run it. The objects are asked where they are fewer than the instances.
+    if (room->active.count >= Object_NextIndex && !Object_AnyHasEvent(type, subtype)) return false;
     CInstance* next;
     for (CInstance* instance = room->active.tail; instance; instance = next) {
         next = instance->i_prev;
