@@ -275,12 +275,18 @@ inline bool VM_CountTwoBranches(VMRunState* state) {
     return VM_CountBranch(state) && VM_CountBranch(state);
 }
 
+// A local holding a number takes a real, as pop.v of a real leaves it.
+inline void VM_SetLocalReal(SVariableNode* node, double value) {
+    ArrayAccessError.failed = false;
+    node->value.real = value;
+    node->value.ownerMark = 0;
+    node->value.kind = VALUE_REAL;
+}
+
 // local += K or local -= K (opcode add or sub) on a local holding a real; false for any other.
 inline bool VM_StepLocal(SVariableNode* node, uint8_t opcode, double k) {
     if (!node || node->value.kind != VALUE_REAL) return false;
-    ArrayAccessError.failed = false;
-    node->value.real = opcode == VMOp_Add ? node->value.real + k : node->value.real - k;
-    node->value.ownerMark = 0;
+    VM_SetLocalReal(node, opcode == VMOp_Add ? node->value.real + k : node->value.real - k);
     return true;
 }
 

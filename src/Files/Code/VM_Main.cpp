@@ -574,10 +574,7 @@ VM_BY_ARITHMETIC(constantToLocal, {
         !VM_RealResultOf(uint8_t(op->fb), VMNumber{right.real, true, true}, VMNumber{op->fk, false, false}, &inner) ||
         !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{inner, true, true}, &value))
         VM_OWN_KIND();
-    ArrayAccessError.failed = false;
-    node->value.real = value;
-    node->value.ownerMark = 0;
-    node->value.kind = VALUE_REAL;
+    VM_SetLocalReal(node, value);
     top += 32;
     VM_NEXT_FUSED();
 })
@@ -606,9 +603,7 @@ VM_BY_ARITHMETIC(updateLocal, {
     VMNumber sum{node->value.real, true, true};
     if (tail->fop == VMOp_Add) VM_RealResult<VMOp_Add>(sum, VMNumber{stepped, true, true}, &value);
     else if (!VM_RealResultOf(tail->fop, sum, VMNumber{stepped, true, true}, &value)) VM_OWN_KIND();
-    ArrayAccessError.failed = false;
-    node->value.real = value;
-    node->value.ownerMark = 0;
+    VM_SetLocalReal(node, value);
     VM_NEXT_FUSED();
 })
 
@@ -730,10 +725,7 @@ VM_BY_ARITHMETIC(arithmeticToLocal, {
     if (left.kind != VALUE_REAL || right.kind != VALUE_REAL || !node || !VM_IsPlainNumber(node->value) ||
         !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
         VM_OWN_KIND();
-    ArrayAccessError.failed = false;
-    node->value.real = value;
-    node->value.ownerMark = 0;
-    node->value.kind = VALUE_REAL;
+    VM_SetLocalReal(node, value);
     top += 32;
     VM_NEXT_FUSED();
 })
