@@ -2,6 +2,7 @@
 // and the draw call.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -430,9 +431,10 @@ void DrawShaderArrays(GLenum mode, int startVertex, long vertices) {
 // draw goes in runs of this many.
 constexpr long kRectangleRun = 4092;
 
-// The whole number within 1/1024 of value, which lies in [-1, limit + 1]; -1 when there is none.
-int WholeNear(double value, int limit) {
-    if (!(value > -0.5 && value < limit + 0.5)) return -1;
+// The whole number within 1/1024 of value, which lies in [-1, limit + 1] (upper: limit + 1/2); -1
+// when there is none.
+__attribute__((always_inline)) inline int WholeNear(double value, double upper) {
+    if (!(value > -0.5 && value < upper)) return -1;
     int whole = int(value + 0.5);
     return std::fabs(value - whole) < 1.0 / 1024 ? whole : -1;
 }
@@ -465,8 +467,8 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
     const Attribute& position = layout[kPosition];
     const Attribute& colour = layout[kColour];
     const Attribute& texcoord = layout[kTexcoord];
-    if (!texcoord.present || texcoord.size != 2 || texcoord.type != GL_FLOAT ||
-        (colour.present && (colour.size != GL_BGRA || colour.type != GL_UNSIGNED_BYTE)))
+    if (position.type != GL_FLOAT || position.size > 4 || !texcoord.present || texcoord.size != 2 ||
+        texcoord.type != GL_FLOAT || (colour.present && (colour.size != GL_BGRA || colour.type != GL_UNSIGNED_BYTE)))
         return false;
     const int* v = d.viewport;
     if (v[0] < 0 || v[1] < 0 || v[2] < 1 || v[3] < 1 || v[0] + v[2] > target->width || v[1] + v[3] > target->height)
@@ -492,29 +494,63 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
     const double y[5] = {m[1] * sy, m[5] * sy, m[9] * sy, m[13] * sy, sy - 0.5};
     const double w[4] = {m[3], m[7], m[11], m[15]};
     const uint8_t* data = d.stream->shadow.data() + d.streamOffset + size_t(startVertex) * size_t(d.streamStride);
-    int corner[3][4];  // x and y in pixels, u and v in texels
-    for (long i = 0; i < vertices; ++i, data += d.streamStride) {
-        float in[4] = {0, 0, 0, 1}, uv[2];
-        std::memcpy(in, data + position.offset, size_t(position.size) * 4);
-        std::memcpy(uv, data + texcoord.offset, sizeof uv);
+    // A vertex with the inputs of the vertex before it or of the first of the triangle before (the
+    // corners a quad's two triangles share) has that vertex's corner, found once. The last two
+    // triangles' vertices stay in a ring.
+    struct Vertex {
+        float in[4], uv[2];
+        int corner[4];  // x and y in pixels, u and v in texels
+    };
+    auto sameInputs = [](const Vertex& a, const Vertex& b) __attribute__((always_inline)) {
+        uint64_t p[3], q[3];
+        static_assert(offsetof(Vertex, corner) == sizeof p);
+        std::memcpy(p, &a, sizeof p);
+        std::memcpy(q, &b, sizeof q);
+        return ((p[0] ^ q[0]) | (p[1] ^ q[1]) | (p[2] ^ q[2])) == 0;
+    };
+    // With w's row (0, 0, 0, 1) and no w given the w check below always passes.
+    const bool wIsOne = position.size < 4 && w[0] == 0 && w[1] == 0 && w[2] == 0 && w[3] == 1;
+    const double upper[4] = {v[2] + 0.5, v[3] + 0.5, texture->width + 0.5, texture->height + 0.5};
+    const double width = texture->width, height = texture->height;
+    Vertex ring[6];
+    for (long i = 0, at = 0; i < vertices; ++i, at = at == 5 ? 0 : at + 1, data += d.streamStride) {
+        Vertex& t = ring[at];
+        float* in = t.in;
+        in[0] = in[1] = in[2] = 0, in[3] = 1;
+        if (position.size == 3)
+            std::memcpy(in, data + position.offset, 12);
+        else
+            std::memcpy(in, data + position.offset, size_t(position.size) * 4);
+        std::memcpy(t.uv, data + texcoord.offset, sizeof t.uv);
         if (colour.present) {
             uint32_t c;
             std::memcpy(&c, data + colour.offset, 4);
             if (c != 0xFFFFFFFFu) return false;
         }
-        if (std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) return false;
-        int* c = corner[i % 3];
-        c[0] = WholeNear(x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4], v[2]);
-        c[1] = WholeNear(y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4], v[3]);
-        c[2] = WholeNear(double(uv[0]) * texture->width, texture->width);
-        c[3] = WholeNear(double(uv[1]) * texture->height, texture->height);
-        if ((c[0] | c[1] | c[2] | c[3]) < 0) return false;
-        if (i % 3 != 2) continue;
+        const Vertex& before = ring[at == 0 ? 5 : at - 1];
+        const Vertex& shared = ring[at < 3 ? 3 : 0];
+        int* c = t.corner;
+        if (i > 0 && sameInputs(t, before)) {
+            std::memcpy(c, before.corner, sizeof t.corner);
+        } else if (i > 2 && sameInputs(t, shared)) {
+            std::memcpy(c, shared.corner, sizeof t.corner);
+        } else {
+            if (!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9)
+                return false;
+            c[0] = WholeNear(x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4], upper[0]);
+            c[1] = WholeNear(y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4], upper[1]);
+            c[2] = WholeNear(double(t.uv[0]) * width, upper[2]);
+            c[3] = WholeNear(double(t.uv[1]) * height, upper[3]);
+            if ((c[0] | c[1] | c[2] | c[3]) < 0) return false;
+        }
+        if (at != 2 && at != 5) continue;
         // u follows x and v follows y, one to one, in one direction each.
+        const Vertex* triangle = ring + at - 2;
         for (int axis = 0; axis < 2; ++axis) {
             bool same = true, mirrored = true;
             for (int k = 1; k < 3; ++k) {
-                int position = corner[k][axis] - corner[0][axis], texel = corner[k][axis + 2] - corner[0][axis + 2];
+                int position = triangle[k].corner[axis] - triangle[0].corner[axis],
+                    texel = triangle[k].corner[axis + 2] - triangle[0].corner[axis + 2];
                 same = same && texel == position;
                 mirrored = mirrored && texel == -position;
             }
