@@ -439,12 +439,43 @@ __attribute__((always_inline)) inline int WholeNear(double value, double upper) 
     return std::fabs(value - whole) < 1.0 / 1024 ? whole : -1;
 }
 
+// Whether the texel coordinate of a triangle's corners (x, y in pixels, u, v in texels, all
+// whole) along an axis (0: u by x, 1: v by y) follows that axis's pixel coordinate alone, in one
+// ratio, so that every pixel centre in the triangle's span samples at least 1/64 texel from a
+// texel edge: the 8-bit path's 16.16 coordinates then pick the texel the general path picks. One
+// texel to one pixel, mirrored or not, samples texel centres.
+bool SamplesClearOfTexelEdges(const int corner[3][4], int axis) {
+    const int p0 = corner[0][axis], t0 = corner[0][axis + 2];
+    int64_t dp = 0, dt = 0;
+    int low = p0, high = p0;
+    for (int k = 1; k < 3; ++k) {
+        int64_t position = corner[k][axis] - p0, texel = corner[k][axis + 2] - t0;
+        low = std::min(low, corner[k][axis]), high = std::max(high, corner[k][axis]);
+        if (position == 0 && texel != 0) return false;
+        if (position == 0) continue;
+        if (dp == 0) dp = position, dt = texel;
+        else if (texel * dp != dt * position) return false;
+    }
+    if (dt == dp || dt == -dp) return true;
+    // The centre of pixel p samples t0 + (p + 1/2 - p0) * dt / dp: in units of 1 / (2 |dp|), the
+    // numerator below, whose distance from a multiple of the denominator is the one from an edge.
+    if (dp < 0) dp = -dp, dt = -dt;
+    const int64_t denominator = 2 * dp;
+    for (int p = low; p < high; ++p) {
+        int64_t rest = (2 * t0 * dp + (2 * int64_t(p - p0) + 1) * dt) % denominator;
+        if (rest < 0) rest += denominator;
+        if (64 * std::min(rest, denominator - rest) < denominator) return false;
+    }
+    return true;
+}
+
 // Whether the triangle list is drawn alike on the fast path: the path samples and blends in 8-bit
-// fixed point, which gives the general path's pixels where each pixel centre samples the centre
-// of a texel, the vertex colour is white and nothing is clipped. So: stage 0 modulates an 8-bit
+// fixed point, which gives the general path's pixels where each pixel centre samples clear of a
+// texel edge, the vertex colour is white and nothing is clipped. So: stage 0 modulates an 8-bit
 // texture sampled at points, normal alpha blending, no depth, stencil, alpha test, fog or
-// lighting, and every triangle lies inside the viewport with whole-pixel corners and maps one
-// texel to one pixel along the axes (mirrored or not).
+// lighting, and every triangle lies inside the viewport with whole-pixel and whole-texel corners,
+// its u following x and its v following y, each in a ratio whose samples keep clear of texel
+// edges (one to one, mirrored or not, always does).
 bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout[kSlots]) {
     using namespace Gl;
     const DeviceState& d = State();
@@ -497,13 +528,12 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
     // A vertex with the inputs of the vertex before it or of the first of the triangle before (the
     // corners a quad's two triangles share) has that vertex's corner, found once. The last two
     // triangles' vertices stay in a ring.
-    struct Vertex {
+    struct Inputs {
         float in[4], uv[2];
-        int corner[4];  // x and y in pixels, u and v in texels
     };
-    auto sameInputs = [](const Vertex& a, const Vertex& b) __attribute__((always_inline)) {
+    auto same = [](const Inputs& a, const Inputs& b) __attribute__((always_inline)) {
         uint64_t p[3], q[3];
-        static_assert(offsetof(Vertex, corner) == sizeof p);
+        static_assert(sizeof(Inputs) == sizeof p);
         std::memcpy(p, &a, sizeof p);
         std::memcpy(q, &b, sizeof q);
         return ((p[0] ^ q[0]) | (p[1] ^ q[1]) | (p[2] ^ q[2])) == 0;
@@ -512,9 +542,10 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
     const bool wIsOne = position.size < 4 && w[0] == 0 && w[1] == 0 && w[2] == 0 && w[3] == 1;
     const double upper[4] = {v[2] + 0.5, v[3] + 0.5, texture->width + 0.5, texture->height + 0.5};
     const double width = texture->width, height = texture->height;
-    Vertex ring[6];
+    Inputs ring[6];
+    int corner[6][4];  // x and y in pixels, u and v in texels
     for (long i = 0, at = 0; i < vertices; ++i, at = at == 5 ? 0 : at + 1, data += d.streamStride) {
-        Vertex& t = ring[at];
+        Inputs& t = ring[at];
         float* in = t.in;
         in[0] = in[1] = in[2] = 0, in[3] = 1;
         if (position.size == 3)
@@ -527,13 +558,12 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
             std::memcpy(&c, data + colour.offset, 4);
             if (c != 0xFFFFFFFFu) return false;
         }
-        const Vertex& before = ring[at == 0 ? 5 : at - 1];
-        const Vertex& shared = ring[at < 3 ? 3 : 0];
-        int* c = t.corner;
-        if (i > 0 && sameInputs(t, before)) {
-            std::memcpy(c, before.corner, sizeof t.corner);
-        } else if (i > 2 && sameInputs(t, shared)) {
-            std::memcpy(c, shared.corner, sizeof t.corner);
+        const long before = at == 0 ? 5 : at - 1, shared = at < 3 ? 3 : 0;
+        int* c = corner[at];
+        if (i > 0 && same(t, ring[before])) {
+            std::memcpy(c, corner[before], sizeof corner[at]);
+        } else if (i > 2 && same(t, ring[shared])) {
+            std::memcpy(c, corner[shared], sizeof corner[at]);
         } else {
             if (!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9)
                 return false;
@@ -544,18 +574,8 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
             if ((c[0] | c[1] | c[2] | c[3]) < 0) return false;
         }
         if (at != 2 && at != 5) continue;
-        // u follows x and v follows y, one to one, in one direction each.
-        const Vertex* triangle = ring + at - 2;
-        for (int axis = 0; axis < 2; ++axis) {
-            bool same = true, mirrored = true;
-            for (int k = 1; k < 3; ++k) {
-                int position = triangle[k].corner[axis] - triangle[0].corner[axis],
-                    texel = triangle[k].corner[axis + 2] - triangle[0].corner[axis + 2];
-                same = same && texel == position;
-                mirrored = mirrored && texel == -position;
-            }
-            if (!same && !mirrored) return false;
-        }
+        for (int axis = 0; axis < 2; ++axis)
+            if (!SamplesClearOfTexelEdges(corner + at - 2, axis)) return false;
     }
     return true;
 }
