@@ -69,15 +69,8 @@ bool GraphicsAPI_LockBatchBuffer(CD3DVertexBuffer* b) {
     if (b->flags & 0x1) return true;
     b->first = b->used;
     size_t offset = size_t(b->used) * size_t(b->stride);
-    bool dynamic = (b->flags & 0x2) != 0, discard;
-    if (!(b->flags & 0x4)) {
-        b->flags |= 0x4;
-        discard = dynamic;
-    } else {
-        discard = dynamic && offset == 0;
-    }
-    void* memory = HostGraphics::LockVertexBuffer(b->buffer, offset, size_t(b->capacity - b->used) * size_t(b->stride),
-                                                  discard);
+    b->flags |= 0x4;
+    void* memory = HostGraphics::LockVertexBuffer(b->buffer, offset, size_t(b->capacity - b->used) * size_t(b->stride));
     if (!memory) return false;
     b->lockPointer = static_cast<uint8_t*>(memory);
     b->flags |= 0x1;

@@ -35,7 +35,7 @@ bool CD3DVertexBuffer::Create(uint32_t code, int vertices, uint32_t createFlags)
 bool CD3DVertexBuffer::Update(const void* data, size_t size) {
     if ((flags & 0x1) || !data) return true;
     size_t bytes = std::min(size, size_t(capacity) * size_t(stride));
-    void* memory = HostGraphics::LockVertexBuffer(buffer, 0, bytes, (flags & 0x2) != 0);
+    void* memory = HostGraphics::LockVertexBuffer(buffer, 0, bytes);
     if (!memory) return false;
     std::memcpy(memory, data, bytes);
     HostGraphics::UnlockVertexBuffer(buffer, bytes);

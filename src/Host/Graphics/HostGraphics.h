@@ -144,9 +144,8 @@ void SetTexture(int stage, Texture* texture);
 // ---- Vertices ----
 VertexBuffer* CreateVertexBuffer(size_t bytes, bool dynamic);
 void Release(VertexBuffer* buffer);
-// Memory for bytes from offset; the device sees it after the unlock. A discard lock may throw
-// away what the buffer held before.
-void* LockVertexBuffer(VertexBuffer* buffer, size_t offset, size_t bytes, bool discard);
+// Memory for bytes from offset; the device sees it after the unlock.
+void* LockVertexBuffer(VertexBuffer* buffer, size_t offset, size_t bytes);
 // Only the first bytesWritten bytes of the locked range changed.
 void UnlockVertexBuffer(VertexBuffer* buffer, size_t bytesWritten);
 

@@ -44,7 +44,7 @@ protected:
         } quad[4] = {{-1, 1, 0, colour, 0, 0}, {1, 1, 0, colour, 1, 0}, {-1, -1, 0, colour, 0, 1},
                      {1, -1, 0, colour, 1, 1}};
         if (!buffer) buffer = CreateVertexBuffer(sizeof quad, true);
-        void* memory = LockVertexBuffer(buffer, 0, sizeof quad, true);
+        void* memory = LockVertexBuffer(buffer, 0, sizeof quad);
         ASSERT_NE(memory, nullptr);
         std::memcpy(memory, quad, sizeof quad);
         UnlockVertexBuffer(buffer, sizeof quad);
@@ -96,7 +96,7 @@ TEST_F(HostGraphicsTest, DepthClearsAreRedoneAfterDepthWritesAndPartialClears) {
             float x, y, z;
             uint32_t colour;
         } quad[4] = {{-1, 1, z, colour}, {1, 1, z, colour}, {-1, -1, z, colour}, {1, -1, z, colour}};
-        void* memory = LockVertexBuffer(buffer, 0, sizeof quad, true);
+        void* memory = LockVertexBuffer(buffer, 0, sizeof quad);
         ASSERT_NE(memory, nullptr);
         std::memcpy(memory, quad, sizeof quad);
         UnlockVertexBuffer(buffer, sizeof quad);

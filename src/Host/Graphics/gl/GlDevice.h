@@ -44,10 +44,9 @@ struct VertexBuffer {
     int refs = 1;
     GLuint name = 0;
     size_t size = 0;
-    bool dynamic = false;
     std::vector<uint8_t> shadow;  // what a lock hands out
     size_t lockOffset = 0, lockBytes = 0;
-    bool locked = false, discard = false;
+    bool locked = false;
 };
 
 struct VertexDeclaration {

@@ -262,7 +262,6 @@ VertexBuffer* CreateVertexBuffer(size_t bytes, bool dynamic) {
     while (glGetError() != GL_NO_ERROR) {}
     auto* buffer = new VertexBuffer;
     buffer->size = bytes;
-    buffer->dynamic = dynamic;
     buffer->shadow.assign(bytes, 0);
     glGenBuffers(1, &buffer->name);
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
@@ -280,22 +279,22 @@ void Release(VertexBuffer* buffer) {
     delete buffer;
 }
 
-void* LockVertexBuffer(VertexBuffer* buffer, size_t offset, size_t bytes, bool discard) {
+void* LockVertexBuffer(VertexBuffer* buffer, size_t offset, size_t bytes) {
     if (!buffer || buffer->locked || offset > buffer->size || bytes > buffer->size - offset) return nullptr;
     buffer->locked = true;
     buffer->lockOffset = offset;
     buffer->lockBytes = bytes;
-    buffer->discard = discard;
     return buffer->shadow.data() + offset;
 }
 
 void UnlockVertexBuffer(VertexBuffer* buffer, size_t bytesWritten) {
     if (!buffer || !buffer->locked) return;
     buffer->locked = false;
+    // The written bytes go into the storage the buffer has: new storage for each frame's first
+    // lock would cost an allocation and a zero fill of the whole buffer. A draw reads only
+    // vertices written since the lock, llvmpipe reads them when the draw is made, and the batch
+    // rests a buffer for four frames before writing it again.
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-    if (buffer->discard)
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buffer->size), nullptr,
-                     buffer->dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     size_t bytes = bytesWritten < buffer->lockBytes ? bytesWritten : buffer->lockBytes;
     if (bytes)
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(buffer->lockOffset), GLsizeiptr(bytes),
