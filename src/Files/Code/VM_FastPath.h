@@ -263,6 +263,24 @@ inline bool VM_LocalWithConstant(const SVariableNode* node, double k, double* va
     return true;
 }
 
+// L op3 ((a op1 b) opcode k) of reals, as push.v L, an ArithmeticLocals sequence (op1, which is
+// add, sub or mul) and a ConstantToLocal sequence into L compute it; whole is k as a whole
+// divisor for mod (VM_WholeDivisor), or 0. False where those records must run.
+template <uint8_t opcode>
+[[gnu::always_inline]] inline bool VM_UpdateValue(double l, double a, double b, uint8_t op1, uint8_t op3, double k,
+                                                  int64_t whole, double* value) {
+    // add, sub and mul of reals have nothing to check.
+    double inner = op1 == VMOp_Mul ? a * b : op1 == VMOp_Add ? a + b : a - b, stepped;
+    if (opcode == VMOp_Mod && whole != 0) stepped = VM_RemainderByWhole(inner, whole);
+    else if (!VM_RealResult<opcode>(VMNumber{inner, true, true}, VMNumber{k, false, false}, &stepped)) return false;
+    // The common sum is tested for before the general choice of opcode.
+    if (op3 == VMOp_Add) {
+        *value = l + stepped;
+        return true;
+    }
+    return VM_RealResultOf(op3, VMNumber{l, true, true}, VMNumber{stepped, true, true}, value);
+}
+
 // Counts two branches in a row, as two VM_CountBranch would: false when the game stopped at
 // either.
 inline bool VM_CountTwoBranches(VMRunState* state) {
@@ -288,6 +306,50 @@ inline bool VM_StepLocal(SVariableNode* node, uint8_t opcode, double k) {
     if (!node || node->value.kind != VALUE_REAL) return false;
     VM_SetLocalReal(node, opcode == VMOp_Add ? node->value.real + k : node->value.real - k);
     return true;
+}
+
+// A loop whose body is one update of a local, node = node op3 ((left op1 right) opcode k)
+// (VM_UpdateValue), and whose end steps counter by stepK (stepOp add or sub), then goes back
+// to the test of counter against limit (comparison, leaving the loop when its truth is
+// branchTrue).
+struct VMUpdateLoop {
+    SVariableNode* node;
+    const SVariableNode* left;
+    const SVariableNode* right;
+    SVariableNode* counter;
+    double k, stepK, limit;
+    int64_t whole;
+    uint8_t op1, op3, stepOp, comparison;
+    bool branchTrue;
+};
+
+// Where VM_RunUpdateLoop left the loop: at a pass whose update or step its records must run
+// (nothing of that part done), by the test's branch, or with the game stopped at a branch.
+enum VMLoopExit : uint8_t { VMLoopExit_Update, VMLoopExit_Step, VMLoopExit_Branch, VMLoopExit_Stopped };
+
+// Runs the loop's passes, each as its records would (the branches counted as the b and the
+// test's branch count them), while every local it reads holds a real.
+template <uint8_t opcode>
+[[gnu::noinline]] VMLoopExit VM_RunUpdateLoop(const VMUpdateLoop& loop, VMRunState* state) {
+    // Copies: the stores into the locals could alias the loop's fields.
+    SVariableNode* const node = loop.node;
+    SVariableNode* const counter = loop.counter;
+    const SVariableNode *const left = loop.left, *const right = loop.right;
+    const double k = loop.k, stepK = loop.stepK, limit = loop.limit;
+    const int64_t whole = loop.whole;
+    const uint8_t op1 = loop.op1, op3 = loop.op3, stepOp = loop.stepOp, comparison = loop.comparison;
+    const bool branchTrue = loop.branchTrue;
+    for (;;) {
+        double value;
+        if (node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL ||
+            !VM_UpdateValue<opcode>(node->value.real, left->value.real, right->value.real, op1, op3, k, whole, &value))
+            return VMLoopExit_Update;
+        VM_SetLocalReal(node, value);
+        if (!VM_StepLocal(counter, stepOp, stepK)) return VMLoopExit_Step;
+        bool truth = VM_CompareDifference(comparison, counter->value.real - limit, MathEpsilon);
+        if (!VM_CountTwoBranches(state)) return VMLoopExit_Stopped;
+        if (truth == branchTrue) return VMLoopExit_Branch;
+    }
 }
 
 // Pushes a copy of a value that holds a plain number; false for any other value.

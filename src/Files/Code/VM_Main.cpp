@@ -166,8 +166,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
         nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr, nullptr,
-        &&localsToCall};
-    static_assert(VMKind_Count == 50, "a label for every kind");
+        &&localsToCall, nullptr};
+    static_assert(VMKind_Count == 51, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -189,6 +189,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kConstantToLocal[6] = VM_ARITHMETIC_LABELS(constantToLocal);
     static void* const kArithmeticToSelf[6] = VM_ARITHMETIC_LABELS(arithmeticToSelf);
     static void* const kUpdateLocal[6] = VM_ARITHMETIC_LABELS(updateLocal);
+    static void* const kUpdateLocalLoop[6] = VM_ARITHMETIC_LABELS(updateLocalLoop);
     // The records of a translation's first run learn where the loop runs their kinds.
     auto place = [](VMTranslation* translation) __attribute__((noinline)) {
         for (int32_t i = 0; i <= translation->count; ++i) {
@@ -211,6 +212,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
             case VMKind_ConstantToLocal: record.run = kConstantToLocal[arithmetic]; break;
             case VMKind_ArithmeticToSelf: record.run = kArithmeticToSelf[arithmetic]; break;
             case VMKind_UpdateLocal: record.run = kUpdateLocal[arithmetic]; break;
+            case VMKind_UpdateLocalLoop: record.run = kUpdateLocalLoop[arithmetic]; break;
             default: record.run = kKinds[record.kind];
             }
             record.own = kKinds[record.base];
@@ -589,22 +591,38 @@ VM_BY_ARITHMETIC(updateLocal, {
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
     SVariableNode* left = VM_LocalNode(slotNodes, state, product->fa, slotIds);
     SVariableNode* right = VM_LocalNode(slotNodes, state, product->fb, slotIds);
+    double value;
     if (!node || !left || !right || node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL ||
-        right->value.kind != VALUE_REAL)
+        right->value.kind != VALUE_REAL ||
+        !VM_UpdateValue<kOpcode>(node->value.real, left->value.real, right->value.real, product->fop, tail->fop,
+                                 tail->fk, op->k.l, &value))
         VM_OWN_KIND();
-    // The common product and sum are tested for before the general choice of opcode.
-    double inner = 0.0, stepped, value;
-    VMNumber a{left->value.real, true, true}, b{right->value.real, true, true};
-    if (product->fop == VMOp_Mul) VM_RealResult<VMOp_Mul>(a, b, &inner);
-    else VM_RealResultOf(product->fop, a, b, &inner);
-    if (kOpcode == VMOp_Mod && op->k.l != 0) stepped = VM_RemainderByWhole(inner, op->k.l);
-    else if (!VM_RealResult<kOpcode>(VMNumber{inner, true, true}, VMNumber{tail->fk, false, false}, &stepped))
-        VM_OWN_KIND();
-    VMNumber sum{node->value.real, true, true};
-    if (tail->fop == VMOp_Add) VM_RealResult<VMOp_Add>(sum, VMNumber{stepped, true, true}, &value);
-    else if (!VM_RealResultOf(tail->fop, sum, VMNumber{stepped, true, true}, &value)) VM_OWN_KIND();
     VM_SetLocalReal(node, value);
     VM_NEXT_FUSED();
+})
+
+VM_BY_ARITHMETIC(updateLocalLoop, {
+    // A loop whose body is one update of a local (as updateLocal) and whose step and test follow
+    // it (a StepLocalLoop record, its test falling through to this record): its passes run in
+    // VM_RunUpdateLoop. A pass it cannot run goes to the records, from the one it stopped at.
+    const VMOp* product = VM_OpAfter(op, op->next);
+    const VMOp* tail = VM_OpAfter(product, product->fusedNext);
+    const VMOp* step = VM_OpAfter(op, op->fusedNext);
+    const VMOp* test = ops + step->fb;
+    VMUpdateLoop loop{VM_LocalNode(slotNodes, state, op->a, slotIds),
+                      VM_LocalNode(slotNodes, state, product->fa, slotIds),
+                      VM_LocalNode(slotNodes, state, product->fb, slotIds),
+                      VM_LocalNode(slotNodes, state, step->fa, slotIds),
+                      tail->fk, step->fk, test->fk, op->k.l,
+                      product->fop, tail->fop, step->fop, test->fop, test->fbranchTrue};
+    if (top < stackLimit || !loop.node || !loop.left || !loop.right || !loop.counter) VM_OWN_KIND();
+    switch (VM_RunUpdateLoop<kOpcode>(loop, state)) {
+    case VMLoopExit_Update: VM_OWN_KIND();
+    case VMLoopExit_Step: op = step; break;
+    case VMLoopExit_Branch: op = ops + test->fb; break;
+    case VMLoopExit_Stopped: op = ops + translation->count; break;
+    }
+    VM_DISPATCH();
 })
 
 VM_BY_ARITHMETIC(argumentConstant, {

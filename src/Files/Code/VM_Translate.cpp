@@ -363,6 +363,10 @@ void FuseUpdate(VMOp* ops, int32_t index, int32_t count) {
     push.fop = uint8_t(ops[tail].fb);
     push.k.l = push.fop == VMOp_Mod ? VM_WholeDivisor(ops[tail].fk) : 0;
     push.fusedWords = uint8_t(push.words + ops[product].fusedWords + ops[tail].fusedWords);
+    // The body of a loop whose step and test follow it, the test's other way out of the loop.
+    int32_t step = index + push.fusedWords;
+    if (step < count && ops[step].kind == VMKind_StepLocalLoop && ops[step].fb + ops[ops[step].fb].fusedWords == index)
+        push.kind = VMKind_UpdateLocalLoop;
 }
 
 // The bytes an instruction between push.v L and its add.v.v takes from and leaves on the stack

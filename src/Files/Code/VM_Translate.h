@@ -70,6 +70,9 @@ enum VMKind : uint8_t {
     // in k.l (VM_WholeDivisor).
     VMKind_UpdateLocal,
     VMKind_LocalsToCall,       // push.v L; push.v M; call of a script
+    // An UpdateLocal sequence followed by a StepLocalLoop whose test falls through to the
+    // update: the loop runs its passes in the update's record.
+    VMKind_UpdateLocalLoop,
     VMKind_Count
 };
 
