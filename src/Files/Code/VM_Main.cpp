@@ -12,6 +12,7 @@
 #include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Code/VM_Translate.h"
+#include "Files/Code/VM_With.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/ScriptArguments.h"
@@ -162,12 +163,12 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kKinds[VMKind_Count] = {
         &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
         &&popLocal, &&popElement, &&popSelf, &&conv, &&mul, &&div, &&rem, &&mod, &&add, &&sub, &&compare, &&branch,
-        &&branchTrue, &&branchFalse, &&callScript, &&callBuiltin, &&ret, &&popz, &&stepLocal, nullptr, nullptr,
+        &&branchTrue, &&branchFalse, &&callScript, &&callBuiltin, &&ret, &&popz, &&popEnv, &&stepLocal, nullptr, nullptr,
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
         nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr, nullptr,
         &&localsToCall, nullptr};
-    static_assert(VMKind_Count == 51, "a label for every kind");
+    static_assert(VMKind_Count == 52, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -482,6 +483,13 @@ popz: {
     top += 16;
     VM_NEXT();
 }
+
+popEnv:
+    // The next instance of a with-block that has more: its body runs again. The rest (the
+    // block's end, the other forms of the record) in the handler.
+    if (top + 3 * VM_WITH_WORD > initialTop || !VM_WithNextOfArray(top, state)) goto general;
+    op = ops + op->a;
+    VM_DISPATCH();
 
 stepLocal:
     if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();

@@ -168,6 +168,15 @@ void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable
             else if (op.a >= 0 && op.a < FUNCTION_SCRIPT_BASE) op.base = VMKind_CallBuiltin;
         }
         break;
+    case 28:
+        if (((op.word >> 16) & 0xFF) != kPopEnvExitType) {
+            uint32_t target = pc + uint32_t(4 * VM_BranchOffset(op.word));
+            if (target < size) {
+                op.a = int32_t(target >> 2);
+                op.base = VMKind_PopEnv;
+            }
+        }
+        break;
     case 29:
         if (VM_FirstType(op.word) == VMType_Variable) op.base = VMKind_Ret;
         break;
