@@ -281,16 +281,21 @@ template <uint8_t opcode>
     return VM_RealResultOf(op3, VMNumber{l, true, true}, VMNumber{stepped, true, true}, value);
 }
 
-// Counts two branches in a row, as two VM_CountBranch would: false when the game stopped at
-// either.
-inline bool VM_CountTwoBranches(VMRunState* state) {
+// Counts two branches in a row where neither count reaches a multiple of 4,096 and the game
+// runs: nothing is pumped or stopped between them. False, having counted nothing, otherwise.
+inline bool VM_CountTwoBranchesQuietly() {
     uint32_t count = VM_BranchCount + 2;
-    // Neither count reaches a multiple of 4,096: nothing is pumped between them.
     if ((count & 0xFFF) > 1 && !Code_RunStopped) {
         VM_BranchCount = count;
         return true;
     }
-    return VM_CountBranch(state) && VM_CountBranch(state);
+    return false;
+}
+
+// Counts two branches in a row, as two VM_CountBranch would: false when the game stopped at
+// either.
+inline bool VM_CountTwoBranches(VMRunState* state) {
+    return VM_CountTwoBranchesQuietly() || (VM_CountBranch(state) && VM_CountBranch(state));
 }
 
 // A local holding a number takes a real, as pop.v of a real leaves it.
@@ -328,27 +333,48 @@ struct VMUpdateLoop {
 enum VMLoopExit : uint8_t { VMLoopExit_Update, VMLoopExit_Step, VMLoopExit_Branch, VMLoopExit_Stopped };
 
 // Runs the loop's passes, each as its records would (the branches counted as the b and the
-// test's branch count them), while every local it reads holds a real.
-template <uint8_t opcode>
-[[gnu::noinline]] VMLoopExit VM_RunUpdateLoop(const VMUpdateLoop& loop, VMRunState* state) {
+// test's branch count them), the test of comparison (slt .. sgt).
+template <uint8_t opcode, uint8_t comparison>
+[[gnu::always_inline]] inline VMLoopExit VM_UpdatePasses(const VMUpdateLoop& loop, VMRunState* state) {
     // Copies: the stores into the locals could alias the loop's fields.
     SVariableNode* const node = loop.node;
     SVariableNode* const counter = loop.counter;
     const SVariableNode *const left = loop.left, *const right = loop.right;
     const double k = loop.k, stepK = loop.stepK, limit = loop.limit;
     const int64_t whole = loop.whole;
-    const uint8_t op1 = loop.op1, op3 = loop.op3, stepOp = loop.stepOp, comparison = loop.comparison;
+    const uint8_t op1 = loop.op1, op3 = loop.op3, stepOp = loop.stepOp;
     const bool branchTrue = loop.branchTrue;
     for (;;) {
-        double value;
-        if (node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL ||
-            !VM_UpdateValue<opcode>(node->value.real, left->value.real, right->value.real, op1, op3, k, whole, &value))
+        // The passes store only reals into the locals, so what they read keeps its kind until
+        // the window's messages are pumped.
+        if (node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL)
             return VMLoopExit_Update;
-        VM_SetLocalReal(node, value);
-        if (!VM_StepLocal(counter, stepOp, stepK)) return VMLoopExit_Step;
-        bool truth = VM_CompareDifference(comparison, counter->value.real - limit, MathEpsilon);
-        if (!VM_CountTwoBranches(state)) return VMLoopExit_Stopped;
+        bool truth;
+        do {
+            double value;
+            if (!VM_UpdateValue<opcode>(node->value.real, left->value.real, right->value.real, op1, op3, k, whole, &value))
+                return VMLoopExit_Update;
+            VM_SetLocalReal(node, value);
+            if (!VM_StepLocal(counter, stepOp, stepK)) return VMLoopExit_Step;
+            truth = VM_CompareDifference(comparison, counter->value.real - limit, MathEpsilon);
+            if (!VM_CountTwoBranchesQuietly()) break;
+            if (truth == branchTrue) return VMLoopExit_Branch;
+        } while (true);
+        if (!VM_CountBranch(state) || !VM_CountBranch(state)) return VMLoopExit_Stopped;
         if (truth == branchTrue) return VMLoopExit_Branch;
+    }
+}
+
+// The same for the loop's own comparison.
+template <uint8_t opcode>
+[[gnu::noinline]] VMLoopExit VM_RunUpdateLoop(const VMUpdateLoop& loop, VMRunState* state) {
+    switch (loop.comparison) {
+    case VMOp_Slt: return VM_UpdatePasses<opcode, VMOp_Slt>(loop, state);
+    case VMOp_Sle: return VM_UpdatePasses<opcode, VMOp_Sle>(loop, state);
+    case VMOp_Seq: return VM_UpdatePasses<opcode, VMOp_Seq>(loop, state);
+    case VMOp_Sne: return VM_UpdatePasses<opcode, VMOp_Sne>(loop, state);
+    case VMOp_Sge: return VM_UpdatePasses<opcode, VMOp_Sge>(loop, state);
+    default: return VM_UpdatePasses<opcode, VMOp_Sgt>(loop, state);
     }
 }
 
