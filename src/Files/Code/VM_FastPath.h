@@ -19,7 +19,7 @@
 // Counts a branch: every 4,096 the window messages are pumped. False when a fatal error or a
 // close request stopped the game (in this run or a nested one): the run is stopped, so no loop
 // keeps going.
-inline bool VM_CountBranch(VMRunState* state) {
+[[gnu::always_inline]] inline bool VM_CountBranch(VMRunState* state) {
     if ((++VM_BranchCount & 0xFFF) == 0) Code_PumpMessagesDuringRun();
     if (!Code_RunStopped) return true;
     state->stopped = true;
@@ -204,7 +204,7 @@ inline bool VM_FastConvert(uint32_t word, uint8_t*& top, const uint8_t* initialT
 }
 
 // Whether the difference left - right satisfies the comparison (slt .. sgt) within epsilon.
-inline bool VM_CompareDifference(uint8_t opcode, double diff, double epsilon) {
+[[gnu::always_inline]] inline bool VM_CompareDifference(uint8_t opcode, double diff, double epsilon) {
     switch (opcode) {
     case VMOp_Slt: return diff < -epsilon;
     case VMOp_Sle: return diff <= epsilon;
@@ -283,7 +283,7 @@ template <uint8_t opcode>
 
 // Counts two branches in a row where neither count reaches a multiple of 4,096 and the game
 // runs: nothing is pumped or stopped between them. False, having counted nothing, otherwise.
-inline bool VM_CountTwoBranchesQuietly() {
+[[gnu::always_inline]] inline bool VM_CountTwoBranchesQuietly() {
     uint32_t count = VM_BranchCount + 2;
     if ((count & 0xFFF) > 1 && !Code_RunStopped) {
         VM_BranchCount = count;

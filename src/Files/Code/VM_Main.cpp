@@ -167,7 +167,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
         nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr, nullptr,
-        &&localsToCall, nullptr};
+        &&localsToCall, &&updateLocalLoop};
     static_assert(VMKind_Count == 52, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
@@ -190,7 +190,6 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kConstantToLocal[6] = VM_ARITHMETIC_LABELS(constantToLocal);
     static void* const kArithmeticToSelf[6] = VM_ARITHMETIC_LABELS(arithmeticToSelf);
     static void* const kUpdateLocal[6] = VM_ARITHMETIC_LABELS(updateLocal);
-    static void* const kUpdateLocalLoop[6] = VM_ARITHMETIC_LABELS(updateLocalLoop);
     // The records of a translation's first run learn where the loop runs their kinds.
     auto place = [](VMTranslation* translation) __attribute__((noinline)) {
         for (int32_t i = 0; i <= translation->count; ++i) {
@@ -213,7 +212,6 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
             case VMKind_ConstantToLocal: record.run = kConstantToLocal[arithmetic]; break;
             case VMKind_ArithmeticToSelf: record.run = kArithmeticToSelf[arithmetic]; break;
             case VMKind_UpdateLocal: record.run = kUpdateLocal[arithmetic]; break;
-            case VMKind_UpdateLocalLoop: record.run = kUpdateLocalLoop[arithmetic]; break;
             default: record.run = kKinds[record.kind];
             }
             record.own = kKinds[record.base];
@@ -609,10 +607,13 @@ VM_BY_ARITHMETIC(updateLocal, {
     VM_NEXT_FUSED();
 })
 
-VM_BY_ARITHMETIC(updateLocalLoop, {
+updateLocalLoop: {
     // A loop whose body is one update of a local (as updateLocal) and whose step and test follow
     // it (a StepLocalLoop record, its test falling through to this record): its passes run in
     // VM_RunUpdateLoop. A pass it cannot run goes to the records, from the one it stopped at.
+    static VMLoopExit (*const kPasses[6])(const VMUpdateLoop&, VMRunState*) = {
+        VM_RunUpdateLoop<VMOp_Mul>, VM_RunUpdateLoop<VMOp_Div>, VM_RunUpdateLoop<VMOp_Rem>,
+        VM_RunUpdateLoop<VMOp_Mod>, VM_RunUpdateLoop<VMOp_Add>, VM_RunUpdateLoop<VMOp_Sub>};
     const VMOp* product = VM_OpAfter(op, op->next);
     const VMOp* tail = VM_OpAfter(product, product->fusedNext);
     const VMOp* step = VM_OpAfter(op, op->fusedNext);
@@ -624,14 +625,14 @@ VM_BY_ARITHMETIC(updateLocalLoop, {
                       tail->fk, step->fk, test->fk, op->k.l,
                       product->fop, tail->fop, step->fop, test->fop, test->fbranchTrue};
     if (top < stackLimit || !loop.node || !loop.left || !loop.right || !loop.counter) VM_OWN_KIND();
-    switch (VM_RunUpdateLoop<kOpcode>(loop, state)) {
+    switch (kPasses[op->fop - VMOp_Mul](loop, state)) {
     case VMLoopExit_Update: VM_OWN_KIND();
     case VMLoopExit_Step: op = step; break;
     case VMLoopExit_Branch: op = ops + test->fb; break;
     case VMLoopExit_Stopped: op = ops + translation->count; break;
     }
     VM_DISPATCH();
-})
+}
 
 VM_BY_ARITHMETIC(argumentConstant, {
     if (top < stackLimit || !state->self) VM_OWN_KIND();
