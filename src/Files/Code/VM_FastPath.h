@@ -330,8 +330,16 @@ struct VMUpdateLoop {
 };
 
 // Where VM_RunUpdateLoop left the loop: at a pass whose update or step its records must run
-// (nothing of that part done), by the test's branch, or with the game stopped at a branch.
-enum VMLoopExit : uint8_t { VMLoopExit_Update, VMLoopExit_Step, VMLoopExit_Branch, VMLoopExit_Stopped };
+// (nothing of that part done), by the test's branch, back at the body after a count that pumped
+// the window's messages (the records run from there: a breakpoint may have been set), or with
+// the game stopped at a branch.
+enum VMLoopExit : uint8_t {
+    VMLoopExit_Update,
+    VMLoopExit_Step,
+    VMLoopExit_Branch,
+    VMLoopExit_Body,
+    VMLoopExit_Stopped
+};
 
 // Runs the loop's passes, each as its records would (the branches counted as the b and the
 // test's branch count them), the test of comparison (slt .. sgt).
@@ -345,23 +353,20 @@ template <uint8_t opcode, uint8_t comparison>
     const int64_t whole = loop.whole;
     const uint8_t op1 = loop.op1, op3 = loop.op3, stepOp = loop.stepOp;
     const bool branchTrue = loop.branchTrue;
+    // The passes store only reals into the locals: what they read keeps its kind.
+    if (node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL)
+        return VMLoopExit_Update;
     for (;;) {
-        // The passes store only reals into the locals, so what they read keeps its kind until
-        // the window's messages are pumped.
-        if (node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL)
+        double value;
+        if (!VM_UpdateValue<opcode>(node->value.real, left->value.real, right->value.real, op1, op3, k, whole, &value))
             return VMLoopExit_Update;
-        bool truth;
-        do {
-            double value;
-            if (!VM_UpdateValue<opcode>(node->value.real, left->value.real, right->value.real, op1, op3, k, whole, &value))
-                return VMLoopExit_Update;
-            VM_SetLocalReal(node, value);
-            if (!VM_StepLocal(counter, stepOp, stepK)) return VMLoopExit_Step;
-            truth = VM_CompareDifference(comparison, counter->value.real - limit, MathEpsilon);
-            if (!VM_CountTwoBranchesQuietly()) break;
-            if (truth == branchTrue) return VMLoopExit_Branch;
-        } while (true);
-        if (!VM_CountBranch(state) || !VM_CountBranch(state)) return VMLoopExit_Stopped;
+        VM_SetLocalReal(node, value);
+        if (!VM_StepLocal(counter, stepOp, stepK)) return VMLoopExit_Step;
+        bool truth = VM_CompareDifference(comparison, counter->value.real - limit, MathEpsilon);
+        if (!VM_CountTwoBranchesQuietly()) {
+            if (!VM_CountBranch(state) || !VM_CountBranch(state)) return VMLoopExit_Stopped;
+            return truth == branchTrue ? VMLoopExit_Branch : VMLoopExit_Body;
+        }
         if (truth == branchTrue) return VMLoopExit_Branch;
     }
 }

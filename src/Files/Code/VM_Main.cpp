@@ -629,6 +629,7 @@ updateLocalLoop: {
     case VMLoopExit_Update: VM_OWN_KIND();
     case VMLoopExit_Step: op = step; break;
     case VMLoopExit_Branch: op = ops + test->fb; break;
+    case VMLoopExit_Body: op = VM_OpAfter(test, test->fusedNext); break;
     case VMLoopExit_Stopped: op = ops + translation->count; break;
     }
     VM_DISPATCH();
