@@ -235,6 +235,37 @@ const TranslationCase kCases[] = {
         push.v local.s
         ret.v)",
      0, "DoDiv :: Divide by zero"},
+    // The same loop over s holding a text: a text and a number do not add.
+    {"a loop that updates a local holding a text", R"(
+        push.s "ab"
+        pop.v.s local.s
+        push.d 3
+        pop.v.d local.i
+        push.d 0
+        pop.v.d local.j
+    test:
+        push.v local.j
+        push.e 3
+        slt.i.v
+        bf done
+        push.v local.s
+        push.v local.i
+        push.v local.j
+        mul.v.v
+        push.e 5
+        mod.i.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.j
+        push.e 1
+        add.i.v
+        pop.v.v local.j
+        b test
+    done:
+        push.e 0
+        conv.i.v
+        ret.v)",
+     0, "DoAdd :: Execution Error"},
     // Discarded values: numbers are dropped, a text is released, and what lies beneath stays:
     // 6 * 7.
     {"discarding values", R"(
