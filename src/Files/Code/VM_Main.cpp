@@ -74,6 +74,28 @@ void UnwindFrames(VMRunState* state, uint8_t* top) {
     while (state->callDepth > 0) top = VM_ReturnFromFrame(top, state);
 }
 
+// Runs the passes of the loop whose body starts at the record op (an UpdateLocalLoop): the
+// update's operands are in the two records after it, the step's in the StepLocalLoop record
+// after the update, the test's in the record that one branches to.
+[[gnu::noinline]] VMLoopExit RunUpdateLoop(const VMOp* op, const VMOp* ops, SVariableNode** slotNodes,
+                                           const int32_t* slotIds, VMRunState* state) {
+    static VMLoopExit (*const kPasses[6])(const VMUpdateLoop&, VMRunState*) = {
+        VM_RunUpdateLoop<VMOp_Mul>, VM_RunUpdateLoop<VMOp_Div>, VM_RunUpdateLoop<VMOp_Rem>,
+        VM_RunUpdateLoop<VMOp_Mod>, VM_RunUpdateLoop<VMOp_Add>, VM_RunUpdateLoop<VMOp_Sub>};
+    const VMOp* product = VM_OpAfter(op, op->next);
+    const VMOp* tail = VM_OpAfter(product, product->fusedNext);
+    const VMOp* step = VM_OpAfter(op, op->fusedNext);
+    const VMOp* test = ops + step->fb;
+    VMUpdateLoop loop{VM_LocalNode(slotNodes, state, op->a, slotIds),
+                      VM_LocalNode(slotNodes, state, product->fa, slotIds),
+                      VM_LocalNode(slotNodes, state, product->fb, slotIds),
+                      VM_LocalNode(slotNodes, state, step->fa, slotIds),
+                      tail->fk, step->fk, test->fk, op->k.l,
+                      product->fop, tail->fop, step->fop, test->fop, test->fbranchTrue};
+    if (!loop.node || !loop.left || !loop.right || !loop.counter) return VMLoopExit_Update;
+    return kPasses[op->fop - VMOp_Mul](loop, state);
+}
+
 }  // namespace
 
 bool VM_EnsureStack(VMRunState* state, uint8_t*& top, int32_t bytes) {
@@ -607,33 +629,19 @@ VM_BY_ARITHMETIC(updateLocal, {
     VM_NEXT_FUSED();
 })
 
-updateLocalLoop: {
+updateLocalLoop:
     // A loop whose body is one update of a local (as updateLocal) and whose step and test follow
-    // it (a StepLocalLoop record, its test falling through to this record): its passes run in
-    // VM_RunUpdateLoop. A pass it cannot run goes to the records, from the one it stopped at.
-    static VMLoopExit (*const kPasses[6])(const VMUpdateLoop&, VMRunState*) = {
-        VM_RunUpdateLoop<VMOp_Mul>, VM_RunUpdateLoop<VMOp_Div>, VM_RunUpdateLoop<VMOp_Rem>,
-        VM_RunUpdateLoop<VMOp_Mod>, VM_RunUpdateLoop<VMOp_Add>, VM_RunUpdateLoop<VMOp_Sub>};
-    const VMOp* product = VM_OpAfter(op, op->next);
-    const VMOp* tail = VM_OpAfter(product, product->fusedNext);
-    const VMOp* step = VM_OpAfter(op, op->fusedNext);
-    const VMOp* test = ops + step->fb;
-    VMUpdateLoop loop{VM_LocalNode(slotNodes, state, op->a, slotIds),
-                      VM_LocalNode(slotNodes, state, product->fa, slotIds),
-                      VM_LocalNode(slotNodes, state, product->fb, slotIds),
-                      VM_LocalNode(slotNodes, state, step->fa, slotIds),
-                      tail->fk, step->fk, test->fk, op->k.l,
-                      product->fop, tail->fop, step->fop, test->fop, test->fbranchTrue};
-    if (top < stackLimit || !loop.node || !loop.left || !loop.right || !loop.counter) VM_OWN_KIND();
-    switch (kPasses[op->fop - VMOp_Mul](loop, state)) {
+    // it: its passes run in RunUpdateLoop. A pass it cannot run goes to the records, from the one
+    // it stopped at.
+    if (top < stackLimit) VM_OWN_KIND();
+    switch (RunUpdateLoop(op, ops, slotNodes, slotIds, state)) {
     case VMLoopExit_Update: VM_OWN_KIND();
-    case VMLoopExit_Step: op = step; break;
-    case VMLoopExit_Branch: op = ops + test->fb; break;
-    case VMLoopExit_Body: op = VM_OpAfter(test, test->fusedNext); break;
+    case VMLoopExit_Step: op = VM_OpAfter(op, op->fusedNext); break;
+    case VMLoopExit_Branch: op = ops + ops[VM_OpAfter(op, op->fusedNext)->fb].fb; break;
+    case VMLoopExit_Body: break;
     case VMLoopExit_Stopped: op = ops + translation->count; break;
     }
     VM_DISPATCH();
-}
 
 VM_BY_ARITHMETIC(argumentConstant, {
     if (top < stackLimit || !state->self) VM_OWN_KIND();
