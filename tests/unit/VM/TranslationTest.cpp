@@ -235,6 +235,36 @@ const TranslationCase kCases[] = {
         push.v local.s
         ret.v)",
      0, "DoDiv :: Divide by zero"},
+    // The same loop by a remainder of zero reports at its first pass, as mod.i.v does.
+    {"a loop that updates a local by a remainder of zero", R"(
+        push.d 1
+        pop.v.d local.s
+        push.d 3
+        pop.v.d local.i
+        push.d 0
+        pop.v.d local.j
+    test:
+        push.v local.j
+        push.e 3
+        slt.i.v
+        bf done
+        push.v local.s
+        push.v local.i
+        push.v local.j
+        mul.v.v
+        push.e 0
+        mod.i.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.j
+        push.e 1
+        add.i.v
+        pop.v.v local.j
+        b test
+    done:
+        push.v local.s
+        ret.v)",
+     0, "DoMod :: Divide by zero"},
     // The same loop over s holding a text: a text and a number do not add.
     {"a loop that updates a local holding a text", R"(
         push.s "ab"
