@@ -15,33 +15,9 @@
 // on at returnPc. Returns the frame (the new top).
 __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, uint32_t returnPc,
                                                            VMRunState* state) {
-    // The frame ends where the arguments end. The caller's argument slots are saved in the frame,
-    // the arguments become the callee's argument0 ...; where the saved slots would reach the
-    // arguments, the arguments are set aside first.
+    // The frame ends where the arguments end; the arguments move to the callee's argument window.
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
-    uint8_t* saved = at + offsetof(VMCallFrame, arguments);
-    int32_t inUse = ScriptArgumentsInUse;
-    if (inUse <= 2 && argc <= 2) {
-        // The common calls: two slots saved and two set, whatever the counts (the slots from
-        // inUse on are empty, and the saved ones cannot reach the arguments).
-        ScriptValues_Move(saved, ScriptArguments, 2);
-        ScriptArguments[0] = argc > 0 ? VM_Load<ScriptValue>(top) : ScriptValue{};
-        ScriptArguments[1] = argc > 1 ? VM_Load<ScriptValue>(top + 16) : ScriptValue{};
-        ScriptArgumentsInUse = argc;
-        VM_FRAME_STORE(at, argumentsSaved, inUse);
-    } else if (inUse + argc <= SCRIPT_ARGUMENT_SLOTS) {
-        ScriptValues_Move(saved, ScriptArguments, inUse);
-        ScriptValues_Move(ScriptArguments, top, argc);
-        for (int32_t i = argc; i < inUse; ++i) ScriptArguments[i] = ScriptValue{};
-        ScriptArgumentsInUse = argc;
-        VM_FRAME_STORE(at, argumentsSaved, inUse);
-    } else {
-        ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
-        ScriptValues_Move(arguments, top, argc);
-        VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_SetAside(saved));
-        ScriptValues_Move(ScriptArguments, arguments, argc);
-        ScriptArgumentsInUse = argc;
-    }
+    VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_Enter(top, argc));
     VM_FRAME_STORE(at, returnPc, returnPc);
     VM_FRAME_STORE(at, reserved, 0);
     VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
@@ -85,7 +61,7 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(VMRunState* stat
     if (state->locals) state->slots = VM_ReleaseLocals();
     state->locals = VM_FRAME_LOAD(frame, locals);
     ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
-    ScriptArguments_PutBack(frame + offsetof(VMCallFrame, arguments), VM_FRAME_LOAD(frame, argumentsSaved));
+    ScriptArguments_Leave(VM_FRAME_LOAD(frame, argumentsSaved));
     return end;
 }
 

@@ -1,13 +1,14 @@
 #include "Files/Variable/ScriptArguments.h"
 
-ScriptValue ScriptArguments[SCRIPT_ARGUMENT_SLOTS] = {};
+namespace {
+ScriptValue g_ArgumentStack[SCRIPT_ARGUMENT_WINDOWS * SCRIPT_ARGUMENT_SLOTS] = {};
+}
+
+ScriptValue* ScriptArguments = g_ArgumentStack;
 int32_t ScriptArgumentCount = 0;
 int32_t ScriptArgumentsInUse = 0;
 
 void Arguments_Free() {
-    for (ScriptValue& slot : ScriptArguments) {
-        ScriptValue_Free(slot);
-        slot = ScriptValue{};
-    }
+    ScriptArguments_Release(ScriptArguments, SCRIPT_ARGUMENT_SLOTS);
     ScriptArgumentsInUse = 0;
 }

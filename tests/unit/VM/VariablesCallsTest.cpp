@@ -12,7 +12,8 @@ namespace {
 // argument_count * 1000 + the sum of the 16 argument slots.
 void ArgSum(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue*) {
     double sum = ScriptArgumentCount * 1000.0;
-    for (const ScriptValue& slot : ScriptArguments) sum += slot.Kind() == VALUE_REAL ? slot.real : 0;
+    for (int32_t i = 0; i < SCRIPT_ARGUMENT_SLOTS; ++i)
+        sum += ScriptArguments[i].Kind() == VALUE_REAL ? ScriptArguments[i].real : 0;
     ScriptValue_SetReal(result, sum);
 }
 void Arg0(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue*) { ScriptValue_Copy(result, ScriptArguments[0]); }
