@@ -16,6 +16,7 @@
 #include "Platform/MemoryManager.h"
 
 ScriptList Scripts = {0, nullptr, nullptr};
+uint32_t Script_Generation = 1;
 
 bool Script_Load(const uint8_t* payload, uint32_t size, const uint8_t*) {
     GameImage& image = g_GameFile.image;
