@@ -316,6 +316,70 @@ TEST_F(VMCallTest, RecursionGrowsTheStackAndDeepRecursionStopsOnlyThatRun) {
     EXPECT_EQ(Real(Run(4)), 0.0);
 }
 
+// Every script call has argument slots of its own, also where a built-in runs a script in a
+// nested run, and where an error unwinds several calls of that run: the callers see their own
+// arguments after it, and a later call as deep sees only the arguments it was given.
+TEST_F(VMCallTest, ArgumentsComeBackAfterNestedRunsAndUnwoundCalls) {
+    EnsureTestBuiltin("test_script_execute", F_ScriptExecute, -1);
+    Code_QuietErrors = true;  // an error ends only the run it happens in
+    ScriptArguments_Use(2);
+    ScriptValue_SetReal(ScriptArguments[2], 42.0);
+    ScriptArgumentCount = 7;
+    // Scripts 0 .. 4: scr_sum, scr_outer, scr_deep, scr_deeper, scr_mid.
+    Load({{"main", "push.d 20\nconv.d.v\npush.d 10\nconv.d.v\ncall.i scr_outer 2\nret.v"},
+          {"zxs_Script_scr_sum", "call.i test_argsum 0\nret.v"},
+          // script_execute(scr_sum, 7), then its own slots; script_execute(scr_deep, 5), which
+          // fails two calls down, then its own slots again.
+          {"zxs_Script_scr_outer", R"(
+              push.d 7
+              conv.d.v
+              push.d 0
+              conv.d.v
+              call.i test_script_execute 2
+              call.i test_argsum 0
+              add.v.v
+              push.d 5
+              conv.d.v
+              push.d 2
+              conv.d.v
+              call.i test_script_execute 2
+              popz.v
+              call.i test_argsum 0
+              add.v.v
+              ret.v
+          )"},
+          {"zxs_Script_scr_deep", "push.d 6\nconv.d.v\npush.s \"s\"\nconv.s.v\ncall.i scr_deeper 2\nret.v"},
+          {"zxs_Script_scr_deeper", "push.d 9\nconv.d.v\npush.d 8\nconv.d.v\npush.d 7\nconv.d.v\ncall.i scr_fail 3\nret.v"},
+          {"zxs_Script_scr_fail", "push.i 1\npush.i 0\nrem.i.i\nconv.i.v\nret.v"},
+          // Two calls deep with one argument each: scr_sum lies as deep as scr_deeper did.
+          {"probe", "push.d 1\nconv.d.v\ncall.i scr_mid 1\nret.v"},
+          {"zxs_Script_scr_mid", "push.d 3\nconv.d.v\ncall.i scr_sum 1\nret.v"}},
+         {{"scr_sum", 1}, {"scr_outer", 2}, {"scr_deep", 3}, {"scr_deeper", 4}, {"scr_fail", 5}, {"scr_mid", 7}});
+    // 1 argument 7: 1007; scr_outer's own 10 and 20 with its count 2: 2030, before and after the
+    // failed run.
+    EXPECT_EQ(Real(Run(0)), 1007.0 + 2030.0 + 2030.0) << console;
+    EXPECT_EQ(Real(Run(6)), 1003.0) << console;
+    EXPECT_EQ(Real(ScriptArguments[2]), 42.0);
+    EXPECT_EQ(ScriptArgumentCount, 7);
+}
+
+// A call keeps the script it found only while the scripts stand: the same code run again after
+// the scripts were replaced calls the new one.
+TEST_F(VMCallTest, CallsFollowScriptsReplacedBetweenRuns) {
+    LoadCompiled({{"scr_main", "return 0"}, {"scr_answer", "return 42"}}, true, true);
+    CCode caller("return scr_answer()", false);
+    ASSERT_TRUE(caller.Compile("caller"));
+    ScriptValue result{};
+    ASSERT_TRUE(Code_Execute(nullptr, nullptr, &caller, &result));
+    EXPECT_EQ(Real(result), 42.0);
+    Script_DeleteAll();
+    FreeGameData();
+    LoadCompiled({{"scr_main", "return 0"}, {"scr_answer", "return 121"}}, true, true);
+    ASSERT_TRUE(Code_Execute(nullptr, nullptr, &caller, &result));
+    EXPECT_EQ(Real(result), 121.0);
+    ScriptValue_Free(result);
+}
+
 // Body: counter += 1; self.order = counter.
 const std::string kWith = R"(
     push.i %d
