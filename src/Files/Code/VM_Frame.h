@@ -10,11 +10,11 @@
 #include "Files/Debug/Profiler.h"
 #include "Files/Variable/ScriptArguments.h"
 
-// Lays the frame of a call of the code (which has bytecode) with argc (at most 16) arguments on
-// top, with room for the frame below them, and makes the code the running code; the caller goes
-// on at returnPc. Returns the frame (the new top).
-__attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, uint32_t returnPc,
-                                                           VMRunState* state) {
+// Lays the frame of a call of the code (which has bytecode, addressing slotCount locals by slot)
+// with argc (at most 16) arguments on top, with room for the frame below them, and makes the code
+// the running code; the caller goes on at returnPc. Returns the frame (the new top).
+__attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t slotCount, int32_t argc, uint8_t* top,
+                                                           uint32_t returnPc, VMRunState* state) {
     // The frame ends where the arguments end; the arguments move to the callee's argument window.
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
     VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_Enter(top, argc));
@@ -35,7 +35,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
     ScriptArgumentCount = argc;
     // Code that addresses no local by slot gets its list when a handler first writes a local
     // (VM_Variable.cpp); until then it has none, and the caller's slots stay in state->slots.
-    int32_t slotCount = VM_TranslationOf(code->code)->slotCount;
     state->locals = slotCount > 0 ? VM_AllocLocals(slotCount, &state->slots) : nullptr;
     state->callDepth += 1;
     if (ProfilerActive) Profiler_Begin(PROFILE_CODE, uint32_t(code->index));

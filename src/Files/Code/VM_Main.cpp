@@ -454,8 +454,8 @@ callScript: {
         VM_DISPATCH();
     }
     // The stack did not grow: its bounds stand. The callee starts at pc 0.
-    top = VM_LayFrame(code, argc, top, returnPc, state);
     if (code->code != block) enter(code->code);
+    top = VM_LayFrame(code, translation->slotCount, argc, top, returnPc, state);
     op = ops;
     slotNodes = state->slots;
     VM_DISPATCH();
