@@ -316,6 +316,26 @@ TEST_F(VMCallTest, RecursionGrowsTheStackAndDeepRecursionStopsOnlyThatRun) {
     EXPECT_EQ(Real(Run(4)), 0.0);
 }
 
+// The depth a game reaches before "Stack overflow..." follows from the value stacks' budget and
+// the size of a call frame, whatever a call keeps elsewhere. A run starts on 16 KB and grows by
+// 16 KB, each growth charging the whole new size against 1 MB: 16 KB * (1 + 2 + ... + 10) fits,
+// 11 more steps do not, so the stack ends at 160 KB. The run's top starts 16 bytes below the high
+// end, every call of a script without arguments takes 336 bytes, and a call needs 336 bytes plus
+// the 1,024-byte margin below the top: 160 KB - 16 - 336 k >= 1360 holds up to k = 483, so 484
+// calls are made and the 485th overflows.
+TEST_F(VMCallTest, RecursionOverflowsAtTheSameDepth) {
+    VM_Free();  // value stacks of 16 KB, as in a fresh game
+    Load({{"main", "call.i rec 0\nret.v"},
+          {"zxs_Script_rec", "push.v global.depth\npush.d 1\nadd.d.v\npop.v.v global.depth\ncall.i rec 0\nret.v"},
+          {"depth", "push.v global.depth\nret.v"}},
+         {{"rec", 1}});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Real(Run(0)), -99.0);
+    std::string box = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(box.find("Stack overflow..."), std::string::npos) << box;
+    EXPECT_EQ(Real(Run(2)), 484.0);
+}
+
 // Every script call has argument slots of its own, also where a built-in runs a script in a
 // nested run, and where an error unwinds several calls of that run: the callers see their own
 // arguments after it, and a later call as deep sees only the arguments it was given.
