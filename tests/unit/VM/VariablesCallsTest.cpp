@@ -4,6 +4,8 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Arguments.h"
+#include "Files/Debug/Debug_Messages.h"
+#include "Files/Debug/Debug_VMState.h"
 #include "Files/Option/Option.h"
 #include "unit/VM/VMFixture.h"
 
@@ -334,6 +336,58 @@ TEST_F(VMCallTest, RecursionOverflowsAtTheSameDepth) {
     std::string box = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(box.find("Stack overflow..."), std::string::npos) << box;
     EXPECT_EQ(Real(Run(2)), 484.0);
+}
+
+DebugReply g_callStack;
+// Writes the running code's call stack as the debugger receives it.
+void CallStack(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {
+    g_callStack.Clear();
+    Debug_WriteCallStack(&g_callStack, VM_CurrentState);
+}
+
+// The debugger sees every frame's caller with the arguments that caller had.
+TEST_F(VMCallTest, TheDebuggerSeesEachCallersArguments) {
+    EnsureTestBuiltin("test_call_stack", CallStack, 0);
+    ScriptArguments_Use(2);
+    ScriptValue_SetReal(ScriptArguments[2], 42.0);
+    ScriptArgumentCount = 7;
+    // main -> scr_a(10, 20) -> scr_b(5) -> the call stack.
+    Load({{"main", "push.d 20\nconv.d.v\npush.d 10\nconv.d.v\ncall.i scr_a 2\nret.v"},
+          {"zxs_Script_scr_a", "push.d 5\nconv.d.v\ncall.i scr_b 1\nret.v"},
+          {"zxs_Script_scr_b", "call.i test_call_stack 0\nret.v"}},
+         {{"scr_a", 1}, {"scr_b", 2}});
+    Run();
+    const std::vector<uint8_t>& bytes = g_callStack.Bytes();
+    size_t at = 0;
+    auto u32 = [&]() {
+        uint32_t value = 0;
+        if (at + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 4);
+        at += 4;
+        return value;
+    };
+    // A count, then each argument as its kind (0: a real) and its 8 bytes.
+    auto arguments = [&]() {
+        std::vector<double> reals;
+        for (uint32_t n = u32(); n > 0 && at < bytes.size(); --n) {
+            EXPECT_EQ(u32(), uint32_t(VALUE_REAL));
+            double real = 0;
+            if (at + 8 <= bytes.size()) std::memcpy(&real, bytes.data() + at, 8);
+            at += 8;
+            reals.push_back(real);
+        }
+        return reals;
+    };
+    EXPECT_EQ(arguments(), std::vector<double>({5}));
+    EXPECT_EQ(u32(), 2u);  // frames
+    // Each frame: code identity (8 bytes), return offset, self and other, the caller's arguments,
+    // its locals.
+    const std::vector<double> callers[] = {{10, 20}, {0, 0, 42, 0, 0, 0, 0}};
+    for (const std::vector<double>& expected : callers) {
+        at += 8 + 4 + 4 + 4;
+        EXPECT_EQ(arguments(), expected);
+        EXPECT_EQ(u32(), 0u);
+    }
+    EXPECT_EQ(at, bytes.size());
 }
 
 // Every script call has argument slots of its own, also where a built-in runs a script in a
