@@ -52,9 +52,10 @@ struct VMCallFrame {
     CInstance* other;
     VMBuffer* codeBlock;          // null marks the bottom of the chain
     const VMCodeInfo* info;
-    uint8_t unused[16];           // keeps the frame's size, and so the depth of calls a stack holds
+    ScriptValue* callerArguments; // the caller's argument window
+    uint8_t unused[8];            // keeps the frame's size, and so the depth of calls a stack holds
     CVariableList* locals;
-    int32_t argumentsSaved;       // the caller's argument slots in use (its window is the one below)
+    int32_t argumentsSaved;       // the caller's argument slots in use
     uint8_t unusedTail[260];      // with unused, keeps the frame's size
 };
 constexpr int32_t VM_FRAME_SIZE = int32_t(sizeof(VMCallFrame));

@@ -17,6 +17,7 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
                                                            uint32_t returnPc, VMRunState* state) {
     // The frame ends where the arguments end; the arguments move to the callee's argument window.
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
+    VM_FRAME_STORE(at, callerArguments, ScriptArguments);
     VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_Enter(top, argc));
     VM_FRAME_STORE(at, returnPc, returnPc);
     VM_FRAME_STORE(at, reserved, 0);
@@ -60,7 +61,7 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(VMRunState* stat
     if (state->locals) state->slots = VM_ReleaseLocals();
     state->locals = VM_FRAME_LOAD(frame, locals);
     ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
-    ScriptArguments_Leave(VM_FRAME_LOAD(frame, argumentsSaved));
+    ScriptArguments_Leave(VM_FRAME_LOAD(frame, callerArguments), VM_FRAME_LOAD(frame, argumentsSaved));
     return end;
 }
 

@@ -42,8 +42,6 @@ constexpr int32_t kStackSlack = 64;
 // the run ends.
 constexpr int64_t kStackBudget = 1 << 20;
 int64_t g_StackCharged = 0;
-// Every script frame takes VM_FRAME_SIZE bytes of a stack, and an argument window.
-static_assert(kStackBudget / VM_FRAME_SIZE + 1 <= SCRIPT_ARGUMENT_WINDOWS, "an argument window for every frame");
 
 struct StackBlock {
     uint8_t* block = nullptr;  // memory-manager block of size + slack bytes

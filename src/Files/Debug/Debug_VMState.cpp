@@ -40,8 +40,6 @@ void Debug_WriteCallStack(DebugReply* reply, const VMRunState* run) {
     WriteArguments(reply, ScriptArgumentCount, reinterpret_cast<const uint8_t*>(ScriptArguments),
                    SCRIPT_ARGUMENT_SLOTS);
     size_t count = reply->Reserve();
-    // Each frame's caller has the argument window below the frame's own.
-    const ScriptValue* window = ScriptArguments;
     uint32_t frames = 0;
     const uint8_t* frame = run->frame;
     const uint8_t* stackEnd = run->stackBase + run->stackSize;
@@ -53,8 +51,8 @@ void Debug_WriteCallStack(DebugReply* reply, const VMRunState* run) {
         reply->U32(VM_FRAME_LOAD(frame, returnPc));
         WriteInstanceId(reply, VM_FRAME_LOAD(frame, self));
         WriteInstanceId(reply, VM_FRAME_LOAD(frame, other));
-        window -= SCRIPT_ARGUMENT_SLOTS;
-        WriteArguments(reply, VM_FRAME_LOAD(frame, argumentCount), reinterpret_cast<const uint8_t*>(window),
+        WriteArguments(reply, VM_FRAME_LOAD(frame, argumentCount),
+                       reinterpret_cast<const uint8_t*>(VM_FRAME_LOAD(frame, callerArguments)),
                        std::clamp(VM_FRAME_LOAD(frame, argumentsSaved), 0, SCRIPT_ARGUMENT_SLOTS));
         Debug_WriteVariableList(reply, VM_FRAME_LOAD(frame, locals));
         ++frames;

@@ -1,18 +1,17 @@
 #pragma once
 // argument0 to argument15 of the running script and the number of arguments it was given.
 // The slots are a window of 16 over an argument stack of their own: a script call moves the window
-// up by one and fills it with its arguments, its return releases the window and moves it back. A
-// caller that runs a script some other way sets the slots in use aside, fills them and puts back
-// what was there afterwards.
+// up by one and fills it with its arguments, its return releases the window and moves back to the
+// caller's. The stack grows by chunks that never move. A caller that runs a script some other way
+// sets the slots in use aside, fills them and puts back what was there afterwards.
 #include <cstdint>
 #include <cstring>
 
 #include "Files/Variable/ScriptValue.h"
 
 constexpr int SCRIPT_ARGUMENT_SLOTS = 16;
-// Windows in the argument stack: one for the outermost code and one for every script frame that
-// can be laid at once (the value stacks' budget over the size of a frame; the VM checks the bound).
-constexpr int SCRIPT_ARGUMENT_WINDOWS = 3200;
+// A chunk of the argument stack: 256 windows, on a boundary of its own size.
+constexpr uintptr_t SCRIPT_ARGUMENT_CHUNK = 256 * SCRIPT_ARGUMENT_SLOTS * 16;
 
 // The running script's window.
 extern ScriptValue* ScriptArguments;
@@ -45,11 +44,16 @@ inline void ScriptArguments_Release(ScriptValue* window, int32_t count) {
     }
 }
 
+// The first window of the chunk after the one whose last window is given (made on first use).
+ScriptValue* ScriptArguments_NextChunk(const ScriptValue* last);
+
 // A script call: moves the window up and moves the argc values at arguments (byte for byte, any
 // 4-byte boundary) into it; returns the caller's slots in use.
 inline int32_t ScriptArguments_Enter(const uint8_t* arguments, int32_t argc) {
     int32_t callerInUse = ScriptArgumentsInUse;
     ScriptValue* window = ScriptArguments + SCRIPT_ARGUMENT_SLOTS;
+    if ((reinterpret_cast<uintptr_t>(window) & (SCRIPT_ARGUMENT_CHUNK - 1)) == 0)
+        window = ScriptArguments_NextChunk(ScriptArguments);
     ScriptArguments = window;
     ScriptArgumentsInUse = argc;
     if (argc > 2) {
@@ -64,7 +68,7 @@ inline int32_t ScriptArguments_Enter(const uint8_t* arguments, int32_t argc) {
 
 // Its return: releases the window and moves back to the caller's, which has callerInUse slots in
 // use.
-inline void ScriptArguments_Leave(int32_t callerInUse) {
+inline void ScriptArguments_Leave(ScriptValue* caller, int32_t callerInUse) {
     ScriptValue* window = ScriptArguments;
     int32_t inUse = ScriptArgumentsInUse;
     if (inUse <= 2) {
@@ -76,7 +80,7 @@ inline void ScriptArguments_Leave(int32_t callerInUse) {
     } else {
         ScriptArguments_Release(window, inUse);
     }
-    ScriptArguments -= SCRIPT_ARGUMENT_SLOTS;
+    ScriptArguments = caller;
     ScriptArgumentsInUse = callerInUse;
 }
 
@@ -97,5 +101,5 @@ inline void ScriptArguments_PutBack(const uint8_t* saved, int32_t count) {
     ScriptArgumentsInUse = count;
 }
 
-// Shutdown: releases the running window's slots.
+// Shutdown (in the outermost window): releases its slots and the chunks made.
 void Arguments_Free();

@@ -427,12 +427,34 @@ TEST_F(VMCallTest, ArgumentsComeBackAfterNestedRunsAndUnwoundCalls) {
           {"zxs_Script_scr_fail", "push.i 1\npush.i 0\nrem.i.i\nconv.i.v\nret.v"},
           // Two calls deep with one argument each: scr_sum lies as deep as scr_deeper did.
           {"probe", "push.d 1\nconv.d.v\ncall.i scr_mid 1\nret.v"},
-          {"zxs_Script_scr_mid", "push.d 3\nconv.d.v\ncall.i scr_sum 1\nret.v"}},
-         {{"scr_sum", 1}, {"scr_outer", 2}, {"scr_deep", 3}, {"scr_deeper", 4}, {"scr_fail", 5}, {"scr_mid", 7}});
+          {"zxs_Script_scr_mid", "push.d 3\nconv.d.v\ncall.i scr_sum 1\nret.v"},
+          // argument0 + triangle(argument0 - 1), argument0 read again after the call returns.
+          {"deep", "push.d 300\nconv.d.v\ncall.i triangle 1\nret.v"},
+          {"zxs_Script_triangle", R"(
+              call.i test_arg0 0
+              push.d 0
+              sle.d.v
+              bf recurse
+              push.d 0
+              conv.d.v
+              ret.v
+          recurse:
+              call.i test_arg0 0
+              push.d 1
+              sub.d.v
+              call.i triangle 1
+              call.i test_arg0 0
+              add.v.v
+              ret.v
+          )"}},
+         {{"scr_sum", 1}, {"scr_outer", 2}, {"scr_deep", 3}, {"scr_deeper", 4}, {"scr_fail", 5}, {"scr_mid", 7},
+          {"triangle", 9}});
     // 1 argument 7: 1007; scr_outer's own 10 and 20 with its count 2: 2030, before and after the
     // failed run.
     EXPECT_EQ(Real(Run(0)), 1007.0 + 2030.0 + 2030.0) << console;
     EXPECT_EQ(Real(Run(6)), 1003.0) << console;
+    // 300 calls deep, past the argument stack's first chunk of 256 windows: 300 * 301 / 2.
+    EXPECT_EQ(Real(Run(8)), 45150.0) << console;
     EXPECT_EQ(Real(ScriptArguments[2]), 42.0);
     EXPECT_EQ(ScriptArgumentCount, 7);
 }
