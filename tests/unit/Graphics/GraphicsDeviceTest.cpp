@@ -1,6 +1,7 @@
 // Pixels drawn through the device layer, read back from the back buffer and render targets.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "unit/Graphics/GraphicsDeviceFixture.h"
 
@@ -196,6 +197,65 @@ TEST_F(GraphicsDeviceTest, SpritesOnATargetShowTheirTexelsPixelForPixel) {
                 EXPECT_EQ(At(pixels, x, c.top + y), expected) << "case at " << c.left << "," << c.top << ": " << x
                                                               << "," << c.top + y;
             }
+    }
+    ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
+    GraphicsAPI_FreeTexture(target);
+    GraphicsAPI_FreeTexture(sprite);
+}
+
+// A row of six texels stretched over other widths with point sampling: pixel i of a row w wide
+// shows texel (i + 1/2) * 6 / w, counted from the right when mirrored (every ratio here samples
+// between texel edges).
+TEST_F(GraphicsDeviceTest, StretchedRowsShowTheTexelUnderEachPixelCentre) {
+    const uint32_t background = 0xFF404040u;
+    const uint32_t texels[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+    SImageInfo info;
+    SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(texels, 6, 1, &info);
+    ASSERT_NE(sprite, nullptr);
+    const float right = 6.0f / float(info.width);  // the texture is rounded up to a power of two
+    SD3DTexture* target = GraphicsAPI_CreateTexture(kSize, kSize, 1, 1, kTexFormatA8R8G8B8);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(GraphicsAPI_PushRenderTarget());
+    ASSERT_TRUE(GraphicsAPI_SetRenderTarget(0, target));
+    SetPixelProjection(kSize, kSize);
+    GraphicsAPI_Clear(background, 1.0f, 0, 7);
+    GraphicsAPI_SetSamplerState(0, 0, 1);
+    GraphicsAPI_SetSamplerState(0, 1, 1);
+    GraphicsAPI_SetRenderState(12, 1);
+    GraphicsAPI_SetRenderState(6, 5);  // source alpha
+    GraphicsAPI_SetRenderState(7, 6);  // inverse source alpha
+    struct Case {
+        int y, left, width;
+        bool mirrored;
+    };
+    const Case cases[] = {{0, 1, 4, false}, {2, 1, 8, false}, {4, 0, 16, false},
+                          {6, 1, 12, false}, {8, 1, 2, false}, {10, 1, 4, true}};
+    const uint32_t white = 0xFFFFFFFFu;
+    for (const Case& c : cases) {
+        float x0 = float(c.left), x1 = float(c.left + c.width), y0 = float(c.y), y1 = float(c.y + 1);
+        float u0 = c.mirrored ? right : 0, u1 = c.mirrored ? 0 : right;
+        auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(4, sprite, 24, 6));
+        ASSERT_NE(v, nullptr);
+        v[0] = {x0, y0, 0, white, u0, 0};
+        v[1] = {x1, y0, 0, white, u1, 0};
+        v[2] = {x0, y1, 0, white, u0, 1};
+        v[3] = {x1, y0, 0, white, u1, 0};
+        v[4] = {x1, y1, 0, white, u1, 1};
+        v[5] = {x0, y1, 0, white, u0, 1};
+        GraphicsAPI_FlushBatch();  // a draw each
+    }
+    std::vector<uint32_t> pixels = Screen();
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.width; ++i) {
+            int texel = (2 * i + 1) * 6 / (2 * c.width);
+            EXPECT_EQ(At(pixels, c.left + i, c.y), texels[c.mirrored ? 5 - texel : texel])
+                << "row " << c.y << " pixel " << i;
+        }
+        for (int x : {c.left - 1, c.left + c.width}) {
+            if (x < 0 || x >= kSize) continue;
+            EXPECT_EQ(At(pixels, x, c.y), background) << "row " << c.y << " pixel " << x;
+        }
+        EXPECT_EQ(At(pixels, c.left, c.y + 1), background) << "row " << c.y;
     }
     ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
     GraphicsAPI_FreeTexture(target);

@@ -204,4 +204,52 @@ TEST_F(HostGraphicsTest, TheWindowShowsEveryChangeOfTheBackBuffer) {
     TearDownBuffer();
 }
 
+// A back buffer the window's size shows in it row for row, upside down (the window's first row
+// is its bottom), every pixel its own colour; the device's viewport and stage-0 texture are as
+// they were for the draws after it.
+TEST_F(HostGraphicsTest, AWindowOfTheBackBuffersSizeShowsItPixelForPixel) {
+    constexpr int kWidth = 64, kHeight = 32;
+    PresentParams present;
+    present.width = kWidth;
+    present.height = kHeight;
+    ASSERT_TRUE(ResetDevice(present));
+    if (!Gl::State().singleBuffered) GTEST_SKIP() << "the window swaps its buffers";
+    auto colourAt = [](int x, int y) { return 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 8) << 8 | uint32_t(x + y); };
+    std::vector<uint32_t> pattern;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) pattern.push_back(colourAt(x, y));
+    Texture* image = CreateTexture(kWidth, kHeight, Format::A8R8G8B8, pattern.data());
+    Texture* green = CreateTexture(1, 1, Format::A8R8G8B8);
+    ASSERT_TRUE(image && green);
+    const uint32_t greenTexel = 0xFF00FF00u;
+    ASSERT_TRUE(UploadTexture(green, 0, 0, 1, 1, &greenTexel, 4));
+    Surface* from = TextureSurface(image);
+    Surface* back = BackBuffer();
+    ASSERT_TRUE(StretchRect(from, nullptr, back, nullptr, false));
+    SetTexture(0, green);
+    SetViewport(8, 4, 4, 2, 0, 1);
+    ASSERT_TRUE(Present());
+    std::vector<uint32_t> shown(size_t(kWidth) * kHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, shown.data());
+    for (int row = 0; row < kHeight; ++row)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(shown[size_t(row) * kWidth + x], colourAt(x, kHeight - 1 - row)) << x << "," << row;
+    DrawQuad(0xFFFFFFFFu);
+    std::vector<uint32_t> drawn = Read(back, 0, 0, kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            // The quad starts half a pixel down and right: its top edge runs through the centres of
+            // row 4, which it leaves out; its left edge through those of column 8, which it takes.
+            bool inside = x >= 8 && x < 12 && y == 5;
+            ASSERT_EQ(drawn[size_t(y) * kWidth + x], inside ? greenTexel : colourAt(x, y)) << x << "," << y;
+        }
+    SetTexture(0, nullptr);
+    TearDownBuffer();
+    Release(back);
+    Release(from);
+    Release(green);
+    Release(image);
+}
+
 }  // namespace

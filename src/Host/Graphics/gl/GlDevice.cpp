@@ -68,9 +68,20 @@ void SetError(const char* text) {
     std::snprintf(g_lastError, sizeof g_lastError, "%s", text ? text : "");
 }
 
+// The back buffer is an 8-bit BGRA texture's surface, which llvmpipe draws rectangles into on its
+// faster path (a multisampled one stays a render target).
+Surface* MakeBackColour(const PresentParams& params) {
+    if (params.multisample)
+        return CreateRenderTarget(params.width, params.height, Format::A8R8G8B8, params.multisample);
+    Texture* texture = CreateTexture(params.width, params.height, Format::A8R8G8B8);
+    Surface* surface = TextureSurface(texture);
+    Release(texture);  // the surface's reference keeps it
+    return surface;
+}
+
 bool MakeBackBuffer(const PresentParams& params) {
     Gl::DeviceState& d = State();
-    Surface* colour = CreateRenderTarget(params.width, params.height, Format::A8R8G8B8, params.multisample);
+    Surface* colour = MakeBackColour(params);
     Surface* depth = CreateDepthStencil(params.width, params.height, params.depthFormat, params.multisample);
     if (!colour || !depth) {
         if (colour) Release(colour);
@@ -217,6 +228,7 @@ void ReleaseDevice() {
     DropBackBuffer();
     Gl::FreePrograms();
     Gl::FreeShaderPrograms();
+    Gl::FreeWindowCopy();
     Gl::FreeSamplers();
     glDeleteVertexArrays(1, &d.vertexArray);
     glDeleteFramebuffers(1, &d.drawFramebuffer);
@@ -254,15 +266,17 @@ bool Present() {
     // copied into again.
     if (!d.windowCurrent || width != d.shownWidth || height != d.shownHeight) {
         bool scaled = width != source->width || height != source->height;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFramebuffer);
-        Gl::AttachColour(GL_READ_FRAMEBUFFER, source);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         // The back buffer's first row is the top; the window's is the bottom. The copy covers the
         // whole window, so nothing is cleared first.
-        glBlitFramebuffer(0, 0, source->width, source->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                          scaled ? GL_LINEAR : GL_NEAREST);
+        if (scaled || !Gl::DrawToWindow(source)) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFramebuffer);
+            Gl::AttachColour(GL_READ_FRAMEBUFFER, source);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, source->width, source->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                              scaled ? GL_LINEAR : GL_NEAREST);
+        }
         d.windowCurrent = d.singleBuffered;
         d.shownWidth = width, d.shownHeight = height;
     }

@@ -90,6 +90,7 @@ struct DeviceState {
     bool singleBuffered = false;
     bool windowCurrent = false;
     int shownWidth = 0, shownHeight = 0;
+    GLuint windowCopyProgram = 0, windowCopySampler = 0;  // the copy into the window, made on first use
 
     GLuint drawFramebuffer = 0, readFramebuffer = 0, blitFramebuffer = 0;
     Surface* targets[kTargets] = {};
@@ -151,6 +152,12 @@ void FreeShaderPrograms();
 void AttributeFormat(uint8_t type, GLint* size, GLenum* glType, GLboolean* normalised);
 // Attaches a colour surface to a framebuffer's first colour slot.
 void AttachColour(GLenum target, Surface* surface);
+// Compiles and links a program of the two stage bodies with the defines; 0 when it does not build.
+GLuint BuildProgram(const char* defines, const char* vertexBody, const char* fragmentBody);
+// Draws the back buffer, a texture's surface, upside down into the whole window, which has its
+// size; false (nothing drawn) when it is no texture or the program cannot be made.
+bool DrawToWindow(const Surface* source);
+void FreeWindowCopy();
 void ResetStates();
 void CreateSamplers();
 void FreeSamplers();

@@ -437,12 +437,43 @@ int WholeNear(double value, int limit) {
     return std::fabs(value - whole) < 1.0 / 1024 ? whole : -1;
 }
 
+// Whether the texel coordinate of a triangle's corners (x, y in pixels, u, v in texels, all
+// whole) along an axis (0: u by x, 1: v by y) follows that axis's pixel coordinate alone, in one
+// ratio, so that every pixel centre in the triangle's span samples at least 1/64 texel from a
+// texel edge: the 8-bit path's 16.16 coordinates then pick the texel the general path picks. One
+// texel to one pixel, mirrored or not, samples texel centres.
+bool SamplesClearOfTexelEdges(const int corner[3][4], int axis) {
+    const int p0 = corner[0][axis], t0 = corner[0][axis + 2];
+    int64_t dp = 0, dt = 0;
+    int low = p0, high = p0;
+    for (int k = 1; k < 3; ++k) {
+        int64_t position = corner[k][axis] - p0, texel = corner[k][axis + 2] - t0;
+        low = std::min(low, corner[k][axis]), high = std::max(high, corner[k][axis]);
+        if (position == 0 && texel != 0) return false;
+        if (position == 0) continue;
+        if (dp == 0) dp = position, dt = texel;
+        else if (texel * dp != dt * position) return false;
+    }
+    if (dt == dp || dt == -dp) return true;
+    // The centre of pixel p samples t0 + (p + 1/2 - p0) * dt / dp: in units of 1 / (2 |dp|), the
+    // numerator below, whose distance from a multiple of the denominator is the one from an edge.
+    if (dp < 0) dp = -dp, dt = -dt;
+    const int64_t denominator = 2 * dp;
+    for (int p = low; p < high; ++p) {
+        int64_t rest = (2 * t0 * dp + (2 * int64_t(p - p0) + 1) * dt) % denominator;
+        if (rest < 0) rest += denominator;
+        if (64 * std::min(rest, denominator - rest) < denominator) return false;
+    }
+    return true;
+}
+
 // Whether the triangle list is drawn alike on the fast path: the path samples and blends in 8-bit
-// fixed point, which gives the general path's pixels where each pixel centre samples the centre
-// of a texel, the vertex colour is white and nothing is clipped. So: stage 0 modulates an 8-bit
+// fixed point, which gives the general path's pixels where each pixel centre samples clear of a
+// texel edge, the vertex colour is white and nothing is clipped. So: stage 0 modulates an 8-bit
 // texture sampled at points, normal alpha blending, no depth, stencil, alpha test, fog or
-// lighting, and every triangle lies inside the viewport with whole-pixel corners and maps one
-// texel to one pixel along the axes (mirrored or not).
+// lighting, and every triangle lies inside the viewport with whole-pixel and whole-texel corners,
+// its u following x and its v following y, each in a ratio whose samples keep clear of texel
+// edges (one to one, mirrored or not, always does).
 bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout[kSlots]) {
     using namespace Gl;
     const DeviceState& d = State();
@@ -510,16 +541,8 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
         c[3] = WholeNear(double(uv[1]) * texture->height, texture->height);
         if ((c[0] | c[1] | c[2] | c[3]) < 0) return false;
         if (i % 3 != 2) continue;
-        // u follows x and v follows y, one to one, in one direction each.
-        for (int axis = 0; axis < 2; ++axis) {
-            bool same = true, mirrored = true;
-            for (int k = 1; k < 3; ++k) {
-                int position = corner[k][axis] - corner[0][axis], texel = corner[k][axis + 2] - corner[0][axis + 2];
-                same = same && texel == position;
-                mirrored = mirrored && texel == -position;
-            }
-            if (!same && !mirrored) return false;
-        }
+        for (int axis = 0; axis < 2; ++axis)
+            if (!SamplesClearOfTexelEdges(corner, axis)) return false;
     }
     return true;
 }

@@ -192,6 +192,27 @@ GLuint Compile(GLenum kind, const char* defines, const char* body) {
     return shader;
 }
 
+}  // namespace
+
+GLuint BuildProgram(const char* defines, const char* vertexBody, const char* fragmentBody) {
+    GLuint vertex = Compile(GL_VERTEX_SHADER, defines, vertexBody);
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, fragmentBody);
+    GLuint name = vertex && fragment ? glCreateProgram() : 0;
+    if (name) {
+        glAttachShader(name, vertex);
+        glAttachShader(name, fragment);
+        glLinkProgram(name);
+        GLint ok = 0;
+        glGetProgramiv(name, GL_LINK_STATUS, &ok);
+        if (!ok) glDeleteProgram(name), name = 0;
+    }
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return name;
+}
+
+namespace {
+
 bool Build(Program& p, const Variant& v) {
     char defines[512];
     std::snprintf(defines, sizeof defines,
@@ -200,25 +221,8 @@ bool Build(Program& p, const Variant& v) {
                   "#define ALPHA_OP %d, %d, %d\n#define ALPHA_FUNC %d\n",
                   v.flat ? "flat" : "", v.lighting, v.textured, v.fogVertexMode, v.fogTableMode, v.colourOp[0],
                   v.colourOp[1], v.colourOp[2], v.alphaOp[0], v.alphaOp[1], v.alphaOp[2], v.alphaFunc);
-    GLuint vertex = Compile(GL_VERTEX_SHADER, defines, kVertexSource);
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, kFragmentSource);
-    if (!vertex || !fragment) {
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return false;
-    }
-    GLuint name = glCreateProgram();
-    glAttachShader(name, vertex);
-    glAttachShader(name, fragment);
-    glLinkProgram(name);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(name, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(name);
-        return false;
-    }
+    GLuint name = BuildProgram(defines, kVertexSource, kFragmentSource);
+    if (!name) return false;
     p.variant = v;
     p.name = name;
     auto at = [name](const char* uniform) { return glGetUniformLocation(name, uniform); };

@@ -64,6 +64,10 @@ void StopVideo() {
 
 Handle CreateWindow(const CreateParams& params) {
     if (!StartVideo()) return 0;
+    // The graphics device draws into surfaces of its own, depth and stencil included, and only
+    // copies the finished frame into the window: the window needs colour alone.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
     if (params.style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
     if (params.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
