@@ -39,7 +39,7 @@ inline void ScriptValues_Move(void* to, const void* from, int32_t count) {
 // Releases the first count slots of the window and empties them.
 inline void ScriptArguments_Release(ScriptValue* window, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
-        if (window[i].Kind() == VALUE_STRING || window[i].Kind() == VALUE_ARRAY) ScriptValue_Free(window[i]);
+        ScriptValue_Free(window[i]);
         window[i] = ScriptValue{};
     }
 }
