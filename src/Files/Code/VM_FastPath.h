@@ -4,6 +4,7 @@
 // running call's locals. Each returns false, having changed nothing, when the instruction needs
 // its general handler (another type, a string or an array, an error to report).
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "Files/Code/Code_Arguments.h"
@@ -19,7 +20,7 @@
 // Counts a branch: every 4,096 the window messages are pumped. False when a fatal error or a
 // close request stopped the game (in this run or a nested one): the run is stopped, so no loop
 // keeps going.
-inline bool VM_CountBranch(VMRunState* state) {
+[[gnu::always_inline]] inline bool VM_CountBranch(VMRunState* state) {
     if ((++VM_BranchCount & 0xFFF) == 0) Code_PumpMessagesDuringRun();
     if (!Code_RunStopped) return true;
     state->stopped = true;
@@ -204,7 +205,7 @@ inline bool VM_FastConvert(uint32_t word, uint8_t*& top, const uint8_t* initialT
 }
 
 // Whether the difference left - right satisfies the comparison (slt .. sgt) within epsilon.
-inline bool VM_CompareDifference(uint8_t opcode, double diff, double epsilon) {
+[[gnu::always_inline]] inline bool VM_CompareDifference(uint8_t opcode, double diff, double epsilon) {
     switch (opcode) {
     case VMOp_Slt: return diff < -epsilon;
     case VMOp_Sle: return diff <= epsilon;
@@ -263,16 +264,39 @@ inline bool VM_LocalWithConstant(const SVariableNode* node, double k, double* va
     return true;
 }
 
-// Counts two branches in a row, as two VM_CountBranch would: false when the game stopped at
-// either.
-inline bool VM_CountTwoBranches(VMRunState* state) {
+// L op3 ((a op1 b) opcode k) of reals, as push.v L, an ArithmeticLocals sequence (op1, which is
+// add, sub or mul) and a ConstantToLocal sequence into L compute it; whole is k as a whole
+// divisor for mod (VM_WholeDivisor), or 0. False where those records must run.
+template <uint8_t opcode>
+[[gnu::always_inline]] inline bool VM_UpdateValue(double l, double a, double b, uint8_t op1, uint8_t op3, double k,
+                                                  int64_t whole, double* value) {
+    // add, sub and mul of reals have nothing to check.
+    double inner = op1 == VMOp_Mul ? a * b : op1 == VMOp_Add ? a + b : a - b, stepped;
+    if (opcode == VMOp_Mod && whole != 0) stepped = VM_RemainderByWhole(inner, whole);
+    else if (!VM_RealResult<opcode>(VMNumber{inner, true, true}, VMNumber{k, false, false}, &stepped)) return false;
+    // The common sum is tested for before the general choice of opcode.
+    if (op3 == VMOp_Add) {
+        *value = l + stepped;
+        return true;
+    }
+    return VM_RealResultOf(op3, VMNumber{l, true, true}, VMNumber{stepped, true, true}, value);
+}
+
+// Counts two branches in a row where neither count reaches a multiple of 4,096 and the game
+// runs: nothing is pumped or stopped between them. False, having counted nothing, otherwise.
+[[gnu::always_inline]] inline bool VM_CountTwoBranchesQuietly() {
     uint32_t count = VM_BranchCount + 2;
-    // Neither count reaches a multiple of 4,096: nothing is pumped between them.
     if ((count & 0xFFF) > 1 && !Code_RunStopped) {
         VM_BranchCount = count;
         return true;
     }
-    return VM_CountBranch(state) && VM_CountBranch(state);
+    return false;
+}
+
+// Counts two branches in a row, as two VM_CountBranch would: false when the game stopped at
+// either.
+inline bool VM_CountTwoBranches(VMRunState* state) {
+    return VM_CountTwoBranchesQuietly() || (VM_CountBranch(state) && VM_CountBranch(state));
 }
 
 // A local holding a number takes a real, as pop.v of a real leaves it.
@@ -288,6 +312,76 @@ inline bool VM_StepLocal(SVariableNode* node, uint8_t opcode, double k) {
     if (!node || node->value.kind != VALUE_REAL) return false;
     VM_SetLocalReal(node, opcode == VMOp_Add ? node->value.real + k : node->value.real - k);
     return true;
+}
+
+// A loop whose body is one update of a local, node = node op3 ((left op1 right) opcode k)
+// (VM_UpdateValue), and whose end steps counter by stepK (stepOp add or sub), then goes back
+// to the test of counter against limit (comparison, leaving the loop when its truth is
+// branchTrue).
+struct VMUpdateLoop {
+    SVariableNode* node;
+    const SVariableNode* left;
+    const SVariableNode* right;
+    SVariableNode* counter;
+    double k, stepK, limit;
+    int64_t whole;
+    uint8_t op1, op3, stepOp, comparison;
+    bool branchTrue;
+};
+
+// Where VM_RunUpdateLoop left the loop: at a pass whose update or step its records must run
+// (nothing of that part done), by the test's branch, back at the body after a count that pumped
+// the window's messages (the records run from there: a breakpoint may have been set), or with
+// the game stopped at a branch.
+enum VMLoopExit : uint8_t {
+    VMLoopExit_Update,
+    VMLoopExit_Step,
+    VMLoopExit_Branch,
+    VMLoopExit_Body,
+    VMLoopExit_Stopped
+};
+
+// Runs the loop's passes, each as its records would (the branches counted as the b and the
+// test's branch count them), the test of comparison (slt .. sgt).
+template <uint8_t opcode, uint8_t comparison>
+[[gnu::always_inline]] inline VMLoopExit VM_UpdatePasses(const VMUpdateLoop& loop, VMRunState* state) {
+    // Copies: the stores into the locals could alias the loop's fields.
+    SVariableNode* const node = loop.node;
+    SVariableNode* const counter = loop.counter;
+    const SVariableNode *const left = loop.left, *const right = loop.right;
+    const double k = loop.k, stepK = loop.stepK, limit = loop.limit;
+    const int64_t whole = loop.whole;
+    const uint8_t op1 = loop.op1, op3 = loop.op3, stepOp = loop.stepOp;
+    const bool branchTrue = loop.branchTrue;
+    // The passes store only reals into the locals: what they read keeps its kind.
+    if (node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL)
+        return VMLoopExit_Update;
+    for (;;) {
+        double value;
+        if (!VM_UpdateValue<opcode>(node->value.real, left->value.real, right->value.real, op1, op3, k, whole, &value))
+            return VMLoopExit_Update;
+        VM_SetLocalReal(node, value);
+        if (!VM_StepLocal(counter, stepOp, stepK)) return VMLoopExit_Step;
+        bool truth = VM_CompareDifference(comparison, counter->value.real - limit, MathEpsilon);
+        if (!VM_CountTwoBranchesQuietly()) {
+            if (!VM_CountBranch(state) || !VM_CountBranch(state)) return VMLoopExit_Stopped;
+            return truth == branchTrue ? VMLoopExit_Branch : VMLoopExit_Body;
+        }
+        if (truth == branchTrue) return VMLoopExit_Branch;
+    }
+}
+
+// The same for the loop's own comparison.
+template <uint8_t opcode>
+[[gnu::noinline]] VMLoopExit VM_RunUpdateLoop(const VMUpdateLoop& loop, VMRunState* state) {
+    switch (loop.comparison) {
+    case VMOp_Slt: return VM_UpdatePasses<opcode, VMOp_Slt>(loop, state);
+    case VMOp_Sle: return VM_UpdatePasses<opcode, VMOp_Sle>(loop, state);
+    case VMOp_Seq: return VM_UpdatePasses<opcode, VMOp_Seq>(loop, state);
+    case VMOp_Sne: return VM_UpdatePasses<opcode, VMOp_Sne>(loop, state);
+    case VMOp_Sge: return VM_UpdatePasses<opcode, VMOp_Sge>(loop, state);
+    default: return VM_UpdatePasses<opcode, VMOp_Sgt>(loop, state);
+    }
 }
 
 // Pushes a copy of a value that holds a plain number; false for any other value.
@@ -358,6 +452,14 @@ inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slo
     return true;
 }
 
+// Stores a value field by field, as the world writes the values it reads: a copy of its 16 bytes
+// at once would wait until those stores reach the cache.
+inline void VM_StoreByFields(uint8_t* at, const ScriptValue& value) {
+    VM_Store(at + offsetof(ScriptValue, v64), value.v64);
+    VM_Store(at + offsetof(ScriptValue, ownerMark), value.ownerMark);
+    VM_Store(at + offsetof(ScriptValue, kind), value.kind);
+}
+
 // push.v of the plain variable id of the running self, its instance code -1, or -6 for a
 // variable not declared with globalvar (as the translation decoded it): the world reads it into
 // the new item. A failed read, or one that reported a fatal error, stops the run here; true
@@ -368,7 +470,7 @@ inline bool VM_FastPushSelf(int32_t id, int32_t instance, VMRunState* state, uin
     ArrayAccessError.failed = false;
     bool ok = VM_World.getVariable(state->self, id, ARRAY_NO_INDEX, slot);
     top -= sizeof(ScriptValue);
-    VM_Store(top, slot);
+    VM_StoreByFields(top, slot);
     if (!ok || Code_RunStopped) VM_FinishRead(state, ok, instance, id, ARRAY_NO_INDEX);
     return true;
 }

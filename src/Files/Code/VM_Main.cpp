@@ -12,6 +12,7 @@
 #include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
 #include "Files/Code/VM_Translate.h"
+#include "Files/Code/VM_With.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Variable/ScriptArguments.h"
@@ -71,6 +72,28 @@ void ShowStackOverflow(const char* name) { HostWindow::ShowMessageBox(name ? nam
 // and locals come back as they were.
 void UnwindFrames(VMRunState* state, uint8_t* top) {
     while (state->callDepth > 0) top = VM_ReturnFromFrame(top, state);
+}
+
+// Runs the passes of the loop whose body starts at the record op (an UpdateLocalLoop): the
+// update's operands are in the two records after it, the step's in the StepLocalLoop record
+// after the update, the test's in the record that one branches to.
+[[gnu::noinline]] VMLoopExit RunUpdateLoop(const VMOp* op, const VMOp* ops, SVariableNode** slotNodes,
+                                           const int32_t* slotIds, VMRunState* state) {
+    static VMLoopExit (*const kPasses[6])(const VMUpdateLoop&, VMRunState*) = {
+        VM_RunUpdateLoop<VMOp_Mul>, VM_RunUpdateLoop<VMOp_Div>, VM_RunUpdateLoop<VMOp_Rem>,
+        VM_RunUpdateLoop<VMOp_Mod>, VM_RunUpdateLoop<VMOp_Add>, VM_RunUpdateLoop<VMOp_Sub>};
+    const VMOp* product = VM_OpAfter(op, op->next);
+    const VMOp* tail = VM_OpAfter(product, product->fusedNext);
+    const VMOp* step = VM_OpAfter(op, op->fusedNext);
+    const VMOp* test = ops + step->fb;
+    VMUpdateLoop loop{VM_LocalNode(slotNodes, state, op->a, slotIds),
+                      VM_LocalNode(slotNodes, state, product->fa, slotIds),
+                      VM_LocalNode(slotNodes, state, product->fb, slotIds),
+                      VM_LocalNode(slotNodes, state, step->fa, slotIds),
+                      tail->fk, step->fk, test->fk, op->k.l,
+                      product->fop, tail->fop, step->fop, test->fop, test->fbranchTrue};
+    if (!loop.node || !loop.left || !loop.right || !loop.counter) return VMLoopExit_Update;
+    return kPasses[op->fop - VMOp_Mul](loop, state);
 }
 
 }  // namespace
@@ -162,12 +185,12 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kKinds[VMKind_Count] = {
         &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
         &&popLocal, &&popElement, &&popSelf, &&conv, &&mul, &&div, &&rem, &&mod, &&add, &&sub, &&compare, &&branch,
-        &&branchTrue, &&branchFalse, &&callScript, &&callBuiltin, &&ret, &&popz, &&stepLocal, nullptr, nullptr,
+        &&branchTrue, &&branchFalse, &&callScript, &&callBuiltin, &&ret, &&popz, &&popEnv, &&stepLocal, nullptr, nullptr,
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
         nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr, nullptr,
-        &&localsToCall};
-    static_assert(VMKind_Count == 50, "a label for every kind");
+        &&localsToCall, &&updateLocalLoop};
+    static_assert(VMKind_Count == 52, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -490,6 +513,13 @@ popz: {
     VM_NEXT();
 }
 
+popEnv:
+    // The next instance of a with-block that has more: its body runs again. The rest (the
+    // block's end, the other forms of the record) in the handler.
+    if (top + 3 * VM_WITH_WORD > initialTop || !VM_WithNextOfArray(top, state)) goto general;
+    op = ops + op->a;
+    VM_DISPATCH();
+
 stepLocal:
     if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();
     VM_NEXT_FUSED();
@@ -598,23 +628,29 @@ VM_BY_ARITHMETIC(updateLocal, {
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
     SVariableNode* left = VM_LocalNode(slotNodes, state, product->fa, slotIds);
     SVariableNode* right = VM_LocalNode(slotNodes, state, product->fb, slotIds);
+    double value;
     if (!node || !left || !right || node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL ||
-        right->value.kind != VALUE_REAL)
+        right->value.kind != VALUE_REAL ||
+        !VM_UpdateValue<kOpcode>(node->value.real, left->value.real, right->value.real, product->fop, tail->fop,
+                                 tail->fk, op->k.l, &value))
         VM_OWN_KIND();
-    // The common product and sum are tested for before the general choice of opcode.
-    double inner = 0.0, stepped, value;
-    VMNumber a{left->value.real, true, true}, b{right->value.real, true, true};
-    if (product->fop == VMOp_Mul) VM_RealResult<VMOp_Mul>(a, b, &inner);
-    else VM_RealResultOf(product->fop, a, b, &inner);
-    if (kOpcode == VMOp_Mod && op->k.l != 0) stepped = VM_RemainderByWhole(inner, op->k.l);
-    else if (!VM_RealResult<kOpcode>(VMNumber{inner, true, true}, VMNumber{tail->fk, false, false}, &stepped))
-        VM_OWN_KIND();
-    VMNumber sum{node->value.real, true, true};
-    if (tail->fop == VMOp_Add) VM_RealResult<VMOp_Add>(sum, VMNumber{stepped, true, true}, &value);
-    else if (!VM_RealResultOf(tail->fop, sum, VMNumber{stepped, true, true}, &value)) VM_OWN_KIND();
     VM_SetLocalReal(node, value);
     VM_NEXT_FUSED();
 })
+
+updateLocalLoop:
+    // A loop whose body is one update of a local (as updateLocal) and whose step and test follow
+    // it: its passes run in RunUpdateLoop. A pass it cannot run goes to the records, from the one
+    // it stopped at.
+    if (top < stackLimit) VM_OWN_KIND();
+    switch (RunUpdateLoop(op, ops, slotNodes, slotIds, state)) {
+    case VMLoopExit_Update: VM_OWN_KIND();
+    case VMLoopExit_Step: op = VM_OpAfter(op, op->fusedNext); break;
+    case VMLoopExit_Branch: op = ops + ops[VM_OpAfter(op, op->fusedNext)->fb].fb; break;
+    case VMLoopExit_Body: break;
+    case VMLoopExit_Stopped: op = ops + translation->count; break;
+    }
+    VM_DISPATCH();
 
 VM_BY_ARITHMETIC(argumentConstant, {
     if (top < stackLimit || !state->self) VM_OWN_KIND();

@@ -168,6 +168,15 @@ void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable
             else if (op.a >= 0 && op.a < FUNCTION_SCRIPT_BASE) op.base = VMKind_CallBuiltin;
         }
         break;
+    case 28:
+        if (((op.word >> 16) & 0xFF) != kPopEnvExitType) {
+            uint32_t target = pc + uint32_t(4 * VM_BranchOffset(op.word));
+            if (target < size) {
+                op.a = int32_t(target >> 2);
+                op.base = VMKind_PopEnv;
+            }
+        }
+        break;
     case 29:
         if (VM_FirstType(op.word) == VMType_Variable) op.base = VMKind_Ret;
         break;
@@ -363,6 +372,10 @@ void FuseUpdate(VMOp* ops, int32_t index, int32_t count) {
     push.fop = uint8_t(ops[tail].fb);
     push.k.l = push.fop == VMOp_Mod ? VM_WholeDivisor(ops[tail].fk) : 0;
     push.fusedWords = uint8_t(push.words + ops[product].fusedWords + ops[tail].fusedWords);
+    // The body of a loop whose step and test follow it, the test's other way out of the loop.
+    int32_t step = index + push.fusedWords;
+    if (step < count && ops[step].kind == VMKind_StepLocalLoop && ops[step].fb + ops[ops[step].fb].fusedWords == index)
+        push.kind = VMKind_UpdateLocalLoop;
 }
 
 // The bytes an instruction between push.v L and its add.v.v takes from and leaves on the stack

@@ -42,6 +42,7 @@ enum VMKind : uint8_t {
     VMKind_CallBuiltin,  // call of a built-in
     VMKind_Ret,          // ret.v
     VMKind_Popz,         // popz.v
+    VMKind_PopEnv,       // popenv back to its with-block's body (not its break form)
     // Fused sequences.
     VMKind_StepLocal,          // push.v L; push K; add or sub; pop.v.v L
     VMKind_StepLocalLoop,      // the same, then b to a compare of L and a constant with bt or bf
@@ -72,6 +73,9 @@ enum VMKind : uint8_t {
     // in k.l (VM_WholeDivisor).
     VMKind_UpdateLocal,
     VMKind_LocalsToCall,       // push.v L; push.v M; call of a script
+    // An UpdateLocal sequence followed by a StepLocalLoop whose test falls through to the
+    // update: the loop runs its passes in the update's record.
+    VMKind_UpdateLocalLoop,
     VMKind_Count
 };
 

@@ -1,16 +1,14 @@
 // pushenv and popenv: a with-block runs its body once per instance, with that instance as self
-// and the enclosing self as other. The record on the stack, in 8-byte words: the enclosing self
-// and other, then the end marker 0; or an instance still to run above the end marker; or, for
-// more instances, {array, cursor, -1} with -1 on top: an array of instance pointers whose first
-// element is null, the cursor just past the next one to run.
-#include "Files/Code/VM.h"
+// and the enclosing self as other. The record it keeps on the stack is in VM_With.h.
+#include "Files/Code/VM_With.h"
+
 #include "Files/Code/VM_World.h"
 #include "Platform/MemoryManager.h"
 
 namespace {
 
-constexpr int32_t kWord = 8;
-constexpr int64_t kArrayRecord = -1;
+constexpr int32_t kWord = VM_WITH_WORD;
+constexpr int64_t kArrayRecord = VM_WITH_ARRAY_RECORD;
 
 uint8_t* PushWord(uint8_t* top, const void* pointer) {
     top -= kWord;
@@ -121,11 +119,7 @@ uint8_t* DoPopEnv(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state
             top += kWord;
         }
     } else if (head == kArrayRecord) {
-        auto** cursor = reinterpret_cast<CInstance**>(VM_Load<uintptr_t>(top + kWord)) - 1;
-        CInstance* next = *cursor;
-        if (next) {
-            VM_Store(top + kWord, reinterpret_cast<uintptr_t>(cursor));
-            state->self = next;
+        if (VM_WithNextOfArray(top, state)) {
             JumpBy(word, state);
             return top;
         }

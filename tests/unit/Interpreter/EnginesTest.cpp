@@ -146,6 +146,14 @@ const Program kPrograms[] = {
      // (i * j) mod 2 over i = 1..3, j = 0.5, 1, 1.5: 3 + 2 + 3; 100 - 2.5 * 21; and the products
      // 1, 2, 2, 4, 3, 6, 4, 8 mod 2.5: 1 + 2 + 2 + 1.5 + 0.5 + 1 + 1.5 + 0.5.
      "8\n47.50\n10\n", nullptr, nullptr},
+    {"loops whose body updates one local",
+     {{"scr_main", "var s, u, i, j, one;\n"
+                   "i = 3; for (j = 0; j < 10; j += 1) j += (i * j) mod 7; trace(j);\n"
+                   "i = 2; u = 0; for (j = 6; j > 0; j -= 2) u -= (i + j) * 1.5; trace(u);\n"
+                   "s = 0; one = 1; for (j = 0; j < 5000; j += 1) s += (j * one) mod 2; trace(s);"}},
+     // j += (3 * j) mod 7 then j += 1: 0 -> 1 -> 4 -> 5 -> 6 -> 7 -> 7 -> 8 -> 11 -> 12; u loses
+     // 1.5 * (8 + 6 + 4); half of 5,000 passes (more than 4,096 branches) add 1.
+     "12\n-27\n2500\n", nullptr, nullptr},
     // The engines keep their own rules here.
     {"mod sign",
      {{"scr_main", "a = -7; b = 3; trace(a mod b); c = 7.5; trace(c mod 2)"}}, nullptr, "-1\n1.50\n", "2\n1.50\n"},

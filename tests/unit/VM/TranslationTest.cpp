@@ -167,6 +167,135 @@ const TranslationCase kCases[] = {
         push.v local.s
         ret.v)",
      0, "DoMod :: Divide by zero"},
+    // A loop whose body is that update, s += (i * j) mod 5 with i = 3, run while j < 3. Entered
+    // at the push of i with n (1000) beneath: s = 1000 + 0, then the passes for j = 1 and 2 add
+    // 3 and 1: 1004. Entering at the push of s would give 11 + 0 + 3 + 1 = 15.
+    {"branch into a loop that updates a local", R"(
+        push.d 11
+        pop.v.d local.s
+        push.d 3
+        pop.v.d local.i
+        push.d 0
+        pop.v.d local.j
+        push.d 1000
+        pop.v.d local.n
+        push.v local.n
+        b middle
+    test:
+        push.v local.j
+        push.e 3
+        slt.i.v
+        bf done
+        push.v local.s
+    middle:
+        push.v local.i
+        push.v local.j
+        mul.v.v
+        push.e 5
+        mod.i.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.j
+        push.e 1
+        add.i.v
+        pop.v.v local.j
+        b test
+    done:
+        push.v local.s
+        ret.v)",
+     1004},
+    // s = s / ((i * j) mod 3) with i = 1 over j = 1, 2, 3: the third pass divides by zero and
+    // reports as div.v.v does on its own.
+    {"a loop that updates a local until it divides by zero", R"(
+        push.d 100
+        pop.v.d local.s
+        push.d 1
+        pop.v.d local.i
+        push.d 1
+        pop.v.d local.j
+    test:
+        push.v local.j
+        push.e 5
+        slt.i.v
+        bf done
+        push.v local.s
+        push.v local.i
+        push.v local.j
+        mul.v.v
+        push.e 3
+        mod.i.v
+        div.v.v
+        pop.v.v local.s
+        push.v local.j
+        push.e 1
+        add.i.v
+        pop.v.v local.j
+        b test
+    done:
+        push.v local.s
+        ret.v)",
+     0, "DoDiv :: Divide by zero"},
+    // The same loop by a remainder of zero reports at its first pass, as mod.i.v does.
+    {"a loop that updates a local by a remainder of zero", R"(
+        push.d 1
+        pop.v.d local.s
+        push.d 3
+        pop.v.d local.i
+        push.d 0
+        pop.v.d local.j
+    test:
+        push.v local.j
+        push.e 3
+        slt.i.v
+        bf done
+        push.v local.s
+        push.v local.i
+        push.v local.j
+        mul.v.v
+        push.e 0
+        mod.i.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.j
+        push.e 1
+        add.i.v
+        pop.v.v local.j
+        b test
+    done:
+        push.v local.s
+        ret.v)",
+     0, "DoMod :: Divide by zero"},
+    // The same loop over s holding a text: a text and a number do not add.
+    {"a loop that updates a local holding a text", R"(
+        push.s "ab"
+        pop.v.s local.s
+        push.d 3
+        pop.v.d local.i
+        push.d 0
+        pop.v.d local.j
+    test:
+        push.v local.j
+        push.e 3
+        slt.i.v
+        bf done
+        push.v local.s
+        push.v local.i
+        push.v local.j
+        mul.v.v
+        push.e 5
+        mod.i.v
+        add.v.v
+        pop.v.v local.s
+        push.v local.j
+        push.e 1
+        add.i.v
+        pop.v.v local.j
+        b test
+    done:
+        push.e 0
+        conv.i.v
+        ret.v)",
+     0, "DoAdd :: Execution Error"},
     // Discarded values: numbers are dropped, a text is released, and what lies beneath stays:
     // 6 * 7.
     {"discarding values", R"(
