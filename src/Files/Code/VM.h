@@ -52,10 +52,11 @@ struct VMCallFrame {
     CInstance* other;
     VMBuffer* codeBlock;          // null marks the bottom of the chain
     const VMCodeInfo* info;
-    uint8_t unused[16];           // keeps the frame's size, and so the depth of calls a stack holds
+    ScriptValue* callerArguments; // the caller's argument window
+    uint8_t unused[8];            // keeps the frame's size, and so the depth of calls a stack holds
     CVariableList* locals;
-    int32_t argumentsSaved;       // the caller's argument slots in use, set aside below
-    ScriptValue arguments[16];    // the caller's argument0 .. argument15
+    int32_t argumentsSaved;       // the caller's argument slots in use
+    uint8_t unusedTail[260];      // with unused, keeps the frame's size
 };
 constexpr int32_t VM_FRAME_SIZE = int32_t(sizeof(VMCallFrame));
 static_assert(VM_FRAME_SIZE == 336, "the depth of calls a stack holds follows the frame's size");

@@ -10,38 +10,15 @@
 #include "Files/Debug/Profiler.h"
 #include "Files/Variable/ScriptArguments.h"
 
-// Lays the frame of a call of the code (which has bytecode) with argc (at most 16) arguments on
-// top, with room for the frame below them, and makes the code the running code; the caller goes
-// on at returnPc. Returns the frame (the new top).
-__attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t argc, uint8_t* top, uint32_t returnPc,
-                                                           VMRunState* state) {
-    // The frame ends where the arguments end. The caller's argument slots are saved in the frame,
-    // the arguments become the callee's argument0 ...; where the saved slots would reach the
-    // arguments, the arguments are set aside first.
+// Lays the frame of a call of the code (which has bytecode, addressing slotCount locals by slot)
+// with argc (at most 16) arguments on top, with room for the frame below them, and makes the code
+// the running code; the caller goes on at returnPc. Returns the frame (the new top).
+__attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t slotCount, int32_t argc, uint8_t* top,
+                                                           uint32_t returnPc, VMRunState* state) {
+    // The frame ends where the arguments end; the arguments move to the callee's argument window.
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
-    uint8_t* saved = at + offsetof(VMCallFrame, arguments);
-    int32_t inUse = ScriptArgumentsInUse;
-    if (inUse <= 2 && argc <= 2) {
-        // The common calls: two slots saved and two set, whatever the counts (the slots from
-        // inUse on are empty, and the saved ones cannot reach the arguments).
-        ScriptValues_Move(saved, ScriptArguments, 2);
-        ScriptArguments[0] = argc > 0 ? VM_Load<ScriptValue>(top) : ScriptValue{};
-        ScriptArguments[1] = argc > 1 ? VM_Load<ScriptValue>(top + 16) : ScriptValue{};
-        ScriptArgumentsInUse = argc;
-        VM_FRAME_STORE(at, argumentsSaved, inUse);
-    } else if (inUse + argc <= SCRIPT_ARGUMENT_SLOTS) {
-        ScriptValues_Move(saved, ScriptArguments, inUse);
-        ScriptValues_Move(ScriptArguments, top, argc);
-        for (int32_t i = argc; i < inUse; ++i) ScriptArguments[i] = ScriptValue{};
-        ScriptArgumentsInUse = argc;
-        VM_FRAME_STORE(at, argumentsSaved, inUse);
-    } else {
-        ScriptValue arguments[SCRIPT_ARGUMENT_SLOTS];
-        ScriptValues_Move(arguments, top, argc);
-        VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_SetAside(saved));
-        ScriptValues_Move(ScriptArguments, arguments, argc);
-        ScriptArgumentsInUse = argc;
-    }
+    VM_FRAME_STORE(at, callerArguments, ScriptArguments);
+    VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_Enter(top, argc));
     VM_FRAME_STORE(at, returnPc, returnPc);
     VM_FRAME_STORE(at, reserved, 0);
     VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
@@ -59,7 +36,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
     ScriptArgumentCount = argc;
     // Code that addresses no local by slot gets its list when a handler first writes a local
     // (VM_Variable.cpp); until then it has none, and the caller's slots stay in state->slots.
-    int32_t slotCount = VM_TranslationOf(code->code)->slotCount;
     state->locals = slotCount > 0 ? VM_AllocLocals(slotCount, &state->slots) : nullptr;
     state->callDepth += 1;
     if (ProfilerActive) Profiler_Begin(PROFILE_CODE, uint32_t(code->index));
@@ -85,7 +61,7 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(VMRunState* stat
     if (state->locals) state->slots = VM_ReleaseLocals();
     state->locals = VM_FRAME_LOAD(frame, locals);
     ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
-    ScriptArguments_PutBack(frame + offsetof(VMCallFrame, arguments), VM_FRAME_LOAD(frame, argumentsSaved));
+    ScriptArguments_Leave(VM_FRAME_LOAD(frame, callerArguments), VM_FRAME_LOAD(frame, argumentsSaved));
     return end;
 }
 

@@ -212,6 +212,16 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kConstantToLocal[6] = VM_ARITHMETIC_LABELS(constantToLocal);
     static void* const kArithmeticToSelf[6] = VM_ARITHMETIC_LABELS(arithmeticToSelf);
     static void* const kUpdateLocal[6] = VM_ARITHMETIC_LABELS(updateLocal);
+    // A script call's callee where the loop calls it itself (it has bytecode, and the call at most
+    // 16 arguments), kept on the record for the script list's generation; otherwise null.
+    auto findCallee = [](VMOp& record) __attribute__((noinline)) -> CCode* {
+        CScript* script = Script_Get(record.a - FUNCTION_SCRIPT_BASE);
+        CCode* code = script ? script->GetCode() : nullptr;
+        if (!code || !code->code || int32_t(record.word & 0xFFFF) > SCRIPT_ARGUMENT_SLOTS) return nullptr;
+        record.k.callee = code;
+        record.calleeGeneration = Script_Generation;
+        return code;
+    };
     // The records of a translation's first run learn where the loop runs their kinds.
     auto place = [](VMTranslation* translation) __attribute__((noinline)) {
         for (int32_t i = 0; i <= translation->count; ++i) {
@@ -457,17 +467,16 @@ callScript: {
     uint32_t returnPc = VM_OpOffset(op) + 4u * op->words;
     VM_CurrentState = state;
     // The common case here; anything to report or trace, and stack growth, in the handler's.
-    CScript* script = Script_Get(op->a - FUNCTION_SCRIPT_BASE);
-    CCode* code = script ? script->GetCode() : nullptr;
-    if (!code || !code->code || argc > SCRIPT_ARGUMENT_SLOTS || VM_Trace || top - stackLimit < VM_FRAME_SIZE) {
+    CCode* code = op->calleeGeneration == Script_Generation ? op->k.callee : findCallee(ops[op - ops]);
+    if (!code || VM_Trace || top - stackLimit < VM_FRAME_SIZE) {
         state->pc = returnPc;
         top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
         load();
         VM_DISPATCH();
     }
     // The stack did not grow: its bounds stand. The callee starts at pc 0.
-    top = VM_LayFrame(code, argc, top, returnPc, state);
     if (code->code != block) enter(code->code);
+    top = VM_LayFrame(code, translation->slotCount, argc, top, returnPc, state);
     op = ops;
     slotNodes = state->slots;
     VM_DISPATCH();

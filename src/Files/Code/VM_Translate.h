@@ -10,6 +10,8 @@
 
 #include "Files/Code/VM_Buffer.h"
 
+class CCode;
+
 // What the loop runs for a record. The plain kinds stand for one instruction; the fused kinds
 // for the sequence named.
 enum VMKind : uint8_t {
@@ -91,10 +93,12 @@ struct VMOp {
     uint32_t word;
     int32_t a;          // local slot, argument number, variable id of self, branch target record or callee
     int32_t b;          // instance code of a variable
+    uint32_t calleeGeneration; // a script call: the script list's generation its callee was found in
     union {
         double d;
         int64_t l;
         int32_t i;
+        CCode* callee;  // a script call: its callee, while calleeGeneration is current
     } k;                // decoded constant
     const uint8_t* operand;
     // The fused sequence's own operands.

@@ -51,7 +51,8 @@ void Debug_WriteCallStack(DebugReply* reply, const VMRunState* run) {
         reply->U32(VM_FRAME_LOAD(frame, returnPc));
         WriteInstanceId(reply, VM_FRAME_LOAD(frame, self));
         WriteInstanceId(reply, VM_FRAME_LOAD(frame, other));
-        WriteArguments(reply, VM_FRAME_LOAD(frame, argumentCount), frame + offsetof(VMCallFrame, arguments),
+        WriteArguments(reply, VM_FRAME_LOAD(frame, argumentCount),
+                       reinterpret_cast<const uint8_t*>(VM_FRAME_LOAD(frame, callerArguments)),
                        std::clamp(VM_FRAME_LOAD(frame, argumentsSaved), 0, SCRIPT_ARGUMENT_SLOTS));
         Debug_WriteVariableList(reply, VM_FRAME_LOAD(frame, locals));
         ++frames;

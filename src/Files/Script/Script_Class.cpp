@@ -6,15 +6,18 @@
 #include "Files/Base/LittleEndian.h"
 #include "Files/Code/Code_Class.h"
 #include "Files/Runner/GameFile.h"
+#include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
 
 CScript::~CScript() {
+    ++Script_Generation;
     delete m_code;
     MemoryManager::Free(m_source);
 }
 
 bool CScript::LoadFromChunk(const uint8_t* entry) {
     GameImage& image = g_GameFile.image;
+    ++Script_Generation;
     delete m_code;
     m_code = nullptr;
     MemoryManager::Free(m_source);
@@ -34,6 +37,7 @@ bool CScript::LoadFromChunk(const uint8_t* entry) {
 }
 
 bool CScript::Compile() {
+    ++Script_Generation;
     delete m_code;
     if (g_GameFile.hasCode) {
         m_code = new CCode(m_codeIndex, false);

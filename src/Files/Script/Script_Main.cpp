@@ -16,6 +16,7 @@
 #include "Platform/MemoryManager.h"
 
 ScriptList Scripts = {0, nullptr, nullptr};
+uint32_t Script_Generation = 1;
 
 bool Script_Load(const uint8_t* payload, uint32_t size, const uint8_t*) {
     GameImage& image = g_GameFile.image;
@@ -59,7 +60,7 @@ void Script_Execute(int32_t index, CInstance* self, CInstance* other, int32_t ar
     CScript* script = Script_Get(index);
     if (!script) return;
     if (argc > SCRIPT_ARGUMENT_SLOTS) argc = SCRIPT_ARGUMENT_SLOTS;
-    uint8_t saved[sizeof ScriptArguments];
+    uint8_t saved[sizeof(ScriptValue) * SCRIPT_ARGUMENT_SLOTS];
     int32_t savedCount = ScriptArguments_SetAside(saved);
     for (int i = 0; i < argc; ++i) {
         ScriptArguments_Use(i);

@@ -15,6 +15,10 @@ struct ScriptList {
 };
 
 extern ScriptList Scripts;
+// Changes whenever a script is made, loaded, compiled or deleted, and so whenever the list or a
+// script's code changes: the virtual machine's call records keep the callee they found while it
+// stands.
+extern uint32_t Script_Generation;
 
 // Reads the "SCPT" chunk: u32 count, then one entry offset per script (0: an empty slot).
 bool Script_Load(const uint8_t* payload, uint32_t size, const uint8_t* base);

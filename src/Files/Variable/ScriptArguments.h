@@ -1,18 +1,24 @@
 #pragma once
 // argument0 to argument15 of the running script and the number of arguments it was given.
-// Every caller of a script sets the slots in use aside, fills them and puts back what was there
-// afterwards.
+// The slots are a window of 16 over an argument stack of their own: a script call moves the window
+// up by one and fills it with its arguments, its return releases the window and moves back to the
+// caller's. The stack grows by chunks that never move. A caller that runs a script some other way
+// sets the slots in use aside, fills them and puts back what was there afterwards.
 #include <cstdint>
 #include <cstring>
 
 #include "Files/Variable/ScriptValue.h"
 
 constexpr int SCRIPT_ARGUMENT_SLOTS = 16;
+// A chunk of the argument stack: 256 windows, on a boundary of its own size.
+constexpr uintptr_t SCRIPT_ARGUMENT_CHUNK = 256 * SCRIPT_ARGUMENT_SLOTS * 16;
 
-extern ScriptValue ScriptArguments[SCRIPT_ARGUMENT_SLOTS];
+// The running script's window.
+extern ScriptValue* ScriptArguments;
 extern int32_t ScriptArgumentCount;
-// Slots from this one on are empty (all bytes zero: real 0 owning nothing), so setting the
-// slots aside and putting them back stops here.
+// Slots of the window from this one on are empty (all bytes zero: real 0 owning nothing), so
+// releasing the window and setting the slots aside stop here. Windows above the running one are
+// all empty.
 extern int32_t ScriptArgumentsInUse;
 
 // Every write to a slot goes through here first.
@@ -30,6 +36,54 @@ inline void ScriptValues_Move(void* to, const void* from, int32_t count) {
     }
 }
 
+// Releases the first count slots of the window and empties them.
+inline void ScriptArguments_Release(ScriptValue* window, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        ScriptValue_Free(window[i]);
+        window[i] = ScriptValue{};
+    }
+}
+
+// The first window of the chunk after the one whose last window is given (made on first use).
+ScriptValue* ScriptArguments_NextChunk(const ScriptValue* last);
+
+// A script call: moves the window up and moves the argc values at arguments (byte for byte, any
+// 4-byte boundary) into it; returns the caller's slots in use.
+inline int32_t ScriptArguments_Enter(const uint8_t* arguments, int32_t argc) {
+    int32_t callerInUse = ScriptArgumentsInUse;
+    ScriptValue* window = ScriptArguments + SCRIPT_ARGUMENT_SLOTS;
+    if ((reinterpret_cast<uintptr_t>(window) & (SCRIPT_ARGUMENT_CHUNK - 1)) == 0)
+        window = ScriptArguments_NextChunk(ScriptArguments);
+    ScriptArguments = window;
+    ScriptArgumentsInUse = argc;
+    if (argc > 2) {
+        ScriptValues_Move(window, arguments, argc);
+    } else if (argc > 0) {
+        // The common calls.
+        std::memcpy(&window[0], arguments, sizeof(ScriptValue));
+        if (argc > 1) std::memcpy(&window[1], arguments + 16, sizeof(ScriptValue));
+    }
+    return callerInUse;
+}
+
+// Its return: releases the window and moves back to the caller's, which has callerInUse slots in
+// use.
+inline void ScriptArguments_Leave(ScriptValue* caller, int32_t callerInUse) {
+    ScriptValue* window = ScriptArguments;
+    int32_t inUse = ScriptArgumentsInUse;
+    if (inUse <= 2) {
+        // The common case: two slots, the empty ones owning nothing.
+        for (ScriptValue* slot = window; slot < window + 2; ++slot)
+            if (slot->Kind() == VALUE_STRING || slot->Kind() == VALUE_ARRAY) ScriptValue_FreeOwned(*slot);
+        window[0] = ScriptValue{};
+        window[1] = ScriptValue{};
+    } else {
+        ScriptArguments_Release(window, inUse);
+    }
+    ScriptArguments = caller;
+    ScriptArgumentsInUse = callerInUse;
+}
+
 // Moves the slots in use, byte for byte, to saved (room for 16 slots, any 4-byte boundary)
 // and empties them; returns how many were moved.
 inline int32_t ScriptArguments_SetAside(uint8_t* saved) {
@@ -42,24 +96,10 @@ inline int32_t ScriptArguments_SetAside(uint8_t* saved) {
 
 // Releases the slots in use and moves count slots set aside back.
 inline void ScriptArguments_PutBack(const uint8_t* saved, int32_t count) {
-    if (ScriptArgumentsInUse <= 2 && count <= 2) {
-        // The common case: two slots, the empty ones owning nothing.
-        for (ScriptValue* slot = ScriptArguments; slot < ScriptArguments + 2; ++slot)
-            if (slot->Kind() == VALUE_STRING || slot->Kind() == VALUE_ARRAY) ScriptValue_Free(*slot);
-        ScriptValue none{};
-        std::memcpy(&ScriptArguments[0], count > 0 ? saved : reinterpret_cast<const uint8_t*>(&none), sizeof none);
-        std::memcpy(&ScriptArguments[1], count > 1 ? saved + 16 : reinterpret_cast<const uint8_t*>(&none), sizeof none);
-        ScriptArgumentsInUse = count;
-        return;
-    }
-    for (int32_t i = 0; i < ScriptArgumentsInUse; ++i) {
-        ScriptValue& slot = ScriptArguments[i];
-        if (slot.Kind() == VALUE_STRING || slot.Kind() == VALUE_ARRAY) ScriptValue_Free(slot);
-        if (i >= count) slot = ScriptValue{};
-    }
+    ScriptArguments_Release(ScriptArguments, ScriptArgumentsInUse);
     ScriptValues_Move(ScriptArguments, saved, count);
     ScriptArgumentsInUse = count;
 }
 
-// Shutdown: releases the 16 slots.
+// Shutdown (in the outermost window): releases its slots and the chunks made.
 void Arguments_Free();

@@ -4,6 +4,8 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Arguments.h"
+#include "Files/Debug/Debug_Messages.h"
+#include "Files/Debug/Debug_VMState.h"
 #include "Files/Option/Option.h"
 #include "unit/VM/VMFixture.h"
 
@@ -12,7 +14,8 @@ namespace {
 // argument_count * 1000 + the sum of the 16 argument slots.
 void ArgSum(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue*) {
     double sum = ScriptArgumentCount * 1000.0;
-    for (const ScriptValue& slot : ScriptArguments) sum += slot.Kind() == VALUE_REAL ? slot.real : 0;
+    for (int32_t i = 0; i < SCRIPT_ARGUMENT_SLOTS; ++i)
+        sum += ScriptArguments[i].Kind() == VALUE_REAL ? ScriptArguments[i].real : 0;
     ScriptValue_SetReal(result, sum);
 }
 void Arg0(ScriptValue& result, CInstance*, CInstance*, int32_t, ScriptValue*) { ScriptValue_Copy(result, ScriptArguments[0]); }
@@ -313,6 +316,164 @@ TEST_F(VMCallTest, RecursionGrowsTheStackAndDeepRecursionStopsOnlyThatRun) {
     EXPECT_EQ(ScriptArgumentCount, countBefore);
     // exit inside a script returns real 0 to its caller.
     EXPECT_EQ(Real(Run(4)), 0.0);
+}
+
+// The depth a game reaches before "Stack overflow..." follows from the value stacks' budget and
+// the size of a call frame, whatever a call keeps elsewhere. A run starts on 16 KB and grows by
+// 16 KB, each growth charging the whole new size against 1 MB: 16 KB * (1 + 2 + ... + 10) fits,
+// 11 more steps do not, so the stack ends at 160 KB. The run's top starts 16 bytes below the high
+// end, every call of a script without arguments takes 336 bytes, and a call needs 336 bytes plus
+// the 1,024-byte margin below the top: 160 KB - 16 - 336 k >= 1360 holds up to k = 483, so 484
+// calls are made and the 485th overflows.
+TEST_F(VMCallTest, RecursionOverflowsAtTheSameDepth) {
+    VM_Free();  // value stacks of 16 KB, as in a fresh game
+    Load({{"main", "call.i rec 0\nret.v"},
+          {"zxs_Script_rec", "push.v global.depth\npush.d 1\nadd.d.v\npop.v.v global.depth\ncall.i rec 0\nret.v"},
+          {"depth", "push.v global.depth\nret.v"}},
+         {{"rec", 1}});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Real(Run(0)), -99.0);
+    std::string box = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(box.find("Stack overflow..."), std::string::npos) << box;
+    EXPECT_EQ(Real(Run(2)), 484.0);
+}
+
+DebugReply g_callStack;
+// Writes the running code's call stack as the debugger receives it.
+void CallStack(ScriptValue&, CInstance*, CInstance*, int32_t, ScriptValue*) {
+    g_callStack.Clear();
+    Debug_WriteCallStack(&g_callStack, VM_CurrentState);
+}
+
+// The debugger sees every frame's caller with the arguments that caller had.
+TEST_F(VMCallTest, TheDebuggerSeesEachCallersArguments) {
+    EnsureTestBuiltin("test_call_stack", CallStack, 0);
+    ScriptArguments_Use(2);
+    ScriptValue_SetReal(ScriptArguments[2], 42.0);
+    ScriptArgumentCount = 7;
+    // main -> scr_a(10, 20) -> scr_b(5) -> the call stack.
+    Load({{"main", "push.d 20\nconv.d.v\npush.d 10\nconv.d.v\ncall.i scr_a 2\nret.v"},
+          {"zxs_Script_scr_a", "push.d 5\nconv.d.v\ncall.i scr_b 1\nret.v"},
+          {"zxs_Script_scr_b", "call.i test_call_stack 0\nret.v"}},
+         {{"scr_a", 1}, {"scr_b", 2}});
+    Run();
+    const std::vector<uint8_t>& bytes = g_callStack.Bytes();
+    size_t at = 0;
+    auto u32 = [&]() {
+        uint32_t value = 0;
+        if (at + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 4);
+        at += 4;
+        return value;
+    };
+    // A count, then each argument as its kind (0: a real) and its 8 bytes.
+    auto arguments = [&]() {
+        std::vector<double> reals;
+        for (uint32_t n = u32(); n > 0 && at < bytes.size(); --n) {
+            EXPECT_EQ(u32(), uint32_t(VALUE_REAL));
+            double real = 0;
+            if (at + 8 <= bytes.size()) std::memcpy(&real, bytes.data() + at, 8);
+            at += 8;
+            reals.push_back(real);
+        }
+        return reals;
+    };
+    EXPECT_EQ(arguments(), std::vector<double>({5}));
+    EXPECT_EQ(u32(), 2u);  // frames
+    // Each frame: code identity (8 bytes), return offset, self and other, the caller's arguments,
+    // its locals.
+    const std::vector<double> callers[] = {{10, 20}, {0, 0, 42, 0, 0, 0, 0}};
+    for (const std::vector<double>& expected : callers) {
+        at += 8 + 4 + 4 + 4;
+        EXPECT_EQ(arguments(), expected);
+        EXPECT_EQ(u32(), 0u);
+    }
+    EXPECT_EQ(at, bytes.size());
+}
+
+// Every script call has argument slots of its own, also where a built-in runs a script in a
+// nested run, and where an error unwinds several calls of that run: the callers see their own
+// arguments after it, and a later call as deep sees only the arguments it was given.
+TEST_F(VMCallTest, ArgumentsComeBackAfterNestedRunsAndUnwoundCalls) {
+    EnsureTestBuiltin("test_script_execute", F_ScriptExecute, -1);
+    Code_QuietErrors = true;  // an error ends only the run it happens in
+    ScriptArguments_Use(2);
+    ScriptValue_SetReal(ScriptArguments[2], 42.0);
+    ScriptArgumentCount = 7;
+    // Scripts 0 .. 4: scr_sum, scr_outer, scr_deep, scr_deeper, scr_mid.
+    Load({{"main", "push.d 20\nconv.d.v\npush.d 10\nconv.d.v\ncall.i scr_outer 2\nret.v"},
+          {"zxs_Script_scr_sum", "call.i test_argsum 0\nret.v"},
+          // script_execute(scr_sum, 7), then its own slots; script_execute(scr_deep, 5), which
+          // fails two calls down, then its own slots again.
+          {"zxs_Script_scr_outer", R"(
+              push.d 7
+              conv.d.v
+              push.d 0
+              conv.d.v
+              call.i test_script_execute 2
+              call.i test_argsum 0
+              add.v.v
+              push.d 5
+              conv.d.v
+              push.d 2
+              conv.d.v
+              call.i test_script_execute 2
+              popz.v
+              call.i test_argsum 0
+              add.v.v
+              ret.v
+          )"},
+          {"zxs_Script_scr_deep", "push.d 6\nconv.d.v\npush.s \"s\"\nconv.s.v\ncall.i scr_deeper 2\nret.v"},
+          {"zxs_Script_scr_deeper", "push.d 9\nconv.d.v\npush.d 8\nconv.d.v\npush.d 7\nconv.d.v\ncall.i scr_fail 3\nret.v"},
+          {"zxs_Script_scr_fail", "push.i 1\npush.i 0\nrem.i.i\nconv.i.v\nret.v"},
+          // Two calls deep with one argument each: scr_sum lies as deep as scr_deeper did.
+          {"probe", "push.d 1\nconv.d.v\ncall.i scr_mid 1\nret.v"},
+          {"zxs_Script_scr_mid", "push.d 3\nconv.d.v\ncall.i scr_sum 1\nret.v"},
+          // argument0 + triangle(argument0 - 1), argument0 read again after the call returns.
+          {"deep", "push.d 300\nconv.d.v\ncall.i triangle 1\nret.v"},
+          {"zxs_Script_triangle", R"(
+              call.i test_arg0 0
+              push.d 0
+              sle.d.v
+              bf recurse
+              push.d 0
+              conv.d.v
+              ret.v
+          recurse:
+              call.i test_arg0 0
+              push.d 1
+              sub.d.v
+              call.i triangle 1
+              call.i test_arg0 0
+              add.v.v
+              ret.v
+          )"}},
+         {{"scr_sum", 1}, {"scr_outer", 2}, {"scr_deep", 3}, {"scr_deeper", 4}, {"scr_fail", 5}, {"scr_mid", 7},
+          {"triangle", 9}});
+    // 1 argument 7: 1007; scr_outer's own 10 and 20 with its count 2: 2030, before and after the
+    // failed run.
+    EXPECT_EQ(Real(Run(0)), 1007.0 + 2030.0 + 2030.0) << console;
+    EXPECT_EQ(Real(Run(6)), 1003.0) << console;
+    // 300 calls deep, past the argument stack's first chunk of 256 windows: 300 * 301 / 2.
+    EXPECT_EQ(Real(Run(8)), 45150.0) << console;
+    EXPECT_EQ(Real(ScriptArguments[2]), 42.0);
+    EXPECT_EQ(ScriptArgumentCount, 7);
+}
+
+// A call keeps the script it found only while the scripts stand: the same code run again after
+// the scripts were replaced calls the new one.
+TEST_F(VMCallTest, CallsFollowScriptsReplacedBetweenRuns) {
+    LoadCompiled({{"scr_main", "return 0"}, {"scr_answer", "return 42"}}, true, true);
+    CCode caller("return scr_answer()", false);
+    ASSERT_TRUE(caller.Compile("caller"));
+    ScriptValue result{};
+    ASSERT_TRUE(Code_Execute(nullptr, nullptr, &caller, &result));
+    EXPECT_EQ(Real(result), 42.0);
+    Script_DeleteAll();
+    FreeGameData();
+    LoadCompiled({{"scr_main", "return 0"}, {"scr_answer", "return 121"}}, true, true);
+    ASSERT_TRUE(Code_Execute(nullptr, nullptr, &caller, &result));
+    EXPECT_EQ(Real(result), 121.0);
+    ScriptValue_Free(result);
 }
 
 // Body: counter += 1; self.order = counter.
