@@ -25,14 +25,14 @@ struct VMRunState {
     SVariableNode** slots;     // their nodes by the slots of the running code (VM_Locals.h)
     CInstance* self;
     CInstance* other;
-    uint8_t* frame;            // current call frame (the initial top at depth 0)
+    uint8_t* frame;            // current call frame (the initial top at depth 0): the running
+                               // code's items end here, and nothing may be popped past it
     VMBuffer* codeBlock;       // the running code block
     const VMCodeInfo* info;    // its name, line table and source
     int32_t stackSize;         // bytes in the value stack
     int32_t operandSize;       // bytes of the current instruction's operand
     uint32_t pc;               // byte offset of the next instruction
     int32_t callDepth;         // script frames above the run's own code
-    uint8_t* initialTop;       // the top when the run began: nothing may be popped past it
     bool stopped;              // an error ended the run: frames unwind, no result is given
 };
 

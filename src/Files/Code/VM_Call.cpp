@@ -102,7 +102,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState*
     }
     int32_t argc = int32_t(word & 0xFFFF);
     int32_t function = VM_Load<int32_t>(operand);
-    if (top + 16 * argc > state->initialTop) {
+    if (top + 16 * argc > state->frame) {
         VMError(state, "DoCall :: Execution Engine - %d arguments are not on the stack", argc);
         return top;
     }

@@ -155,11 +155,11 @@ inline bool VM_RealResultOf(uint8_t opcode, const VMNumber& l, const VMNumber& r
 // a double, a variable when an operand was one. Integer pairs keep their own rules in the
 // handlers, as do divisions by zero.
 template <uint8_t opcode>
-inline bool VM_FastArithmetic(uint32_t word, uint8_t*& top, const uint8_t* initialTop) {
+inline bool VM_FastArithmetic(uint32_t word, uint8_t*& top, const uint8_t* itemsEnd) {
     int rightType = VM_FirstType(word), leftType = VM_SecondType(word);
     int32_t rightSize = VM_ItemSize(rightType), leftSize = VM_ItemSize(leftType);
     VMNumber l, r;
-    if (top + rightSize + leftSize > initialTop || !VM_ReadNumber(rightType, top, &r) ||
+    if (top + rightSize + leftSize > itemsEnd || !VM_ReadNumber(rightType, top, &r) ||
         !VM_ReadNumber(leftType, top + rightSize, &l))
         return false;
     if (!l.isReal && !r.isReal) {
@@ -177,11 +177,11 @@ inline bool VM_FastArithmetic(uint32_t word, uint8_t*& top, const uint8_t* initi
 
 // conv between numbers: a d, an i, or a variable holding a real, to d, i, b or v. A variable
 // holding an int32, and a conversion to the item's own type, go to the handler.
-inline bool VM_FastConvert(uint32_t word, uint8_t*& top, const uint8_t* initialTop) {
+inline bool VM_FastConvert(uint32_t word, uint8_t*& top, const uint8_t* itemsEnd) {
     int from = VM_FirstType(word), to = VM_SecondType(word);
     int32_t fromSize = VM_ItemSize(from);
     VMNumber n;
-    if (top + fromSize > initialTop || !VM_ReadNumber(from, top, &n) || (n.variable && !n.isReal)) return false;
+    if (top + fromSize > itemsEnd || !VM_ReadNumber(from, top, &n) || (n.variable && !n.isReal)) return false;
     switch (to) {
     case VMType_Variable:
         if (n.variable) return false;
@@ -218,11 +218,11 @@ inline bool VM_FastConvert(uint32_t word, uint8_t*& top, const uint8_t* initialT
 
 // Comparisons of two numbers (d, i, or variables holding a real or an int32): the difference
 // of two int32s is exact in a double, so every such pair compares through it.
-inline bool VM_FastCompare(uint32_t word, uint8_t*& top, const uint8_t* initialTop) {
+inline bool VM_FastCompare(uint32_t word, uint8_t*& top, const uint8_t* itemsEnd) {
     int rightType = VM_FirstType(word), leftType = VM_SecondType(word);
     int32_t rightSize = VM_ItemSize(rightType), leftSize = VM_ItemSize(leftType);
     VMNumber l, r;
-    if (top + rightSize + leftSize > initialTop || !VM_ReadNumber(rightType, top, &r) || !VM_ReadNumber(leftType, top + rightSize, &l)) return false;
+    if (top + rightSize + leftSize > itemsEnd || !VM_ReadNumber(rightType, top, &r) || !VM_ReadNumber(leftType, top + rightSize, &l)) return false;
     top += rightSize + leftSize - 4;
     VM_Store(top, int32_t(VM_CompareDifference(VM_Opcode(word), l.value - r.value, MathEpsilon)));
     return true;
@@ -406,15 +406,15 @@ inline ScriptValue* VM_OwnedElement(ScriptValue& value, int32_t index) {
 // The index and instance code of an element access ([instance] index on the stack, the
 // instance code in the word when the reference says so); false when they are not there or the
 // instance is not the running call's locals.
-inline bool VM_LocalElementRef(uint32_t word, const uint8_t* operand, uint8_t*& at, const uint8_t* initialTop,
+inline bool VM_LocalElementRef(uint32_t word, const uint8_t* operand, uint8_t*& at, const uint8_t* itemsEnd,
                                int32_t* index) {
     uint32_t ref = VM_Load<uint32_t>(operand);
-    if (at + 4 > initialTop) return false;
+    if (at + 4 > itemsEnd) return false;
     *index = VM_Load<int32_t>(at);
     at += 4;
     int32_t instance = VM_LowHalf(word);
     if (!(ref & kVarRefInstanceInWord)) {
-        if (at + 4 > initialTop) return false;
+        if (at + 4 > itemsEnd) return false;
         instance = VM_Load<int32_t>(at);
         at += 4;
     }
@@ -423,10 +423,10 @@ inline bool VM_LocalElementRef(uint32_t word, const uint8_t* operand, uint8_t*& 
 
 // push.v of an element holding a number of an array that a local of the running call holds.
 inline bool VM_FastPushElement(uint32_t word, const uint8_t* operand, int32_t slot, const int32_t* slotIds,
-                               VMRunState* state, uint8_t*& top, const uint8_t* initialTop) {
+                               VMRunState* state, uint8_t*& top, const uint8_t* itemsEnd) {
     uint8_t* at = top;  // what is left once the index and instance code are taken
     int32_t index;
-    if (!VM_LocalElementRef(word, operand, at, initialTop, &index)) return false;
+    if (!VM_LocalElementRef(word, operand, at, itemsEnd, &index)) return false;
     SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
     const ScriptValue* value = node ? VM_OwnedElement(node->value, index) : nullptr;
     if (!value || !VM_PushNumberOf(*value, at)) return false;
@@ -437,10 +437,10 @@ inline bool VM_FastPushElement(uint32_t word, const uint8_t* operand, int32_t sl
 // pop.v.v of a number into an element of an array that a local of the running call holds and
 // owns: the element is written in place, rows and columns growing as needed.
 inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slot, const int32_t* slotIds,
-                              VMRunState* state, uint8_t*& top, const uint8_t* initialTop) {
+                              VMRunState* state, uint8_t*& top, const uint8_t* itemsEnd) {
     uint8_t* at = top;
     int32_t index;
-    if (!VM_LocalElementRef(word, operand, at, initialTop, &index) || index < 0 || at + 16 > initialTop) return false;
+    if (!VM_LocalElementRef(word, operand, at, itemsEnd, &index) || index < 0 || at + 16 > itemsEnd) return false;
     SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
     ScriptValue value = VM_Load<ScriptValue>(at);
     if (!node || !VM_IsPlainNumber(value) || node->value.kind != VALUE_ARRAY ||
@@ -479,7 +479,7 @@ inline bool VM_FastPushSelf(int32_t id, int32_t instance, VMRunState* state, uin
 // of the running call that exists and holds a number or a string. The stack's string moves into
 // the local: storing a copy and freeing the stack's leaves the same.
 inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds, VMRunState* state, uint8_t*& top,
-                            const uint8_t* initialTop) {
+                            const uint8_t* itemsEnd) {
     SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
     if (!node || !(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return false;
     ScriptValue value;
@@ -498,7 +498,7 @@ inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds,
         break;
     default: return false;
     }
-    if (top + size > initialTop) return false;
+    if (top + size > itemsEnd) return false;
     ArrayAccessError.failed = false;
     if (node->value.kind == VALUE_STRING) ScriptValue_Free(node->value);
     node->value = value;
@@ -511,7 +511,7 @@ inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds,
 // translation decoded it): the world stores it. A failed store is reported here, which stops the
 // run; true either way.
 inline bool VM_FastPopSelf(uint32_t word, int32_t id, int32_t instance, VMRunState* state, uint8_t*& top,
-                           const uint8_t* initialTop) {
+                           const uint8_t* itemsEnd) {
     if (!state->self || (instance == -6 && Variable_IsGlobalVar(id))) return false;
     ScriptValue value;
     int32_t size;
@@ -525,7 +525,7 @@ inline bool VM_FastPopSelf(uint32_t word, int32_t id, int32_t instance, VMRunSta
         break;
     default: return false;
     }
-    if (top + size > initialTop) return false;
+    if (top + size > itemsEnd) return false;
     value.ownerMark = 0;
     top += size;
     ArrayAccessError.failed = false;

@@ -11,6 +11,7 @@
 #include "Files/Code/VM_Frame.h"
 #include "Files/Code/VM_Locals.h"
 #include "Files/Code/VM_Strings.h"
+#include "Files/Code/VM_Taken.h"
 #include "Files/Code/VM_Translate.h"
 #include "Files/Code/VM_With.h"
 #include "Files/Script/Script_Class.h"
@@ -118,7 +119,6 @@ bool VM_EnsureStack(VMRunState* state, uint8_t*& top, int32_t bytes) {
         stack.size = newSize;
         top += shift;
         state->frame += shift;
-        state->initialTop += shift;
         state->stackBase = block;
         state->stackSize = newSize;
     }
@@ -141,7 +141,6 @@ void VM_Execute(const VMCodeInfo* info, CInstance* self, CInstance* other, VMBuf
     state.stackBase = stack.block;
     state.stackSize = stack.size;
     state.frame = stack.block + stack.size - 16;
-    state.initialTop = state.frame;
     state.self = self;
     state.other = other;
     state.codeBlock = code;
@@ -164,7 +163,6 @@ void VM_Execute(const VMCodeInfo* info, CInstance* self, CInstance* other, VMBuf
 }
 
 void VM_Run(VMRunState* state, ScriptValue* result) {
-    state->initialTop = state->frame;
     int32_t savedArgumentCount = ScriptArgumentCount;
 
     // The loop runs the records of the code's translation (VM_Translate.h) and keeps what every
@@ -180,7 +178,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     SVariableNode** slotNodes = nullptr;
     const VMOp* op;
     const uint8_t* stackLimit;  // below this the stack must grow
-    const uint8_t* initialTop;
+    const uint8_t* itemsEnd;
     // Where each kind runs, in the order of VMKind; the kinds placed by opcode below have none.
     static void* const kKinds[VMKind_Count] = {
         &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
@@ -266,7 +264,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         op = VM_OpAt(translation, state->pc);
         slotNodes = state->slots;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
-        initialTop = state->initialTop;
+        itemsEnd = state->frame;
     };
     VM_GeneralRun = kKinds[VMKind_General];
     load();
@@ -326,16 +324,19 @@ general: {
         top = grown;
         if (!room) goto done;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
-        initialTop = state->initialTop;
+        itemsEnd = state->frame;
     }
     state->operandSize = VM_OperandSizeOf(word) & -int32_t((word >> 30) & 1);
     VM_CurrentState = state;
-    top = VM_Handlers[(word >> 24) & 0x1F](word, top, op->operand, state);
+    // A script's frame lies right under its items: code that takes more than it pushed stops
+    // before its handler reaches the frame (the run's own code has the block's slack there).
+    bool underflow = state->callDepth > 0 && VM_TakesPast(word, op->operand, top, itemsEnd);
+    if (!underflow) top = VM_Handlers[(word >> 24) & 0x1F](word, top, op->operand, state);
     VM_CurrentState = state;
     load();
-    if (top > initialTop) {
+    if (underflow || top > itemsEnd) {
         VMError(state, "Execution Error - value stack underflow");
-        top = state->initialTop;
+        top = state->frame;
         load();
     }
     VM_DISPATCH();
@@ -400,21 +401,21 @@ pushSelf:
     VM_NEXT();
 
 pushElement:
-    if (top < stackLimit || !VM_FastPushElement(op->word, op->operand, op->a, slotIds, state, top, initialTop))
+    if (top < stackLimit || !VM_FastPushElement(op->word, op->operand, op->a, slotIds, state, top, itemsEnd))
         goto general;
     VM_NEXT();
 
 popLocal:
-    if (!VM_FastPopLocal(op->word, op->a, slotIds, state, top, initialTop)) goto general;
+    if (!VM_FastPopLocal(op->word, op->a, slotIds, state, top, itemsEnd)) goto general;
     VM_NEXT();
 
 popElement:
-    if (!VM_FastPopElement(op->word, op->operand, op->a, slotIds, state, top, initialTop)) goto general;
+    if (!VM_FastPopElement(op->word, op->operand, op->a, slotIds, state, top, itemsEnd)) goto general;
     VM_NEXT();
 
 popSelf:
     state->pc = VM_OpOffset(op) + 4u * op->words;
-    if (!VM_FastPopSelf(op->word, op->a, op->b, state, top, initialTop)) goto general;
+    if (!VM_FastPopSelf(op->word, op->a, op->b, state, top, itemsEnd)) goto general;
     if (state->stopped) {
         load();
         VM_DISPATCH();
@@ -422,48 +423,48 @@ popSelf:
     VM_NEXT();
 
 conv:
-    if (!VM_FastConvert(op->word, top, initialTop)) goto general;
+    if (!VM_FastConvert(op->word, top, itemsEnd)) goto general;
     VM_NEXT();
 
 mul:
-    if (!VM_FastArithmetic<VMOp_Mul>(op->word, top, initialTop)) goto general;
+    if (!VM_FastArithmetic<VMOp_Mul>(op->word, top, itemsEnd)) goto general;
     VM_NEXT();
 div:
-    if (!VM_FastArithmetic<VMOp_Div>(op->word, top, initialTop)) goto general;
+    if (!VM_FastArithmetic<VMOp_Div>(op->word, top, itemsEnd)) goto general;
     VM_NEXT();
 rem:
-    if (!VM_FastArithmetic<VMOp_Rem>(op->word, top, initialTop)) goto general;
+    if (!VM_FastArithmetic<VMOp_Rem>(op->word, top, itemsEnd)) goto general;
     VM_NEXT();
 mod:
-    if (!VM_FastArithmetic<VMOp_Mod>(op->word, top, initialTop)) goto general;
+    if (!VM_FastArithmetic<VMOp_Mod>(op->word, top, itemsEnd)) goto general;
     VM_NEXT();
 add:
-    if (!VM_FastArithmetic<VMOp_Add>(op->word, top, initialTop)) goto general;
+    if (!VM_FastArithmetic<VMOp_Add>(op->word, top, itemsEnd)) goto general;
     VM_NEXT();
 sub:
-    if (!VM_FastArithmetic<VMOp_Sub>(op->word, top, initialTop)) goto general;
+    if (!VM_FastArithmetic<VMOp_Sub>(op->word, top, itemsEnd)) goto general;
     VM_NEXT();
 
 compare:
-    if (!VM_FastCompare(op->word, top, initialTop)) goto general;
+    if (!VM_FastCompare(op->word, top, itemsEnd)) goto general;
     VM_NEXT();
 
 branch:
     VM_BRANCH(ops + op->a);
 
 branchTrue:
-    if (top + 4 > initialTop) goto general;
+    if (top + 4 > itemsEnd) goto general;
     top += 4;
     VM_BRANCH(VM_Load<int32_t>(top - 4) != 0 ? ops + op->a : op + op->words);
 
 branchFalse:
-    if (top + 4 > initialTop) goto general;
+    if (top + 4 > itemsEnd) goto general;
     top += 4;
     VM_BRANCH(VM_Load<int32_t>(top - 4) == 0 ? ops + op->a : op + op->words);
 
 callScript: {
     int32_t argc = int32_t(op->word & 0xFFFF);
-    if (top + 16 * argc > initialTop) goto general;
+    if (top + 16 * argc > itemsEnd) goto general;
     uint32_t returnPc = VM_OpOffset(op) + 4u * op->words;
     VM_CurrentState = state;
     // The common case here; anything to report or trace, and stack growth, in the handler's.
@@ -477,6 +478,7 @@ callScript: {
     // The stack did not grow: its bounds stand. The callee starts at pc 0.
     if (code->code != block) enter(code->code);
     top = VM_LayFrame(code, translation->slotCount, argc, top, returnPc, state);
+    itemsEnd = top;
     op = ops;
     slotNodes = state->slots;
     VM_DISPATCH();
@@ -486,7 +488,7 @@ callBuiltin: {
     // The handler's checks and its stack growth (a call without arguments pushes its result) in
     // the general path; anything the built-in changes (a stop, the locals) is read back after.
     int32_t argc = int32_t(op->word & 0xFFFF);
-    if (top < stackLimit || top + 16 * argc > initialTop || op->a >= BuiltinFunctions.count) goto general;
+    if (top < stackLimit || top + 16 * argc > itemsEnd || op->a >= BuiltinFunctions.count) goto general;
     state->pc = VM_OpOffset(op) + 4u * op->words;
     VM_CurrentState = state;
     top = VM_CallBuiltin(op->a, argc, top, state);
@@ -497,8 +499,9 @@ callBuiltin: {
 
 ret:
     // ret.v from a script call: the caller continues where it left (the stack's bounds stand).
-    if (state->callDepth == 0 || top + 16 > initialTop) goto general;
+    if (state->callDepth == 0 || top + 16 > itemsEnd) goto general;
     top = VM_ReturnWith(VM_Load<ScriptValue>(top), state);
+    itemsEnd = state->frame;
     if (state->codeBlock != block) enter(state->codeBlock);
     op = VM_OpAt(translation, state->pc);
     slotNodes = state->slots;
@@ -506,7 +509,7 @@ ret:
 
 popz: {
     // A value that holds nothing to release is dropped.
-    if (top < stackLimit || top + 16 > initialTop) goto general;
+    if (top < stackLimit || top + 16 > itemsEnd) goto general;
     uint32_t kind = VM_Load<ScriptValue>(top).Kind();
     if (kind == VALUE_STRING || kind == VALUE_ARRAY) goto general;
     top += 16;
@@ -516,7 +519,7 @@ popz: {
 popEnv:
     // The next instance of a with-block that has more: its body runs again. The rest (the
     // block's end, the other forms of the record) in the handler.
-    if (top + 3 * VM_WITH_WORD > initialTop || !VM_WithNextOfArray(top, state)) goto general;
+    if (top + 3 * VM_WITH_WORD > itemsEnd || !VM_WithNextOfArray(top, state)) goto general;
     op = ops + op->a;
     VM_DISPATCH();
 
@@ -559,7 +562,7 @@ VM_BY_COMPARISON(compareArgumentBranch, {
 
 VM_BY_ARITHMETIC(arithmeticConstant, {
     // The variable item on top holds a real: it becomes the real result.
-    if (top + 16 > initialTop) VM_OWN_KIND();
+    if (top + 16 > itemsEnd) VM_OWN_KIND();
     ScriptValue item = VM_Load<ScriptValue>(top);
     if (item.kind != VALUE_REAL) VM_OWN_KIND();
     double value;
@@ -571,14 +574,14 @@ VM_BY_ARITHMETIC(arithmeticConstant, {
 
 integerConstant: {
     // An i item and K: add, sub and mul wrap in 32 bits.
-    if (top + 4 > initialTop) VM_OWN_KIND();
+    if (top + 4 > itemsEnd) VM_OWN_KIND();
     VM_Store(top, VM_WrapInt32(op->fop, VM_Load<int32_t>(top), op->k.i));
     VM_NEXT_FUSED();
 }
 
 arithmeticIntegers:
     // Two i items: add, sub and mul wrap in 32 bits.
-    if (top + 8 > initialTop) VM_OWN_KIND();
+    if (top + 8 > itemsEnd) VM_OWN_KIND();
     top += 4;
     VM_Store(top, VM_WrapInt32(op->fop, VM_Load<int32_t>(top), VM_Load<int32_t>(top - 4)));
     VM_NEXT();
@@ -605,7 +608,7 @@ VM_BY_ARITHMETIC(localConstantInt, {
 VM_BY_ARITHMETIC(constantToLocal, {
     // The variable items hold reals: the top one and K give the right operand of kOpcode, the
     // result goes to a local holding a number.
-    if (top + 32 > initialTop) VM_OWN_KIND();
+    if (top + 32 > itemsEnd) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     double inner, value;
@@ -666,7 +669,7 @@ VM_BY_ARITHMETIC(argumentConstant, {
 
 VM_BY_ARITHMETIC(arithmeticVariables, {
     // Two variable items holding reals: the top one becomes the real result.
-    if (top + 32 > initialTop) VM_OWN_KIND();
+    if (top + 32 > itemsEnd) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
     double value;
     if (left.kind != VALUE_REAL || right.kind != VALUE_REAL ||
@@ -763,7 +766,7 @@ VM_BY_ARITHMETIC(arithmeticLocals, {
 
 VM_BY_ARITHMETIC(arithmeticToLocal, {
     // Two variable items holding reals; the result goes to a local holding a number.
-    if (top + 32 > initialTop) VM_OWN_KIND();
+    if (top + 32 > itemsEnd) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     double value;
@@ -778,7 +781,7 @@ VM_BY_ARITHMETIC(arithmeticToLocal, {
 VM_BY_ARITHMETIC(arithmeticToSelf, {
     // Two variable items holding reals; the world stores the result as pop.v.v does, and a
     // failed store reports the position after the pop.
-    if (top + 32 > initialTop || !state->self || (op->fb == -6 && Variable_IsGlobalVar(op->fa))) VM_OWN_KIND();
+    if (top + 32 > itemsEnd || !state->self || (op->fb == -6 && Variable_IsGlobalVar(op->fa))) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
     double value;
     if (left.kind != VALUE_REAL || right.kind != VALUE_REAL ||
@@ -810,7 +813,7 @@ lendLocal: {
 }
 
 appendToLocal: {
-    if (top + 32 > initialTop) VM_OWN_KIND();
+    if (top + 32 > itemsEnd) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
     SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
     bool lent = node && left.kind == VALUE_STRING && node->value.kind == VALUE_STRING && left.str &&
@@ -844,7 +847,7 @@ done:
 
     if (state->stopped) UnwindFrames(state, top);
     ScriptArgumentCount = savedArgumentCount;
-    if (!state->stopped && result && state->initialTop - top >= int32_t(sizeof(ScriptValue))) {
+    if (!state->stopped && result && state->frame - top >= int32_t(sizeof(ScriptValue))) {
         ScriptValue_Free(*result);
         std::memcpy(result, top, sizeof(ScriptValue));
     }

@@ -94,7 +94,7 @@ uint8_t* Rearrange(uint32_t word, uint8_t* top, VMRunState* state) {
     int32_t size = VM_ItemSize(VM_SecondType(word));
     int32_t below = 4 * int8_t(word & 0xFF);
     int32_t drop = 4 * int8_t((word >> 8) & 0xFF);
-    if (size == 0 || below < 0 || below > 64 || top + size + below > state->initialTop) {
+    if (size == 0 || below < 0 || below > 64 || top + size + below > state->frame) {
         VMError(state, "Pop :: Execution Error - Instruction malformed");
         return top;
     }
@@ -256,7 +256,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
     }
     default: {
         int32_t bytes = count * size;
-        if (top + bytes > state->initialTop) {
+        if (top + bytes > state->frame) {
             VMError(state, "Execution Error - value stack underflow");
             return top;
         }

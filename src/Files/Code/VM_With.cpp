@@ -115,7 +115,7 @@ uint8_t* DoPopEnv(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state
             MemoryManager::Free(reinterpret_cast<void*>(VM_Load<uintptr_t>(top + 2 * kWord)));
             top += 3 * kWord;
         } else {
-            while (top < state->initialTop && VM_Load<int64_t>(top) != 0) top += kWord;
+            while (top < state->frame && VM_Load<int64_t>(top) != 0) top += kWord;
             top += kWord;
         }
     } else if (head == kArrayRecord) {

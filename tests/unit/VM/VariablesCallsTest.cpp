@@ -7,6 +7,7 @@
 #include "Files/Debug/Debug_Messages.h"
 #include "Files/Debug/Debug_VMState.h"
 #include "Files/Option/Option.h"
+#include "Files/Script/Script_Class.h"
 #include "unit/VM/VMFixture.h"
 
 namespace {
@@ -457,6 +458,61 @@ TEST_F(VMCallTest, ArgumentsComeBackAfterNestedRunsAndUnwoundCalls) {
     EXPECT_EQ(Real(Run(8)), 45150.0) << console;
     EXPECT_EQ(Real(ScriptArguments[2]), 42.0);
     EXPECT_EQ(ScriptArgumentCount, 7);
+}
+
+// A script's frame lies under its items: code that takes more than it pushed stops there, with the
+// error a run gets for taking more than it pushed, and the frames unwind intact (the sanitizers
+// see any read or write of the frame). The loader refuses such code, so each body replaces the
+// bytecode of a loaded script, which runs called with one argument from scr_mid, itself called
+// with one; afterwards a sound call two deep still works.
+TEST_F(VMCallTest, CodeThatTakesMoreThanItPushedStopsAtItsFrame) {
+    const char* kUnderflow = "Execution Error - value stack underflow";
+    const struct {
+        const char* body;
+        const char* error;
+    } kCases[] = {
+        {"popz.v\nret.v", kUnderflow},
+        {"ret.v", kUnderflow},
+        {"push.d 1\nadd.d.v\nret.v", kUnderflow},
+        {"push.d 1\nconv.d.v\nsub.v.v\nret.v", kUnderflow},
+        {"conv.v.d\nconv.d.v\nret.v", kUnderflow},
+        {"push.d 2\nconv.d.v\nslt.v.v\nbf done\ndone: push.d 0\nconv.d.v\nret.v", kUnderflow},
+        {"bf done\ndone: push.d 0\nconv.d.v\nret.v", kUnderflow},
+        {"pop.v.v self.hp\npush.d 0\nconv.d.v\nret.v", kUnderflow},
+        {"push.v self.arr[]\nret.v", kUnderflow},
+        {"dup.v 0\nret.v", kUnderflow},
+        {"popenv done\ndone: push.d 0\nconv.d.v\nret.v", kUnderflow},
+        {"call.i test_arg0 2\nret.v", "DoCall :: Execution Engine - 2 arguments are not on the stack"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.body);
+        SetUp();
+        ScriptArguments_Use(2);
+        ScriptValue_SetReal(ScriptArguments[2], 42.0);
+        ScriptArgumentCount = 7;
+        Load({{"main", "push.d 3\nconv.d.v\ncall.i scr_mid 1\nret.v"},
+              {"zxs_Script_scr_mid", "push.d 5\nconv.d.v\ncall.i scr_bad 1\nret.v"},
+              {"zxs_Script_scr_bad", "push.d 0\nconv.d.v\nret.v"},
+              {"probe", "push.d 3\nconv.d.v\ncall.i scr_sound 1\nret.v"},
+              {"zxs_Script_scr_sound", "push.d 4\nconv.d.v\ncall.i scr_sum 1\nret.v"},
+              {"zxs_Script_scr_sum", "call.i test_argsum 0\nret.v"}},
+             {{"scr_mid", 1}, {"scr_bad", 2}, {"scr_sound", 4}, {"scr_sum", 5}});
+        Assembly body = Asm(c.body);
+        VMBuffer malformed(int32_t(body.bytes.size()), body.bytes.data());
+        ASSERT_FALSE(HasFatalFailure());
+        CCode* bad = Script_Get(1)->GetCode();
+        VMBuffer* loaded = bad->code;
+        bad->code = &malformed;
+        EXPECT_EQ(Real(Run(0)), -99.0) << console;  // abandoned: the caller's result stays
+        EXPECT_TRUE(Errored(c.error)) << console;
+        EXPECT_EQ(Real(ScriptArguments[2]), 42.0);
+        EXPECT_EQ(ScriptArgumentCount, 7);
+        Code_RunStopped = Code_ErrorsOff = Code_ErrorFlag = false;
+        // One argument, 4: 1004.
+        EXPECT_EQ(Real(Run(3)), 1004.0) << console;
+        bad->code = loaded;
+        TearDown();
+    }
 }
 
 // A call keeps the script it found only while the scripts stand: the same code run again after
