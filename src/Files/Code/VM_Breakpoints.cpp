@@ -160,7 +160,7 @@ void VMDebug_PrepareTranslation(VMBuffer* block, VMTranslation* translation) {
         if (record.kind == VMKind_Cut) continue;
         record.kind = VMKind_General;
         record.fusedWords = record.words;
-        if (translation->placed) {
+        if (block->placed) {
             record.run = VM_GeneralRun;
             record.fusedNext = record.next;
         }

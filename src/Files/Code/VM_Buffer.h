@@ -18,4 +18,5 @@ public:
     int32_t size = 0;
     uint8_t* data = nullptr;
     VMTranslation* translation = nullptr;  // made on the block's first run
+    VMTranslation* placed = nullptr;       // the translation once the loop has placed its records
 };

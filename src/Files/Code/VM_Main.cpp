@@ -221,7 +221,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         return code;
     };
     // The records of a translation's first run learn where the loop runs their kinds.
-    auto place = [](VMTranslation* translation) __attribute__((noinline)) {
+    auto place = [](VMBuffer* code) __attribute__((noinline)) -> VMTranslation* {
+        VMTranslation* translation = VM_TranslationOf(code);
         for (int32_t i = 0; i <= translation->count; ++i) {
             VMOp& record = translation->ops[i];
             int arithmetic = record.fop - VMOp_Mul, comparison = record.fop - VMOp_Slt;
@@ -248,13 +249,13 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
             record.next = uint16_t(sizeof(VMOp) * record.words);
             record.fusedNext = uint16_t(sizeof(VMOp) * record.fusedWords);
         }
-        translation->placed = true;
+        code->placed = translation;
+        return translation;
     };
     // Makes the block's translation the one the records come from.
     auto enter = [&](VMBuffer* code) __attribute__((always_inline)) {
         block = code;
-        translation = VM_TranslationOf(block);
-        if (!translation->placed) place(translation);
+        translation = code->placed ? code->placed : place(code);
         ops = translation->ops;
         slotIds = translation->slotIds;
     };

@@ -116,7 +116,6 @@ struct VMTranslation {
     uint32_t size;      // bytes of the code
     int32_t slotCount;  // locals the code addresses
     int32_t* slotIds;   // the variable id of each slot
-    bool placed;        // run and own are filled
 };
 
 // Translates the block (once: the translation stays with it).
