@@ -39,6 +39,24 @@ protected:
                                       0, 0, 1, 0, -1, 1, 0, 1};
         GraphicsAPI_SetMatrix(1, projection);
     }
+    // A kSize square target made the render target and cleared to background, with the state
+    // sprites are drawn in: point sampling and normal alpha blending. Null where it cannot be made.
+    static SD3DTexture* SpriteTarget(uint32_t background) {
+        SD3DTexture* target = GraphicsAPI_CreateTexture(kSize, kSize, 1, 1, kTexFormatA8R8G8B8);
+        if (!target) return nullptr;
+        if (!GraphicsAPI_PushRenderTarget() || !GraphicsAPI_SetRenderTarget(0, target)) {
+            GraphicsAPI_FreeTexture(target);
+            return nullptr;
+        }
+        SetPixelProjection(kSize, kSize);
+        GraphicsAPI_Clear(background, 1.0f, 0, 7);
+        GraphicsAPI_SetSamplerState(0, 0, 1);
+        GraphicsAPI_SetSamplerState(0, 1, 1);
+        GraphicsAPI_SetRenderState(12, 1);
+        GraphicsAPI_SetRenderState(6, 5);  // source alpha
+        GraphicsAPI_SetRenderState(7, 6);  // inverse source alpha
+        return target;
+    }
     // A quad from (x0, y0) to (x1, y1) in pixels as two triangles of layout 24.
     static void Quad(float x0, float y0, float x1, float y1, uint32_t colour, SD3DTexture* texture = nullptr) {
         auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(4, texture, 24, 6));

@@ -164,17 +164,8 @@ TEST_F(GraphicsDeviceTest, SpritesOnATargetShowTheirTexelsPixelForPixel) {
     SImageInfo info;
     SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(texels, 4, 2, &info);
     ASSERT_NE(sprite, nullptr);
-    SD3DTexture* target = GraphicsAPI_CreateTexture(kSize, kSize, 1, 1, kTexFormatA8R8G8B8);
+    SD3DTexture* target = SpriteTarget(background);
     ASSERT_NE(target, nullptr);
-    ASSERT_TRUE(GraphicsAPI_PushRenderTarget());
-    ASSERT_TRUE(GraphicsAPI_SetRenderTarget(0, target));
-    SetPixelProjection(kSize, kSize);
-    GraphicsAPI_Clear(background, 1.0f, 0, 7);
-    GraphicsAPI_SetSamplerState(0, 0, 1);
-    GraphicsAPI_SetSamplerState(0, 1, 1);
-    GraphicsAPI_SetRenderState(12, 1);
-    GraphicsAPI_SetRenderState(6, 5);  // source alpha
-    GraphicsAPI_SetRenderState(7, 6);  // inverse source alpha
     struct Case {
         int left, top, step;  // the pixel of texel (0, 0) and the pixels a texel spans, negative: mirrored
     };
@@ -213,17 +204,8 @@ TEST_F(GraphicsDeviceTest, StretchedRowsShowTheTexelUnderEachPixelCentre) {
     SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(texels, 6, 1, &info);
     ASSERT_NE(sprite, nullptr);
     const float right = 6.0f / float(info.width);  // the texture is rounded up to a power of two
-    SD3DTexture* target = GraphicsAPI_CreateTexture(kSize, kSize, 1, 1, kTexFormatA8R8G8B8);
+    SD3DTexture* target = SpriteTarget(background);
     ASSERT_NE(target, nullptr);
-    ASSERT_TRUE(GraphicsAPI_PushRenderTarget());
-    ASSERT_TRUE(GraphicsAPI_SetRenderTarget(0, target));
-    SetPixelProjection(kSize, kSize);
-    GraphicsAPI_Clear(background, 1.0f, 0, 7);
-    GraphicsAPI_SetSamplerState(0, 0, 1);
-    GraphicsAPI_SetSamplerState(0, 1, 1);
-    GraphicsAPI_SetRenderState(12, 1);
-    GraphicsAPI_SetRenderState(6, 5);  // source alpha
-    GraphicsAPI_SetRenderState(7, 6);  // inverse source alpha
     struct Case {
         int y, left, width;
         bool mirrored;
