@@ -15,7 +15,11 @@ namespace {
 // Records steps to a temporary file, then plays them back through a fresh input state.
 class InputRecording : public ::testing::Test {
 protected:
-    void SetUp() override { m_path = ::testing::TempDir() + "zx_recording.bin"; }
+    // One file per test: ctest runs the cases side by side.
+    void SetUp() override {
+        m_path = ::testing::TempDir() + "zx_recording_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+    }
     void TearDown() override {
         IO_CloseRecording();
         Switches.record = Switches.playback = false;
