@@ -452,14 +452,6 @@ inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slo
     return true;
 }
 
-// Stores a value field by field, as the world writes the values it reads: a copy of its 16 bytes
-// at once would wait until those stores reach the cache.
-inline void VM_StoreByFields(uint8_t* at, const ScriptValue& value) {
-    VM_Store(at + offsetof(ScriptValue, v64), value.v64);
-    VM_Store(at + offsetof(ScriptValue, ownerMark), value.ownerMark);
-    VM_Store(at + offsetof(ScriptValue, kind), value.kind);
-}
-
 // push.v of the plain variable id of the running self, its instance code -1, or -6 for a
 // variable not declared with globalvar (as the translation decoded it): the world reads it into
 // the new item. A failed read, or one that reported a fatal error, stops the run here; true
@@ -470,7 +462,8 @@ inline bool VM_FastPushSelf(int32_t id, int32_t instance, VMRunState* state, uin
     ArrayAccessError.failed = false;
     bool ok = VM_World.getVariable(state->self, id, ARRAY_NO_INDEX, slot);
     top -= sizeof(ScriptValue);
-    VM_StoreByFields(top, slot);
+    // Field by field: the world wrote the value that way.
+    ScriptValue_StoreByFields(top, slot);
     if (!ok || Code_RunStopped) VM_FinishRead(state, ok, instance, id, ARRAY_NO_INDEX);
     return true;
 }

@@ -74,6 +74,6 @@ __attribute__((always_inline)) inline uint8_t* VM_ReturnWith(ScriptValue value, 
         return state->frame + VM_FRAME_SIZE;
     }
     uint8_t* top = end - sizeof(ScriptValue);
-    VM_Store(top, value);
+    ScriptValue_StoreByFields(top, value);
     return top;
 }

@@ -501,7 +501,7 @@ callBuiltin: {
 ret:
     // ret.v from a script call: the caller continues where it left (the stack's bounds stand).
     if (state->callDepth == 0 || top + 16 > itemsEnd) goto general;
-    top = VM_ReturnWith(VM_Load<ScriptValue>(top), state);
+    top = VM_ReturnWith(ScriptValue_LoadByFields(top), state);
     itemsEnd = state->frame;
     if (state->codeBlock != block) enter(state->codeBlock);
     op = VM_OpAt(translation, state->pc);
