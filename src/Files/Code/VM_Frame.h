@@ -68,12 +68,13 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(VMRunState* stat
 // Leaves the current script frame (callDepth > 0) with the value, taken from the callee's top
 // item, as its result; returns the new top.
 __attribute__((always_inline)) inline uint8_t* VM_ReturnWith(ScriptValue value, VMRunState* state) {
-    uint8_t* end = VM_RestoreCaller(state);
-    if (!end) {
-        ScriptValue_Free(value);
-        return state->frame + VM_FRAME_SIZE;
-    }
-    uint8_t* top = end - sizeof(ScriptValue);
+    // The frame's last 16 bytes take the value before the frame is left (the frame's fields lie
+    // below them): held across the return, it would be set aside in memory once more.
+    uint8_t* top = state->frame + VM_FRAME_SIZE - sizeof(ScriptValue);
     ScriptValue_StoreByFields(top, value);
-    return top;
+    if (VM_RestoreCaller(state)) return top;
+    // No caller's code takes it.
+    ScriptValue unused = ScriptValue_LoadByFields(top);
+    ScriptValue_Free(unused);
+    return top + sizeof(ScriptValue);
 }
