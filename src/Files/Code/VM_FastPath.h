@@ -474,7 +474,16 @@ inline bool VM_FastPushSelf(int32_t id, int32_t instance, VMRunState* state, uin
 inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds, VMRunState* state, uint8_t*& top,
                             const uint8_t* itemsEnd) {
     SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
-    if (!node || !(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return false;
+    if (!node) return false;
+    // The common case first: a variable holding a real (a result, a script's return) into a
+    // local holding a number.
+    if (VM_SecondType(word) == VMType_Variable && top + 16 <= itemsEnd &&
+        VM_Load<uint32_t>(top + offsetof(ScriptValue, kind)) == VALUE_REAL && VM_IsPlainNumber(node->value)) {
+        VM_SetLocalReal(node, VM_Load<double>(top));
+        top += 16;
+        return true;
+    }
+    if (!(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return false;
     ScriptValue value;
     value.ownerMark = 0;
     value.kind = VALUE_REAL;
