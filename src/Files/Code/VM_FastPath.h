@@ -373,7 +373,7 @@ template <uint8_t opcode, uint8_t comparison>
 
 // The same for the loop's own comparison.
 template <uint8_t opcode>
-[[gnu::noinline]] VMLoopExit VM_RunUpdateLoop(const VMUpdateLoop& loop, VMRunState* state) {
+[[gnu::noinline, gnu::aligned(64)]] VMLoopExit VM_RunUpdateLoop(const VMUpdateLoop& loop, VMRunState* state) {
     switch (loop.comparison) {
     case VMOp_Slt: return VM_UpdatePasses<opcode, VMOp_Slt>(loop, state);
     case VMOp_Sle: return VM_UpdatePasses<opcode, VMOp_Sle>(loop, state);
