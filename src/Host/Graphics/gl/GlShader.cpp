@@ -1,8 +1,9 @@
 // The fixed-function pipeline as generated programs: transforms, per-vertex lights, texture
 // stage 0, alpha test and fog. One source serves every combination of the states that choose
 // code (shading, lighting, fog modes, texturing, stage 0's operations and arguments, the alpha
-// test's function), built once per combination in use with those states as constants, so the
-// common case compiles to a texel times a colour; the other states are uniforms.
+// test's function, an identity world transform), built once per combination in use with those
+// states as constants, so the common case compiles to a texel times a colour; the other states
+// are uniforms.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -65,7 +66,11 @@ vec4 Lit(vec3 position, vec3 normal, vec4 diffuse) {
 }
 
 void main() {
+#if WORLD_IDENTITY
+    vec4 world = a_position;
+#else
     vec4 world = u_world * a_position;
+#endif
     vec4 eye = u_view * world;
     vec4 clip = u_projection * eye;
 #if LIGHTING
@@ -149,7 +154,7 @@ void main() {
 
 // The states a program is built for.
 struct Variant {
-    bool flat, lighting, textured;
+    bool flat, lighting, textured, worldIdentity;
     int fogVertexMode;  // 0 none, else the vertex fog mode
     int fogTableMode;   // -1 no fog, 0 the vertex fog, else the table fog mode
     int colourOp[3], alphaOp[3];  // operation, first and second argument
@@ -216,11 +221,11 @@ namespace {
 bool Build(Program& p, const Variant& v) {
     char defines[512];
     std::snprintf(defines, sizeof defines,
-                  "#define INTERPOLATION %s\n#define LIGHTING %d\n#define TEXTURED %d\n"
+                  "#define INTERPOLATION %s\n#define LIGHTING %d\n#define TEXTURED %d\n#define WORLD_IDENTITY %d\n"
                   "#define FOG_VERTEX_MODE %d\n#define FOG_TABLE_MODE %d\n#define COLOUR_OP %d, %d, %d\n"
                   "#define ALPHA_OP %d, %d, %d\n#define ALPHA_FUNC %d\n",
-                  v.flat ? "flat" : "", v.lighting, v.textured, v.fogVertexMode, v.fogTableMode, v.colourOp[0],
-                  v.colourOp[1], v.colourOp[2], v.alphaOp[0], v.alphaOp[1], v.alphaOp[2], v.alphaFunc);
+                  v.flat ? "flat" : "", v.lighting, v.textured, v.worldIdentity, v.fogVertexMode, v.fogTableMode,
+                  v.colourOp[0], v.colourOp[1], v.colourOp[2], v.alphaOp[0], v.alphaOp[1], v.alphaOp[2], v.alphaFunc);
     GLuint name = BuildProgram(defines, kVertexSource, kFragmentSource);
     if (!name) return false;
     p.variant = v;
@@ -297,7 +302,7 @@ void FeedLights(const Program& p, const DeviceState& d) {
 
 }  // namespace
 
-bool UseFixedFunctionProgram(bool whiteVertices) {
+bool UseFixedFunctionProgram(bool rectangles) {
     DeviceState& d = State();
     const uint32_t* rs = d.renderStates;
     const uint32_t* t = d.stageStates[0];
@@ -316,8 +321,10 @@ bool UseFixedFunctionProgram(bool whiteVertices) {
     v.colourOp[0] = Operation(t[1]), v.colourOp[1] = Argument(t[2]), v.colourOp[2] = Argument(t[3]);
     v.alphaOp[0] = Operation(t[4]), v.alphaOp[1] = Argument(t[5]), v.alphaOp[2] = Argument(t[6]);
     for (int* op : {v.colourOp, v.alphaOp})
-        if (whiteVertices && op[0] == 4 && (op[1] == 2) != (op[2] == 2)) op[0] = 2, op[1] = 2, op[2] = 1;
+        if (rectangles && op[0] == 4 && (op[1] == 2) != (op[2] == 2)) op[0] = 2, op[1] = 2, op[2] = 1;
     v.alphaFunc = rs[15] ? AlphaFunction(rs[25]) : 0;
+    v.worldIdentity = rectangles;
+    for (int i = 0; i < 16; ++i) v.worldIdentity = v.worldIdentity && d.world[i] == (i % 5 == 0 ? 1.0f : 0.0f);
     const Program* found = ProgramFor(v);
     if (!found) return false;
     const Program& p = *found;
