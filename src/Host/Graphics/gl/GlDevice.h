@@ -141,10 +141,10 @@ void NoteDrawWrites();
 void NoteColourWrites(Surface* surface);
 // Selects and feeds the program for the current states and vertex layout. For rectangles (every
 // vertex colour of the draw is opaque white, every input finite and w one) a stage that modulates
-// the texture by the vertex colour takes the texture alone, which is the same value, and a world
-// transform that is the identity is not applied: that can change the sign of a zero at most,
-// which the half-pixel shift (never zero with w one) takes out of x and y, and rectangles test
-// no depth.
+// the texture by the vertex colour takes the texture alone, which is the same value, and
+// transforms that only scale and move along the axes are applied without their products with
+// zeros: that can change the sign of a zero at most, which the half-pixel shift (never zero with
+// w one) takes out of x and y, and rectangles test no depth.
 bool UseFixedFunctionProgram(bool rectangles = false);
 void FreePrograms();
 // Selects and feeds the program of the shaders set; false when there is none to run.
