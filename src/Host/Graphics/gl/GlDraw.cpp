@@ -433,15 +433,18 @@ constexpr long kRectangleRun = 4092;
 typedef double Double2 __attribute__((vector_size(16)));
 typedef int64_t Mask2 __attribute__((vector_size(16)));
 
-// Whether both values lie within 1/1024 of a whole number in [0, limit] (upper: limit + 1/2),
-// which go to whole. The nearest whole number comes from adding and taking away 1.5 * 2^52, where
-// doubles are one apart: within 1/1024 of a value it is the number a value + 1/2 rounds down to.
-__attribute__((always_inline)) inline bool WholeNear(Double2 value, Double2 upper, int* whole) {
+// Whether a corner's pixel x and y and texel u and v lie within 1/1024 of whole numbers in
+// [0, limit] (upper: limit + 1/2, pixels first), which go to whole. The nearest whole number
+// comes from adding and taking away 1.5 * 2^52, where doubles are one apart: within 1/1024 of a
+// value it is the number the value + 1/2 rounds down to.
+__attribute__((always_inline)) inline bool WholeNear(Double2 pixel, Double2 texel, const Double2 upper[2],
+                                                     int whole[4]) {
     const Double2 half = {0.5, 0.5}, close = {1.0 / 1024, 1.0 / 1024}, shift = {0x1.8p52, 0x1.8p52};
-    const Double2 nearest = (value + shift) - shift, off = value - nearest;
-    const Mask2 found = (value > -half) & (value < upper) & (off < close) & (off > -close);
+    const Double2 p = (pixel + shift) - shift, t = (texel + shift) - shift, offP = pixel - p, offT = texel - t;
+    const Mask2 found = (pixel > -half) & (pixel < upper[0]) & (offP < close) & (offP > -close) &
+                        (texel > -half) & (texel < upper[1]) & (offT < close) & (offT > -close);
     if (!(found[0] & found[1])) return false;
-    whole[0] = int(nearest[0]), whole[1] = int(nearest[1]);
+    whole[0] = int(p[0]), whole[1] = int(p[1]), whole[2] = int(t[0]), whole[3] = int(t[1]);
     return true;
 }
 
@@ -591,9 +594,7 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
         }
         const Double2 texel = {double(uv[0]) * width, double(uv[1]) * height};
         Corner& c = corner[at];
-        auto find = [&](double x, double y) {
-            return WholeNear(Double2{x, y}, upper[0], c.at) && WholeNear(texel, upper[1], c.at + 2);
-        };
+        auto find = [&](double x, double y) { return WholeNear(Double2{x, y}, texel, upper, c.at); };
         if (apart) {
             // The finite y input and x input each leave a term in the other's sum.
             if (!std::isfinite(in[2]) || !find(x[0] * in[0] + x[3] + x[4], y[1] * in[1] + y[3] + y[4])) return false;
