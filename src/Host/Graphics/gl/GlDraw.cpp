@@ -461,7 +461,8 @@ struct Corner {
 __attribute__((always_inline)) inline bool SamplesClearOfTexelEdges(const Corner corner[3], int axis) {
     const int p0 = corner[0].at[axis], t0 = corner[0].at[axis + 2];
     // One to one, mirrored or not: texel minus (or plus) pixel the same at every corner.
-    const int p1 = corner[1].at[axis], t1 = corner[1].at[axis + 2], p2 = corner[2].at[axis], t2 = corner[2].at[axis + 2];
+    const int p1 = corner[1].at[axis], t1 = corner[1].at[axis + 2];
+    const int p2 = corner[2].at[axis], t2 = corner[2].at[axis + 2];
     if ((t1 - p1 == t0 - p0 && t2 - p2 == t0 - p0) || (t1 + p1 == t0 + p0 && t2 + p2 == t0 + p0)) return true;
     int64_t dp = 0, dt = 0;
     int low = p0, high = p0;
