@@ -1,9 +1,9 @@
 // The fixed-function pipeline as generated programs: transforms, per-vertex lights, texture
 // stage 0, alpha test and fog. One source serves every combination of the states that choose
 // code (shading, lighting, fog modes, texturing, stage 0's operations and arguments, the alpha
-// test's function, transforms that only scale and move along the axes), built once per combination in use with those
-// states as constants, so the common case compiles to a texel times a colour; the other states
-// are uniforms.
+// test's function, transforms that only scale and move along the axes), built once per
+// combination in use with those states as constants, so the common case compiles to a texel
+// times a colour; the other states are uniforms.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
