@@ -1,6 +1,8 @@
 // Textured quads from whole textures, parts of textures and texture page entries.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "Files/Graphics/Graphics_3D.h"
 #include "Files/Graphics/Graphics_Draw.h"
@@ -19,6 +21,8 @@ constexpr int kCornerNumbers[4] = {0, 1, 2, 3};
 // Tiled page entries draw bottom-left first and number their corners from there.
 constexpr int kTiledOrder[6] = {BL, TL, TR, TR, BR, BL};
 constexpr int kTiledCornerNumbers[4] = {1, 2, 3, 0};
+// Parts of page entries.
+constexpr int kPartOrder[6] = {TL, TR, BL, TR, BR, BL};
 // The most tiles drawn across or down: smaller tiles than a pixel on the largest target show
 // nothing more.
 constexpr int kMaxTiles = 4096;
@@ -41,14 +45,22 @@ uint32_t WithCornerId(uint32_t colour, int number) {
 }
 
 void SetColour(SQuad& q, uint32_t colour, const int* cornerNumbers) {
-    for (int i = 0; i < 4; ++i)
-        q.colour[i] = cornerNumbers && g_cornerIds ? WithCornerId(colour, cornerNumbers[i]) : colour;
+    if (!cornerNumbers || !g_cornerIds) {
+        for (uint32_t& corner : q.colour) corner = colour;
+        return;
+    }
+    for (int i = 0; i < 4; ++i) q.colour[i] = WithCornerId(colour, cornerNumbers[i]);
+}
+
+// Places local corners at (x, y) unrotated.
+void Translate(SQuad& q, float x, float y, const float lx[4], const float ly[4]) {
+    for (int i = 0; i < 4; ++i) q.x[i] = x + lx[i], q.y[i] = y + ly[i];
 }
 
 // Places local corners at (x, y), rotated about it unless the angle is below the threshold.
 void Place(SQuad& q, float x, float y, const float lx[4], const float ly[4], float angle, float threshold) {
     if (std::fabs(angle) < threshold) {
-        for (int i = 0; i < 4; ++i) q.x[i] = x + lx[i], q.y[i] = y + ly[i];
+        Translate(q, x, y, lx, ly);
         return;
     }
     float s = std::sin(angle), c = std::cos(angle);
@@ -58,24 +70,35 @@ void Place(SQuad& q, float x, float y, const float lx[4], const float ly[4], flo
     }
 }
 
-void WriteVertex(SVertex2DTexture& v, const SQuad& q, int corner) {
-    v.x = q.x[corner];
-    v.y = q.y[corner];
-    v.z = g_3D.depth;
-    v.colour = q.colour[corner];
-    v.u = corner == TL || corner == BL ? q.left : q.right;
-    v.v = corner == TL || corner == TR ? q.top : q.bottom;
-}
+// The quad's corners as vertices, in corner order (TL, TR, BR, BL), at the current depth.
+struct SCorners {
+    SVertex2DTexture at[4];
+    explicit SCorners(const SQuad& q) {
+        const float z = g_3D.depth;
+        at[TL] = {q.x[TL], q.y[TL], z, q.colour[TL], q.left, q.top};
+        at[TR] = {q.x[TR], q.y[TR], z, q.colour[TR], q.right, q.top};
+        at[BR] = {q.x[BR], q.y[BR], z, q.colour[BR], q.right, q.bottom};
+        at[BL] = {q.x[BL], q.y[BL], z, q.colour[BL], q.left, q.bottom};
+    }
+    // Writes one vertex for each entry of Order, the corner it names (spelt out, one store each).
+    template <const auto& Order>
+    void Write(SVertex2DTexture* v) const {
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            ((v[I] = at[Order[I]]), ...);
+        }(std::make_index_sequence<std::size(Order)>());
+    }
+};
 
-bool Emit(const SQuad& q, SD3DTexture* texture, int type, const int* order, int count) {
-    auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(type, texture, 24, count));
+template <const auto& Order>
+bool Emit(const SQuad& q, SD3DTexture* texture, int type) {
+    auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(type, texture, 24, int(std::size(Order))));
     if (!v) return false;
-    for (int i = 0; i < count; ++i) WriteVertex(v[i], q, order[i]);
+    SCorners(q).Write<Order>(v);
     return true;
 }
 
-bool EmitList(const SQuad& q, SD3DTexture* texture) { return Emit(q, texture, kTriangleList, kListOrder, 6); }
-bool EmitFan(const SQuad& q, SD3DTexture* texture) { return Emit(q, texture, kTriangleFan, kFanOrder, 4); }
+bool EmitList(const SQuad& q, SD3DTexture* texture) { return Emit<kListOrder>(q, texture, kTriangleList); }
+bool EmitFan(const SQuad& q, SD3DTexture* texture) { return Emit<kFanOrder>(q, texture, kTriangleFan); }
 
 // A target width or height of 0 becomes 1 in the entry itself. Every entry lives in writable
 // memory (the game image, the handle table or a resource's own entries).
@@ -170,7 +193,7 @@ bool GR_Texture_Draw(int id, float x, float y) {
     SQuad q;
     const float w = float(e->width), h = float(e->height);
     const float lx[4] = {0, w, w, 0}, ly[4] = {0, 0, h, h};
-    Place(q, x, y, lx, ly, 0, 1);
+    Translate(q, x, y, lx, ly);
     q.left = q.top = 0;
     q.right = w * e->uScale;
     q.bottom = h * e->vScale;
@@ -187,7 +210,7 @@ bool GR_Texture_Draw_TPE(const TPE* tpe, float x, float y) {
     const float l = float(t.targetX), r = float(t.targetX + t.targetW);
     const float tp = float(t.targetY), b = float(t.targetY + t.targetH);
     const float lx[4] = {l, r, r, l}, ly[4] = {tp, tp, b, b};
-    Place(q, x, y, lx, ly, 0, 1);
+    Translate(q, x, y, lx, ly);
     SourceCoordinates(q, t, *page);
     SetColour(q, ColourToARGB(0xFFFFFF, GR_Draw_Get_Alpha()), kCornerNumbers);
     return EmitList(q, page->texture);
@@ -275,8 +298,7 @@ bool GR_Texture_Draw_TPE_Part(const TPE* tpe, float left, float top, float width
     q.top = (float(t.y) + ratioV * p.vOffset) * page->vScale;
     q.bottom = (float(t.y) + ratioV * p.vOffset + ratioV * p.height) * page->vScale;
     SetColour(q, ColourToARGB(colour, alpha), kCornerNumbers);
-    static constexpr int kPartOrder[6] = {TL, TR, BL, TR, BR, BL};
-    return Emit(q, page->texture, kTriangleList, kPartOrder, 6);
+    return Emit<kPartOrder>(q, page->texture, kTriangleList);
 }
 
 bool GR_Texture_Draw_General(int id, float left, float top, float width, float height, float x, float y, float xscale,
@@ -350,7 +372,7 @@ bool GR_Texture_Draw_Tiled(int id, float xorig, float yorig, float x, float y, f
             float cy = y0 + float(row) * float(TH);
             if (!(areaY + areaH > cy)) break;
             const float lx[4] = {ox, rx, rx, ox}, ly[4] = {oy, oy, by, by};
-            Place(q, cx, cy, lx, ly, 0, 1);
+            Translate(q, cx, cy, lx, ly);
             if (!EmitFan(q, e->texture)) return true;
             if (!vtiled) break;
         }
@@ -397,8 +419,9 @@ bool GR_Texture_Draw_TPE_Tiled(const TPE* tpe, float xorig, float yorig, float x
                 float left = x + float(t.targetX) * xscale + float(i) * TW;
                 float top = y + float(t.targetY) * yscale + float(j) * TH;
                 const float lx[4] = {0, w, w, 0}, ly[4] = {0, 0, h, h};
-                Place(q, left, top, lx, ly, 0, 1);
-                for (int k = 0; k < 6; ++k) WriteVertex(*v++, q, kTiledOrder[k]);
+                Translate(q, left, top, lx, ly);
+                SCorners(q).Write<kTiledOrder>(v);
+                v += 6;
             }
     }
     return true;

@@ -218,6 +218,7 @@ bool CObject::SetParent(int32_t objectIndex) {
     if (objectIndex == index) return false;
     CObject* candidate = Object_FindByIndex(objectIndex);
     if (candidate && candidate->HasAncestor(index)) return false;
+    ++Object_ChainVersion;
     parent_index = objectIndex;
     if (candidate == parent) return true;
     // The instances of this object and its descendants move to the new ancestors' lists.

@@ -15,6 +15,7 @@
 
 int32_t Object_NextIndex;
 uint8_t Object_SpriteMark;
+uint32_t Object_ChainVersion;
 
 namespace {
 
@@ -135,6 +136,7 @@ int32_t Object_Find(const char* name) {
 }
 
 int32_t Object_Add() {
+    ++Object_ChainVersion;
     int32_t index = Object_NextIndex++;
     auto* object = new CObject(index);
     char name[32];
@@ -147,6 +149,7 @@ int32_t Object_Add() {
 bool Object_Delete(int32_t index) {
     CObject* object = Object_FindByIndex(index);
     if (!object) return true;
+    ++Object_ChainVersion;
     // The instances of the object and of its descendants leave the lists of its ancestors.
     for (auto* node = object->instances_recursive.Head(); node; node = node->next) {
         for (CObject* ancestor = object->parent; ancestor; ancestor = ancestor->parent)

@@ -14,6 +14,9 @@ Hash<CObject>& Object_Table();
 extern int32_t Object_NextIndex;
 // Set when an OBJT sprite word carried the mark bit (shown by the debug screen).
 extern uint8_t Object_SpriteMark;
+// Changes whenever an object is added or deleted or a parent is set: an event looked up through
+// an object's parents stays found (or missing) while this holds still.
+extern uint32_t Object_ChainVersion;
 
 void Object_InitTable();
 // Reads the "OBJT" payload of the game file image (through g_GameFile); false with damage

@@ -49,9 +49,23 @@ bool Drawable(const CInstance* instance) {
 
 void SetDepth(float depth) { GR_3D_Set_Depth(std::min(depth, kMaxDrawDepth)); }
 
-void DrawInstance(CInstance* instance) {
+// The object of the instance last drawn by its sprite: instances next to each other in depth
+// order are mostly of one object, and that object's chain is looked up once while it holds.
+struct SSpriteDrawn {
+    const CObject* object = nullptr;
+    uint32_t version = 0;
+};
+
+bool DrawsItself(const CObject* object, SSpriteDrawn& last) {
+    if (!object || (object == last.object && last.version == Object_ChainVersion)) return false;
+    if (object->HasEvent(kEventDraw, kDraw)) return true;
+    last = {object, Object_ChainVersion};
+    return false;
+}
+
+void DrawInstance(CInstance* instance, SSpriteDrawn& last) {
     SetDepth(instance->i_depth);
-    if (instance->i_object && instance->i_object->HasEvent(kEventDraw, kDraw)) {
+    if (DrawsItself(instance->i_object, last)) {
         PerformInstanceEvent(instance, instance, kEventDraw, kDraw);
         return;
     }
@@ -103,6 +117,7 @@ void DrawByDepth(CRoom* room) {
     CInstance* instance = room->active.tail;
     int32_t tile = 0;
     float particles = ParticleSystem_MaxDepth();
+    SSpriteDrawn last;
     for (;;) {
         while (instance && !Drawable(instance)) instance = instance->i_prev;
         while (tile < room->tile_count && !room->tiles[tile].visible) ++tile;
@@ -122,7 +137,7 @@ void DrawByDepth(CRoom* room) {
         }
         CInstance* drawn = instance;
         instance = instance->i_prev;
-        DrawInstance(drawn);
+        DrawInstance(drawn, last);
     }
     GraphicsAPI_FlushBatch();
 }

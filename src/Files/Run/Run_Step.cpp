@@ -12,6 +12,7 @@
 #include "Files/Object/Event_Perform.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Lists.h"
 #include "Files/Option/Option.h"
 #include "Files/Particle/Particle_Update.h"
 #include "Files/Physics/Physics_World.h"
@@ -84,13 +85,16 @@ void Instance_AdvanceAnimation(CInstance* instance) {
     int32_t frames = instance->GetImageNumber();
     // Compared as a whole real: an infinite speed (a float overflowed by a script or a saved game)
     // has no integer.
-    if (std::trunc(double(instance->i_imageindex)) >= double(frames)) {
+    bool wrapped = true;
+    if (std::trunc(double(instance->i_imageindex)) >= double(frames))
         instance->i_imageindex -= float(frames);
-        PerformInstanceEvent(instance, instance, EV_OTHER, kEventAnimationEnd);
-    } else if (instance->i_imageindex < 0) {
+    else if (instance->i_imageindex < 0)
         instance->i_imageindex += float(frames);
+    else
+        wrapped = false;
+    // The object lists name every object with the event: most games have none to look up.
+    if (wrapped && ObjectListCounts[EV_OTHER][kEventAnimationEnd] > 0)
         PerformInstanceEvent(instance, instance, EV_OTHER, kEventAnimationEnd);
-    }
 }
 
 bool HandleInstanceMovement(bool anyPath) {
