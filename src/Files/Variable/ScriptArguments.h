@@ -27,7 +27,7 @@ inline void ScriptArguments_Use(int32_t slot) {
 }
 
 // Moves count values byte for byte between blocks on any 4-byte boundary (a few values, field by
-// field: the arguments were just pushed).
+// field: arguments have mostly just been pushed).
 inline void ScriptValues_Move(void* to, const void* from, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
         ScriptValue_StoreByFields(static_cast<uint8_t*>(to) + 16 * i,
