@@ -194,6 +194,55 @@ TEST_F(GraphicsDeviceTest, SpritesOnATargetShowTheirTexelsPixelForPixel) {
     GraphicsAPI_FreeTexture(sprite);
 }
 
+// Sprites placed by a world transform (none, a shift, a half turn about the target's far corner,
+// x sheared by z at z 0): pixel (a * (x + i + 1/2) + tx, a * (y + j + 1/2) + ty) shows texel
+// (i, j) of a sprite drawn at (x, y), and every other pixel stays the background.
+TEST_F(GraphicsDeviceTest, SpritesPlacedByTheWorldTransformShowTheirTexelsThere) {
+    const uint32_t background = 0xFF404040u;
+    const uint32_t texels[8] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00FFFFFFu,
+                                0xFFFFFFFFu, 0x00000000u, 0xFF808000u, 0xFF00FFFFu};
+    SImageInfo info;
+    SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(texels, 4, 2, &info);
+    ASSERT_NE(sprite, nullptr);
+    SD3DTexture* target = SpriteTarget(background);
+    ASSERT_NE(target, nullptr);
+    struct Case {
+        float a, tx, ty, zShear;
+    };
+    const Case cases[] = {{1, 0, 0, 0}, {1, 6, 0, 0}, {-1, 16, 16, 0}, {1, 0, 8, 0.5f}};
+    const float right = 4.0f / float(info.width), bottom = 2.0f / float(info.height);
+    const uint32_t white = 0xFFFFFFFFu;
+    std::vector<uint32_t> expected(kSize * kSize, background);
+    for (const Case& c : cases) {
+        const float world[16] = {c.a, 0, 0, 0, 0, c.a, 0, 0, c.zShear, 0, 1, 0, c.tx, c.ty, 0, 1};
+        GraphicsAPI_SetMatrix(2, world);
+        auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(4, sprite, 24, 6));
+        ASSERT_NE(v, nullptr);
+        v[0] = {1, 1, 0, white, 0, 0};
+        v[1] = {5, 1, 0, white, right, 0};
+        v[2] = {1, 3, 0, white, 0, bottom};
+        v[3] = {5, 1, 0, white, right, 0};
+        v[4] = {5, 3, 0, white, right, bottom};
+        v[5] = {1, 3, 0, white, 0, bottom};
+        GraphicsAPI_FlushBatch();
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 4; ++i) {
+                const int x = int(std::floor(c.a * (1.5f + float(i)) + c.tx));
+                const int y = int(std::floor(c.a * (1.5f + float(j)) + c.ty));
+                if (texels[j * 4 + i] >> 24) expected[size_t(y) * kSize + size_t(x)] = texels[j * 4 + i];
+            }
+    }
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GraphicsAPI_SetMatrix(2, identity);
+    std::vector<uint32_t> pixels = Screen();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            EXPECT_EQ(At(pixels, x, y), expected[size_t(y) * kSize + size_t(x)]) << x << "," << y;
+    ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
+    GraphicsAPI_FreeTexture(target);
+    GraphicsAPI_FreeTexture(sprite);
+}
+
 // A row of six texels stretched over other widths with point sampling: pixel i of a row w wide
 // shows texel (i + 1/2) * 6 / w, counted from the right when mirrored (every ratio here samples
 // between texel edges).

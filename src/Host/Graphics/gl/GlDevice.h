@@ -139,10 +139,13 @@ void ApplyRenderStates();
 void NoteDrawWrites();
 // Forgets what a colour surface was cleared to: something else wrote to it.
 void NoteColourWrites(Surface* surface);
-// Selects and feeds the program for the current states and vertex layout. With whiteVertices
-// (every vertex colour of the draw is opaque white) a stage that modulates the texture by the
-// vertex colour takes the texture alone, which is the same value.
-bool UseFixedFunctionProgram(bool whiteVertices = false);
+// Selects and feeds the program for the current states and vertex layout. For rectangles (every
+// vertex colour of the draw is opaque white, every input finite and w one) a stage that modulates
+// the texture by the vertex colour takes the texture alone, which is the same value, and
+// transforms that only scale and move along the axes are applied without their products with
+// zeros: that can change the sign of a zero at most, which the half-pixel shift (never zero with
+// w one) takes out of x and y, and rectangles test no depth.
+bool UseFixedFunctionProgram(bool rectangles = false);
 void FreePrograms();
 // Selects and feeds the program of the shaders set; false when there is none to run.
 bool UseShaderProgram();

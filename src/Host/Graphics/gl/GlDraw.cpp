@@ -430,26 +430,45 @@ void DrawShaderArrays(GLenum mode, int startVertex, long vertices) {
 // draw goes in runs of this many.
 constexpr long kRectangleRun = 4092;
 
-// The whole number within 1/1024 of value, which lies in [-1, limit + 1] (upper: limit + 1/2); -1
-// when there is none.
-__attribute__((always_inline)) inline int WholeNear(double value, double upper) {
-    if (!(value > -0.5 && value < upper)) return -1;
-    int whole = int(value + 0.5);
-    return std::fabs(value - whole) < 1.0 / 1024 ? whole : -1;
+typedef double Double2 __attribute__((vector_size(16)));
+typedef int64_t Mask2 __attribute__((vector_size(16)));
+
+// Whether a corner's pixel x and y and texel u and v lie within 1/1024 of whole numbers in
+// [0, limit] (upper: limit + 1/2, pixels first), which go to whole. The nearest whole number
+// comes from adding and taking away 1.5 * 2^52, where doubles are one apart: within 1/1024 of a
+// value it is the number the value + 1/2 rounds down to.
+__attribute__((always_inline)) inline bool WholeNear(Double2 pixel, Double2 texel, const Double2 upper[2],
+                                                     int whole[4]) {
+    const Double2 half = {0.5, 0.5}, close = {1.0 / 1024, 1.0 / 1024}, shift = {0x1.8p52, 0x1.8p52};
+    const Double2 p = (pixel + shift) - shift, t = (texel + shift) - shift, offP = pixel - p, offT = texel - t;
+    const Mask2 found = (pixel > -half) & (pixel < upper[0]) & (offP < close) & (offP > -close) &
+                        (texel > -half) & (texel < upper[1]) & (offT < close) & (offT > -close);
+    if (!(found[0] & found[1])) return false;
+    whole[0] = int(p[0]), whole[1] = int(p[1]), whole[2] = int(t[0]), whole[3] = int(t[1]);
+    return true;
 }
+
+// A triangle corner: x and y in pixels, u and v in texels.
+struct Corner {
+    int at[4];
+};
 
 // Whether the texel coordinate of a triangle's corners (x, y in pixels, u, v in texels, all
 // whole) along an axis (0: u by x, 1: v by y) follows that axis's pixel coordinate alone, in one
 // ratio, so that every pixel centre in the triangle's span samples at least 1/64 texel from a
 // texel edge: the 8-bit path's 16.16 coordinates then pick the texel the general path picks. One
 // texel to one pixel, mirrored or not, samples texel centres.
-bool SamplesClearOfTexelEdges(const int corner[3][4], int axis) {
-    const int p0 = corner[0][axis], t0 = corner[0][axis + 2];
+__attribute__((always_inline)) inline bool SamplesClearOfTexelEdges(const Corner corner[3], int axis) {
+    const int p0 = corner[0].at[axis], t0 = corner[0].at[axis + 2];
+    // One to one, mirrored or not: texel minus (or plus) pixel the same at every corner.
+    const int p1 = corner[1].at[axis], t1 = corner[1].at[axis + 2];
+    const int p2 = corner[2].at[axis], t2 = corner[2].at[axis + 2];
+    if ((t1 - p1 == t0 - p0 && t2 - p2 == t0 - p0) || (t1 + p1 == t0 + p0 && t2 + p2 == t0 + p0)) return true;
     int64_t dp = 0, dt = 0;
     int low = p0, high = p0;
     for (int k = 1; k < 3; ++k) {
-        int64_t position = corner[k][axis] - p0, texel = corner[k][axis + 2] - t0;
-        low = std::min(low, corner[k][axis]), high = std::max(high, corner[k][axis]);
+        int64_t position = corner[k].at[axis] - p0, texel = corner[k].at[axis + 2] - t0;
+        low = std::min(low, corner[k].at[axis]), high = std::max(high, corner[k].at[axis]);
         if (position == 0 && texel != 0) return false;
         if (position == 0) continue;
         if (dp == 0) dp = position, dt = texel;
@@ -467,6 +486,32 @@ bool SamplesClearOfTexelEdges(const int corner[3][4], int axis) {
     }
     return true;
 }
+
+// The values found for the most recent distinct keys, newest first. The entries start with
+// all-ones keys, which are the bits of NaN inputs, and -1, the value found for those.
+template <typename Key, typename Value, int N>
+struct Recent {
+    Key keys[N];
+    Value values[N];
+    Recent() {
+        std::memset(keys, 0xFF, sizeof keys);
+        std::memset(values, 0xFF, sizeof values);
+    }
+    template <typename Find>
+    __attribute__((always_inline)) Value Get(const Key& key, Find find) {
+        for (int k = 0; k < N; ++k)
+            if (keys[k] == key) return values[k];
+        for (int k = N - 1; k > 0; --k) keys[k] = keys[k - 1], values[k] = values[k - 1];
+        keys[0] = key;
+        return values[0] = find();
+    }
+};
+
+// A vertex's position and texture coordinates by their bits.
+struct Inputs {
+    uint64_t bits[3];
+    bool operator==(const Inputs&) const = default;
+};
 
 // Whether the triangle list is drawn alike on the fast path: the path samples and blends in 8-bit
 // fixed point, which gives the general path's pixels where each pixel centre samples clear of a
@@ -524,57 +569,51 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
     const double y[5] = {m[1] * sy, m[5] * sy, m[9] * sy, m[13] * sy, sy - 0.5};
     const double w[4] = {m[3], m[7], m[11], m[15]};
     const uint8_t* data = d.stream->shadow.data() + d.streamOffset + size_t(startVertex) * size_t(d.streamStride);
-    // A vertex with the inputs of the vertex before it or of the first of the triangle before (the
-    // corners a quad's two triangles share) has that vertex's corner, found once. The last two
-    // triangles' vertices stay in a ring.
-    struct Inputs {
-        float in[4], uv[2];
-    };
-    auto same = [](const Inputs& a, const Inputs& b) __attribute__((always_inline)) {
-        uint64_t p[3], q[3];
-        static_assert(sizeof(Inputs) == sizeof p);
-        std::memcpy(p, &a, sizeof p);
-        std::memcpy(q, &b, sizeof q);
-        return ((p[0] ^ q[0]) | (p[1] ^ q[1]) | (p[2] ^ q[2])) == 0;
-    };
     // With w's row (0, 0, 0, 1) and no w given the w check below always passes.
     const bool wIsOne = position.size < 4 && w[0] == 0 && w[1] == 0 && w[2] == 0 && w[3] == 1;
-    const double upper[4] = {v[2] + 0.5, v[3] + 0.5, texture->width + 0.5, texture->height + 0.5};
+    // Without rotation, shear or depth in x and y (and w one), pixel x is x0 * x + x3 + x4 and
+    // pixel y likewise for finite inputs: a term 0 * input adds a zero, which can change no sum
+    // but the sign of a zero sum, and the whole number near either zero is 0; w's term is x3.
+    const bool apart = wIsOne && x[1] == 0 && x[2] == 0 && y[0] == 0 && y[2] == 0;
+    const Double2 upper[2] = {{v[2] + 0.5, v[3] + 0.5}, {texture->width + 0.5, texture->height + 0.5}};
     const double width = texture->width, height = texture->height;
-    Inputs ring[6];
-    int corner[6][4];  // x and y in pixels, u and v in texels
-    for (long i = 0, at = 0; i < vertices; ++i, at = at == 5 ? 0 : at + 1, data += d.streamStride) {
-        Inputs& t = ring[at];
-        float* in = t.in;
-        in[0] = in[1] = in[2] = 0, in[3] = 1;
+    // Otherwise the corners last found are kept by the bits of the inputs they came from (the
+    // corners a quad's two triangles share are found once).
+    Recent<Inputs, Corner, 4> corners;
+    Corner corner[3];
+    for (long i = 0, at = 0; i < vertices; ++i, at = at == 2 ? 0 : at + 1, data += d.streamStride) {
+        float in[4] = {0, 0, 0, 1}, uv[2];
         if (position.size == 3)
             std::memcpy(in, data + position.offset, 12);
         else
             std::memcpy(in, data + position.offset, size_t(position.size) * 4);
-        std::memcpy(t.uv, data + texcoord.offset, sizeof t.uv);
+        std::memcpy(uv, data + texcoord.offset, sizeof uv);
         if (colour.present) {
             uint32_t c;
             std::memcpy(&c, data + colour.offset, 4);
             if (c != 0xFFFFFFFFu) return false;
         }
-        const long before = at == 0 ? 5 : at - 1, shared = at < 3 ? 3 : 0;
-        int* c = corner[at];
-        if (i > 0 && same(t, ring[before])) {
-            std::memcpy(c, corner[before], sizeof corner[at]);
-        } else if (i > 2 && same(t, ring[shared])) {
-            std::memcpy(c, corner[shared], sizeof corner[at]);
+        const Double2 texel = {double(uv[0]) * width, double(uv[1]) * height};
+        Corner& c = corner[at];
+        auto find = [&](double x, double y) { return WholeNear(Double2{x, y}, texel, upper, c.at); };
+        if (apart) {
+            // The finite y input and x input each leave a term in the other's sum.
+            if (!std::isfinite(in[2]) || !find(x[0] * in[0] + x[3] + x[4], y[1] * in[1] + y[3] + y[4])) return false;
         } else {
-            if (!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9)
-                return false;
-            c[0] = WholeNear(x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4], upper[0]);
-            c[1] = WholeNear(y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4], upper[1]);
-            c[2] = WholeNear(double(t.uv[0]) * width, upper[2]);
-            c[3] = WholeNear(double(t.uv[1]) * height, upper[3]);
-            if ((c[0] | c[1] | c[2] | c[3]) < 0) return false;
+            Inputs key;
+            std::memcpy(key.bits, in, 16);
+            std::memcpy(key.bits + 2, uv, 8);
+            c = corners.Get(key, [&] {
+                if ((!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) ||
+                    !find(x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4],
+                          y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4]))
+                    return Corner{{-1, -1, -1, -1}};
+                return c;
+            });
+            if (c.at[0] < 0) return false;
         }
-        if (at != 2 && at != 5) continue;
-        for (int axis = 0; axis < 2; ++axis)
-            if (!SamplesClearOfTexelEdges(corner + at - 2, axis)) return false;
+        if (at == 2 && !(SamplesClearOfTexelEdges(corner, 0) && SamplesClearOfTexelEdges(corner, 1)))
+            return false;
     }
     return true;
 }

@@ -1,8 +1,9 @@
 // The fixed-function pipeline as generated programs: transforms, per-vertex lights, texture
 // stage 0, alpha test and fog. One source serves every combination of the states that choose
 // code (shading, lighting, fog modes, texturing, stage 0's operations and arguments, the alpha
-// test's function), built once per combination in use with those states as constants, so the
-// common case compiles to a texel times a colour; the other states are uniforms.
+// test's function, transforms that only scale and move along the axes), built once per
+// combination in use with those states as constants, so the common case compiles to a texel
+// times a colour; the other states are uniforms.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -64,10 +65,26 @@ vec4 Lit(vec3 position, vec3 normal, vec4 diffuse) {
     return vec4(clamp(sum, 0.0, 1.0), diffuse.a);
 }
 
+// m × v for a matrix that only scales and moves along the axes (last row 0, 0, 0, 1): the terms
+// left out are products with zeros.
+vec4 AlongAxes(mat4 m, vec4 v) { return vec4(vec3(m[0].x, m[1].y, m[2].z) * v.xyz + m[3].xyz * v.w, v.w); }
+
 void main() {
+#if WORLD_ALONG_AXES
+    vec4 world = AlongAxes(u_world, a_position);
+#else
     vec4 world = u_world * a_position;
+#endif
+#if VIEW_ALONG_AXES
+    vec4 eye = AlongAxes(u_view, world);
+#else
     vec4 eye = u_view * world;
+#endif
+#if PROJECTION_ALONG_AXES
+    vec4 clip = AlongAxes(u_projection, eye);
+#else
     vec4 clip = u_projection * eye;
+#endif
 #if LIGHTING
     v_colour = Lit(world.xyz, a_normal, a_colour);
 #else
@@ -150,6 +167,7 @@ void main() {
 // The states a program is built for.
 struct Variant {
     bool flat, lighting, textured;
+    bool alongAxes[3];  // world, view and projection only scale and move along the axes
     int fogVertexMode;  // 0 none, else the vertex fog mode
     int fogTableMode;   // -1 no fog, 0 the vertex fog, else the table fog mode
     int colourOp[3], alphaOp[3];  // operation, first and second argument
@@ -218,9 +236,11 @@ bool Build(Program& p, const Variant& v) {
     std::snprintf(defines, sizeof defines,
                   "#define INTERPOLATION %s\n#define LIGHTING %d\n#define TEXTURED %d\n"
                   "#define FOG_VERTEX_MODE %d\n#define FOG_TABLE_MODE %d\n#define COLOUR_OP %d, %d, %d\n"
-                  "#define ALPHA_OP %d, %d, %d\n#define ALPHA_FUNC %d\n",
+                  "#define ALPHA_OP %d, %d, %d\n#define ALPHA_FUNC %d\n#define WORLD_ALONG_AXES %d\n"
+                  "#define VIEW_ALONG_AXES %d\n#define PROJECTION_ALONG_AXES %d\n",
                   v.flat ? "flat" : "", v.lighting, v.textured, v.fogVertexMode, v.fogTableMode, v.colourOp[0],
-                  v.colourOp[1], v.colourOp[2], v.alphaOp[0], v.alphaOp[1], v.alphaOp[2], v.alphaFunc);
+                  v.colourOp[1], v.colourOp[2], v.alphaOp[0], v.alphaOp[1], v.alphaOp[2], v.alphaFunc,
+                  v.alongAxes[0], v.alongAxes[1], v.alongAxes[2]);
     GLuint name = BuildProgram(defines, kVertexSource, kFragmentSource);
     if (!name) return false;
     p.variant = v;
@@ -267,6 +287,14 @@ float AsFloat(uint32_t bits) {
     return f;
 }
 
+// Whether a matrix only scales and moves along the axes: zero off its diagonal but in the last
+// column, whose w is 1.
+bool AlongAxes(const float m[16]) {
+    for (int i = 0; i < 15; ++i)
+        if (i % 5 && i < 12 && m[i] != 0) return false;
+    return m[15] == 1;
+}
+
 void Colour(uint32_t c, float out[4]) {
     out[0] = float((c >> 16) & 0xFF) / 255.0f;
     out[1] = float((c >> 8) & 0xFF) / 255.0f;
@@ -297,7 +325,7 @@ void FeedLights(const Program& p, const DeviceState& d) {
 
 }  // namespace
 
-bool UseFixedFunctionProgram(bool whiteVertices) {
+bool UseFixedFunctionProgram(bool rectangles) {
     DeviceState& d = State();
     const uint32_t* rs = d.renderStates;
     const uint32_t* t = d.stageStates[0];
@@ -316,8 +344,10 @@ bool UseFixedFunctionProgram(bool whiteVertices) {
     v.colourOp[0] = Operation(t[1]), v.colourOp[1] = Argument(t[2]), v.colourOp[2] = Argument(t[3]);
     v.alphaOp[0] = Operation(t[4]), v.alphaOp[1] = Argument(t[5]), v.alphaOp[2] = Argument(t[6]);
     for (int* op : {v.colourOp, v.alphaOp})
-        if (whiteVertices && op[0] == 4 && (op[1] == 2) != (op[2] == 2)) op[0] = 2, op[1] = 2, op[2] = 1;
+        if (rectangles && op[0] == 4 && (op[1] == 2) != (op[2] == 2)) op[0] = 2, op[1] = 2, op[2] = 1;
     v.alphaFunc = rs[15] ? AlphaFunction(rs[25]) : 0;
+    const float* transforms[3] = {d.world, d.view, d.projection};
+    for (int k = 0; k < 3; ++k) v.alongAxes[k] = rectangles && AlongAxes(transforms[k]);
     const Program* found = ProgramFor(v);
     if (!found) return false;
     const Program& p = *found;
