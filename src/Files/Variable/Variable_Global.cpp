@@ -10,6 +10,7 @@ CVariableList* Variable_GlobalList = nullptr;
 
 uint8_t* Variable_GlobalVarFlags = nullptr;
 int32_t Variable_GlobalVarCount = 0;
+bool Variable_AnyGlobalVar = false;
 
 namespace {
 
@@ -30,6 +31,7 @@ void Variable_InitGlobals() {
     delete Variable_GlobalList;
     Variable_GlobalList = new CVariableList();
     Variable_GlobalVarCount = 0;
+    Variable_AnyGlobalVar = false;
     SetFlagCount(kInitialFlags);
 }
 
@@ -40,6 +42,7 @@ void Variable_DeclareGlobal(int32_t id) {
     while (index >= count) count += kFlagGrowth;
     SetFlagCount(count);
     Variable_GlobalVarFlags[index] = 1;
+    Variable_AnyGlobalVar = true;
     Variable_GlobalList->Declare(id);
 }
 
@@ -87,7 +90,11 @@ void Variable_ApplyGlobals(SSavedGlobalVariables& saved) {
     saved.list = nullptr;
     Variable_GlobalVarCount = 0;
     SetFlagCount(saved.flagCount);
-    for (int32_t i = 0; i < saved.flagCount; ++i) Variable_GlobalVarFlags[i] = saved.flags[i];
+    Variable_AnyGlobalVar = false;
+    for (int32_t i = 0; i < saved.flagCount; ++i) {
+        Variable_GlobalVarFlags[i] = saved.flags[i];
+        Variable_AnyGlobalVar = Variable_AnyGlobalVar || saved.flags[i] != 0;
+    }
     Variable_DropGlobals(saved);
 }
 
@@ -104,4 +111,5 @@ void Variable_Free() {
     MemoryManager::Free(Variable_GlobalVarFlags);
     Variable_GlobalVarFlags = nullptr;
     Variable_GlobalVarCount = 0;
+    Variable_AnyGlobalVar = false;
 }

@@ -19,10 +19,13 @@ void Variable_DeclareGlobal(int32_t id);
 // block may be larger and never shrinks).
 extern uint8_t* Variable_GlobalVarFlags;
 extern int32_t Variable_GlobalVarCount;
+// Whether any flag may be set: false until a globalvar is declared or saved flags come in, so that
+// the variable reads of a game without globalvar skip the flags.
+extern bool Variable_AnyGlobalVar;
 // Whether the variable was declared with globalvar; false outside the flags.
 inline bool Variable_IsGlobalVar(int32_t id) {
-    int32_t index = id - VARIABLE_USER_BASE;
-    return index >= 0 && index < Variable_GlobalVarCount && Variable_GlobalVarFlags[index] != 0;
+    uint32_t index = uint32_t(id) - uint32_t(VARIABLE_USER_BASE);
+    return Variable_AnyGlobalVar && index < uint32_t(Variable_GlobalVarCount) && Variable_GlobalVarFlags[index] != 0;
 }
 bool Variable_GetGlobal(int32_t id, int32_t index, ScriptValue& result);
 void Variable_SetGlobal(int32_t id, int32_t index, ScriptValue& value);
