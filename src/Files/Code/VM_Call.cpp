@@ -5,6 +5,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
+#include "Files/Code/VM_BuiltinCall.h"
 #include "Files/Code/VM_Frame.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Script/Script_Class.h"
@@ -14,41 +15,21 @@
 
 namespace {
 
-// Built-ins take their arguments as an aligned array: the stack's items where they lie when they
-// are aligned as values (each run has a stack of its own, so nothing the built-in runs moves
-// them), otherwise moved to an array of their own (their bytes, ownership included). Either way
-// they are released after the call.
+// Arguments that are not aligned as values are moved to an array of their own (their bytes,
+// ownership included) for the call.
 constexpr int32_t kInlineArguments = 32;
-
-// Releases what the arguments own; their slots are dropped with the call.
-void FreeArguments(ScriptValue* args, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (args[i].Kind() == VALUE_STRING || args[i].Kind() == VALUE_ARRAY) ScriptValue_FreeOwned(args[i]);
-}
 
 // Calls call(args, result) with the stack's argc items as arguments, then replaces them by the
 // result. Inlined into each caller: a built-in call is the VM's most frequent call of all.
 template <class Call>
 __attribute__((always_inline)) inline uint8_t* CallWithStackArguments(int32_t argc, uint8_t* top, VMRunState* state, Call call) {
+    if (VM_ArgumentsInPlace(top)) return VM_CallWithArguments(reinterpret_cast<ScriptValue*>(top), argc, top, state, call);
     ScriptValue inlineArgs[kInlineArguments];
-    auto* args = reinterpret_cast<ScriptValue*>(top);
-    bool moved = (reinterpret_cast<uintptr_t>(top) & (alignof(ScriptValue) - 1)) != 0;
-    if (moved) {
-        args = inlineArgs;
-        if (argc > kInlineArguments) args = static_cast<ScriptValue*>(MEM_ALLOC(sizeof(ScriptValue) * size_t(argc), false));
-        std::memcpy(static_cast<void*>(args), top, sizeof(ScriptValue) * size_t(argc));
-    }
-    ScriptValue result{};
-    call(args, result);
-    FreeArguments(args, argc);
-    if (args != inlineArgs && moved) MemoryManager::Free(args);
-    top += int32_t(sizeof(ScriptValue)) * (argc - 1);
-    VM_Store(top, result);
-    // A fatal error inside the built-in (or a run it started) stops this run too.
-    if (Code_RunStopped) {
-        state->stopped = true;
-        state->pc = VM_CodeEnd(state);
-    }
+    ScriptValue* args = inlineArgs;
+    if (argc > kInlineArguments) args = static_cast<ScriptValue*>(MEM_ALLOC(sizeof(ScriptValue) * size_t(argc), false));
+    std::memcpy(static_cast<void*>(args), top, sizeof(ScriptValue) * size_t(argc));
+    top = VM_CallWithArguments(args, argc, top, state, call);
+    if (args != inlineArgs) MemoryManager::Free(args);
     return top;
 }
 
@@ -62,9 +43,7 @@ uint8_t* CallExtension(int32_t id, int32_t argc, uint8_t* top, VMRunState* state
 
 uint8_t* VM_CallBuiltin(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {
     if (VM_Trace) DebugConsole->Output("func call = %s\n", BuiltinFunctions.entries[index].name);
-    return CallWithStackArguments(argc, top, state, [&](ScriptValue* args, ScriptValue& result) {
-        Function_Call(index, result, state->self, state->other, argc, args);
-    });
+    return CallWithStackArguments(argc, top, state, VM_BuiltinCall(index, argc, state));
 }
 
 uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* state) {

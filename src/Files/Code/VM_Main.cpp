@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Breakpoints.h"
+#include "Files/Code/VM_BuiltinCall.h"
 #include "Files/Code/VM_FastPath.h"
 #include "Files/Code/VM_Frame.h"
 #include "Files/Code/VM_Locals.h"
@@ -492,7 +493,8 @@ callBuiltin: {
     if (top < stackLimit || top + 16 * argc > itemsEnd || op->a >= BuiltinFunctions.count) goto general;
     state->pc = VM_OpOffset(op) + 4u * op->words;
     VM_CurrentState = state;
-    top = VM_CallBuiltin(op->a, argc, top, state);
+    top = !VM_Trace && VM_ArgumentsInPlace(top) ? VM_CallBuiltinInPlace(op->a, argc, top, state)
+                                                : VM_CallBuiltin(op->a, argc, top, state);
     VM_CurrentState = state;
     load();
     VM_DISPATCH();

@@ -14,8 +14,6 @@
 
 namespace GraphicsArgs {
 
-double Real(const ScriptValue* args, int i) { return Value_Number(args[i]); }
-float Single(const ScriptValue* args, int i) { return float(Value_Number(args[i])); }
 int32_t SingleRounded(const ScriptValue* args, int i) { return Real_RoundToInt32(double(Single(args, i))); }
 int32_t Colour(const ScriptValue* args, int i) {
     double rounded = std::nearbyint(double(Single(args, i)));

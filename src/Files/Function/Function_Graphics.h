@@ -5,13 +5,15 @@
 #include <cstdint>
 
 #include "Files/Variable/ScriptValue.h"
+#include "Files/Variable/ScriptValue_Read.h"
 
 class CInstance;
 
 namespace GraphicsArgs {
-// The argument as a double, and narrowed to single precision.
-double Real(const ScriptValue* args, int i);
-float Single(const ScriptValue* args, int i);
+// The argument as a double, and narrowed to single precision (inline: every drawing built-in
+// reads its numbers through them).
+inline double Real(const ScriptValue* args, int i) { return Value_Number(args[i]); }
+inline float Single(const ScriptValue* args, int i) { return float(Value_Number(args[i])); }
 // Rounded to the nearest integer, ties to even, after narrowing to single precision.
 int32_t SingleRounded(const ScriptValue* args, int i);
 // A script colour: rounded after narrowing, kept to its low 32 bits (large colours wrap).

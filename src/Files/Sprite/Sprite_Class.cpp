@@ -146,16 +146,6 @@ bool CSprite::ReadMasks(GameImage& image, uint32_t at, uint32_t count) {
     return true;
 }
 
-int32_t CSprite::WrapFrame(int32_t frame, int32_t count) {
-    int32_t wrapped = frame % count;
-    return wrapped < 0 ? wrapped + count : wrapped;
-}
-
-const TPE* CSprite::GetTPE(int32_t frame) const {
-    if (!frames || frameCount <= 0) return nullptr;
-    return frames[WrapFrame(frame, frameCount)];
-}
-
 int32_t CSprite::GetTexture(int32_t frame) const {
     if (kind == kSpriteVector || frameCount <= 0) return -1;
     if (textureCount > 0 && textures) return textures[WrapFrame(frame, textureCount)];

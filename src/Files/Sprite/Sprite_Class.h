@@ -183,6 +183,17 @@ private:
                        bool ellipse) const;
 };
 
+// Inline: every sprite drawn asks for its frame's page entry.
+inline int32_t CSprite::WrapFrame(int32_t frame, int32_t count) {
+    int32_t wrapped = frame % count;
+    return wrapped < 0 ? wrapped + count : wrapped;
+}
+
+inline const TPE* CSprite::GetTPE(int32_t frame) const {
+    if (!frames || frameCount <= 0) return nullptr;
+    return frames[WrapFrame(frame, frameCount)];
+}
+
 // A file's bytes from the save area, else from the game's folder (a memory-manager block); null
 // when neither has it.
 void* Sprite_ReadFile(const char* path, int* size);

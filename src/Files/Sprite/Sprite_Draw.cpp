@@ -18,7 +18,7 @@ constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 }  // namespace
 
-bool CSprite::Visible(float x, float y, float r) {
+inline bool CSprite::Visible(float x, float y, float r) {
     const SCullRectangle& view = g_CullRectangle;
     return y >= float(view.top) - r && y <= float(view.bottom) + r && x >= float(view.left) - r &&
            x <= float(view.right) + r;

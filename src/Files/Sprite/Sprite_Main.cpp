@@ -57,7 +57,6 @@ void Sprite_InitTextures() {
 
 bool Sprite_Exists(int32_t index) { return Sprites.Exists(index); }
 
-CSprite* Sprite_Get(int32_t index) { return Sprites.Get(index); }
 
 const char* Sprite_GetName(int32_t index) { return Sprites.GetName(index); }
 

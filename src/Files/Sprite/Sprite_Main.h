@@ -19,7 +19,7 @@ void Sprite_InitTextures();
 
 bool Sprite_Exists(int32_t index);
 // Null for a bad index or an empty slot.
-CSprite* Sprite_Get(int32_t index);
+inline CSprite* Sprite_Get(int32_t index) { return Sprites.Get(index); }
 // The name, or "<undefined>".
 const char* Sprite_GetName(int32_t index);
 int32_t Sprite_Find(const char* name);

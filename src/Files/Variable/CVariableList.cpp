@@ -61,20 +61,9 @@ void CVariableList::Clear() {
     m_count = 0;
 }
 
-bool CVariableList::Get(int32_t id, int32_t index, ScriptValue& result) {
+bool CVariableList::GetOther(SVariableNode* node, int32_t index, ScriptValue& result) {
     ArrayAccessError.failed = false;
-    if (SVariableNode* node = Find(id)) {
-        // A whole real or int64 into a slot that owns nothing is a plain copy of the value.
-        uint32_t kind = node->value.Kind();
-        if (index == ARRAY_NO_INDEX && (kind == VALUE_REAL || kind == VALUE_INT64) && result.Kind() != VALUE_STRING &&
-            result.Kind() != VALUE_ARRAY) {
-            result.v64 = node->value.v64;
-            result.kind = node->value.kind;
-            result.ownerMark = 0;
-            return true;
-        }
-        return ScriptValue_GetArrayElement(result, node->value, index);
-    }
+    if (node) return ScriptValue_GetArrayElement(result, node->value, index);
     if (!UnsetVariablesAreErrors()) {
         ScriptValue_SetReal(result, 0.0);
         return true;

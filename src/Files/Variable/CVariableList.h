@@ -4,6 +4,7 @@
 // list shared by every list.
 #include <cstdint>
 
+#include "Files/Variable/ScriptArray.h"
 #include "Files/Variable/ScriptValue.h"
 
 struct tagIConsole;
@@ -29,7 +30,20 @@ public:
     void Clear();
     // Element read (ARRAY_NO_INDEX for the whole value). A variable the list does not hold reads
     // as real 0, or, when the game treats unset variables as errors, fails with 12345678.9.
-    bool Get(int32_t id, int32_t index, ScriptValue& result);
+    // Inline: a whole real or int64 into a slot that owns nothing, a plain copy of the value, is
+    // the read of every script's loop counters and coordinates.
+    bool Get(int32_t id, int32_t index, ScriptValue& result) {
+        SVariableNode* node = Find(id);
+        if (!node || index != ARRAY_NO_INDEX) return GetOther(node, index, result);
+        uint32_t kind = node->value.Kind(), held = result.Kind();
+        if ((kind != VALUE_REAL && kind != VALUE_INT64) || held == VALUE_STRING || held == VALUE_ARRAY)
+            return GetOther(node, index, result);
+        ArrayAccessError.failed = false;
+        result.v64 = node->value.v64;
+        result.kind = node->value.kind;
+        result.ownerMark = 0;
+        return true;
+    }
     // Whole-value or element store, adding the variable when it is new.
     void Set(int32_t id, int32_t index, ScriptValue& value);
     // Adds the variable as real 0 unless the list holds it already.
@@ -57,6 +71,8 @@ public:
 
 private:
     SVariableNode* Add(int32_t id);
+    // Get for the node found (null: none) when it is not a plain copy.
+    bool GetOther(SVariableNode* node, int32_t index, ScriptValue& result);
 
     SVariableNode* m_buckets[kBucketCount] = {};
     SVariableNode* m_all = nullptr;

@@ -17,6 +17,18 @@ constexpr int32_t kBuiltinIdLimit = 10000;
 
 bool Live(const CInstance* instance) { return !instance->i_marked && !instance->i_deactivated; }
 
+// The built-in variables' side of reading and writing by id, apart from the instance variables'
+// side so that the common case (an instance variable) saves no registers.
+[[gnu::noinline]] bool GetBuiltIn(CInstance* instance, int32_t id, int32_t index, ScriptValue& result) {
+    const SBuiltinVariable* builtin = Variable_GetBuiltIn(id);
+    return builtin && builtin->getter && builtin->getter(instance, index, &result);
+}
+
+[[gnu::noinline]] bool SetBuiltIn(CInstance* instance, int32_t id, int32_t index, ScriptValue& value) {
+    const SBuiltinVariable* builtin = Variable_GetBuiltIn(id);
+    return builtin && builtin->writable && builtin->setter(instance, index, &value);
+}
+
 // The first live instance of the object (descendants included), then of the re-link queue, then
 // of the activation queue.
 CInstance* FirstOfObject(int32_t object) {
@@ -36,18 +48,12 @@ CInstance* FirstOfObject(int32_t object) {
 }  // namespace
 
 bool Variable_GetById(CInstance* instance, int32_t id, int32_t index, ScriptValue& result) {
-    if (id < kBuiltinIdLimit) {
-        const SBuiltinVariable* builtin = Variable_GetBuiltIn(id);
-        return builtin && builtin->getter && builtin->getter(instance, index, &result);
-    }
+    if (id < kBuiltinIdLimit) return GetBuiltIn(instance, id, index, result);
     return instance && instance->i_variables->Get(id, index, result);
 }
 
 bool Variable_SetById(CInstance* instance, int32_t id, int32_t index, ScriptValue& value) {
-    if (id < kBuiltinIdLimit) {
-        const SBuiltinVariable* builtin = Variable_GetBuiltIn(id);
-        return builtin && builtin->writable && builtin->setter(instance, index, &value);
-    }
+    if (id < kBuiltinIdLimit) return SetBuiltIn(instance, id, index, value);
     if (instance) instance->i_variables->Set(id, index, value);
     return true;
 }
