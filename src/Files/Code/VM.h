@@ -60,6 +60,8 @@ struct VMCallFrame {
 };
 constexpr int32_t VM_FRAME_SIZE = int32_t(sizeof(VMCallFrame));
 static_assert(VM_FRAME_SIZE == 336, "the depth of calls a stack holds follows the frame's size");
+static_assert(offsetof(VMCallFrame, unusedTail) + 16 <= sizeof(VMCallFrame),
+              "a return stores its value over the frame's last 16 bytes before reading the fields");
 
 constexpr int32_t VM_STACK_STEP = 16384;   // initial size and growth of a value stack
 constexpr int32_t VM_STACK_MARGIN = 1024;  // grow when less than this remains below the top

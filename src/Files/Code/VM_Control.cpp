@@ -57,7 +57,7 @@ uint8_t* DoBranchFalse(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* 
 }
 
 uint8_t* VM_ReturnFromFrame(uint8_t* top, VMRunState* state) {
-    uint8_t* end = VM_RestoreCaller(state);
+    uint8_t* end = VM_RestoreCaller(state->frame, state);
     top = end ? end : top + VM_FRAME_SIZE;
     top -= sizeof(ScriptValue);
     ScriptValue zero{};
@@ -71,7 +71,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* top, const uint8_t*, VMRunState* state) {
         return top;
     }
     // Taken before the frame is read back: the callee's item may lie anywhere below it.
-    return VM_ReturnWith(ItemAsValue(VM_FirstType(word), top), state);
+    return VM_ReturnWith(ItemAsValue(VM_FirstType(word), top), state->frame, state);
 }
 
 

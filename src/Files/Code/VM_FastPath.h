@@ -373,7 +373,7 @@ template <uint8_t opcode, uint8_t comparison>
 
 // The same for the loop's own comparison.
 template <uint8_t opcode>
-[[gnu::noinline]] VMLoopExit VM_RunUpdateLoop(const VMUpdateLoop& loop, VMRunState* state) {
+[[gnu::noinline, gnu::aligned(64)]] VMLoopExit VM_RunUpdateLoop(const VMUpdateLoop& loop, VMRunState* state) {
     switch (loop.comparison) {
     case VMOp_Slt: return VM_UpdatePasses<opcode, VMOp_Slt>(loop, state);
     case VMOp_Sle: return VM_UpdatePasses<opcode, VMOp_Sle>(loop, state);
@@ -452,14 +452,6 @@ inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slo
     return true;
 }
 
-// Stores a value field by field, as the world writes the values it reads: a copy of its 16 bytes
-// at once would wait until those stores reach the cache.
-inline void VM_StoreByFields(uint8_t* at, const ScriptValue& value) {
-    VM_Store(at + offsetof(ScriptValue, v64), value.v64);
-    VM_Store(at + offsetof(ScriptValue, ownerMark), value.ownerMark);
-    VM_Store(at + offsetof(ScriptValue, kind), value.kind);
-}
-
 // push.v of the plain variable id of the running self, its instance code -1, or -6 for a
 // variable not declared with globalvar (as the translation decoded it): the world reads it into
 // the new item. A failed read, or one that reported a fatal error, stops the run here; true
@@ -470,7 +462,8 @@ inline bool VM_FastPushSelf(int32_t id, int32_t instance, VMRunState* state, uin
     ArrayAccessError.failed = false;
     bool ok = VM_World.getVariable(state->self, id, ARRAY_NO_INDEX, slot);
     top -= sizeof(ScriptValue);
-    VM_StoreByFields(top, slot);
+    // Field by field: the world wrote the value that way.
+    ScriptValue_StoreByFields(top, slot);
     if (!ok || Code_RunStopped) VM_FinishRead(state, ok, instance, id, ARRAY_NO_INDEX);
     return true;
 }
@@ -481,7 +474,16 @@ inline bool VM_FastPushSelf(int32_t id, int32_t instance, VMRunState* state, uin
 inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds, VMRunState* state, uint8_t*& top,
                             const uint8_t* itemsEnd) {
     SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
-    if (!node || !(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return false;
+    if (!node) return false;
+    // The common case first: a variable holding a real (a result, a script's return) into a
+    // local holding a number.
+    if (VM_SecondType(word) == VMType_Variable && top + 16 <= itemsEnd &&
+        VM_Load<uint32_t>(top + offsetof(ScriptValue, kind)) == VALUE_REAL && VM_IsPlainNumber(node->value)) {
+        VM_SetLocalReal(node, VM_Load<double>(top));
+        top += 16;
+        return true;
+    }
+    if (!(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return false;
     ScriptValue value;
     value.ownerMark = 0;
     value.kind = VALUE_REAL;

@@ -42,11 +42,11 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
     return at;
 }
 
-// Leaves the current frame for its caller; returns the frame's end (where the caller's top
-// stood before it pushed the arguments), or null for a frame that has no caller's code.
-__attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(VMRunState* state) {
-    const uint8_t* frame = state->frame;
-    uint8_t* end = state->frame + VM_FRAME_SIZE;
+// Leaves the current frame (state->frame, which the caller may hold in a register) for its
+// caller; returns the frame's end (where the caller's top stood before it pushed the arguments),
+// or null for a frame that has no caller's code.
+__attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(uint8_t* frame, VMRunState* state) {
+    uint8_t* end = frame + VM_FRAME_SIZE;
     state->callDepth -= 1;
     if (ProfilerActive) Profiler_End();
     VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
@@ -65,15 +65,16 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(VMRunState* stat
     return end;
 }
 
-// Leaves the current script frame (callDepth > 0) with the value, taken from the callee's top
-// item, as its result; returns the new top.
-__attribute__((always_inline)) inline uint8_t* VM_ReturnWith(ScriptValue value, VMRunState* state) {
-    uint8_t* end = VM_RestoreCaller(state);
-    if (!end) {
-        ScriptValue_Free(value);
-        return state->frame + VM_FRAME_SIZE;
-    }
-    uint8_t* top = end - sizeof(ScriptValue);
-    VM_Store(top, value);
-    return top;
+// Leaves the current script frame (callDepth > 0; frame as for VM_RestoreCaller) with the value,
+// taken from the callee's top item, as its result; returns the new top.
+__attribute__((always_inline)) inline uint8_t* VM_ReturnWith(ScriptValue value, uint8_t* frame, VMRunState* state) {
+    // The frame's last 16 bytes take the value before the frame is left (the frame's fields lie
+    // below them): held across the return, it would be set aside in memory once more.
+    uint8_t* top = frame + VM_FRAME_SIZE - sizeof(ScriptValue);
+    ScriptValue_StoreByFields(top, value);
+    if (VM_RestoreCaller(frame, state)) return top;
+    // No caller's code takes it.
+    ScriptValue unused = ScriptValue_LoadByFields(top);
+    ScriptValue_Free(unused);
+    return top + sizeof(ScriptValue);
 }

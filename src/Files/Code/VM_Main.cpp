@@ -179,7 +179,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     SVariableNode** slotNodes = nullptr;
     const VMOp* op;
     const uint8_t* stackLimit;  // below this the stack must grow
-    const uint8_t* itemsEnd;
+    uint8_t* itemsEnd;          // the running frame: its items end here
     // Where each kind runs, in the order of VMKind; the kinds placed by opcode below have none.
     static void* const kKinds[VMKind_Count] = {
         &&general, &&end, &&cut, &&push8, &&push4, &&pushLocal, &&pushArgument, &&pushSelf, &&pushElement,
@@ -502,8 +502,9 @@ callBuiltin: {
 
 ret:
     // ret.v from a script call: the caller continues where it left (the stack's bounds stand).
+    // The running frame is where the items end.
     if (state->callDepth == 0 || top + 16 > itemsEnd) goto general;
-    top = VM_ReturnWith(VM_Load<ScriptValue>(top), state);
+    top = VM_ReturnWith(ScriptValue_LoadByFields(top), itemsEnd, state);
     itemsEnd = state->frame;
     if (state->codeBlock != block) enter(state->codeBlock);
     op = VM_OpAt(translation, state->pc);

@@ -26,14 +26,12 @@ inline void ScriptArguments_Use(int32_t slot) {
     if (slot >= ScriptArgumentsInUse) ScriptArgumentsInUse = slot + 1;
 }
 
-// Moves count values byte for byte between blocks on any 4-byte boundary (a few values: one
-// 16-byte move each).
+// Moves count values byte for byte between blocks on any 4-byte boundary (a few values, field by
+// field: arguments have mostly just been pushed).
 inline void ScriptValues_Move(void* to, const void* from, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        ScriptValue value;
-        std::memcpy(&value, static_cast<const uint8_t*>(from) + 16 * i, sizeof value);
-        std::memcpy(static_cast<uint8_t*>(to) + 16 * i, &value, sizeof value);
-    }
+    for (int32_t i = 0; i < count; ++i)
+        ScriptValue_StoreByFields(static_cast<uint8_t*>(to) + 16 * i,
+                                  ScriptValue_LoadByFields(static_cast<const uint8_t*>(from) + 16 * i));
 }
 
 // Releases the first count slots of the window and empties them.
@@ -60,8 +58,8 @@ inline int32_t ScriptArguments_Enter(const uint8_t* arguments, int32_t argc) {
         ScriptValues_Move(window, arguments, argc);
     } else if (argc > 0) {
         // The common calls.
-        std::memcpy(&window[0], arguments, sizeof(ScriptValue));
-        if (argc > 1) std::memcpy(&window[1], arguments + 16, sizeof(ScriptValue));
+        ScriptValue_StoreByFields(&window[0], ScriptValue_LoadByFields(arguments));
+        if (argc > 1) ScriptValue_StoreByFields(&window[1], ScriptValue_LoadByFields(arguments + 16));
     }
     return callerInUse;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The 16-byte value every piece of game code handles: an 8-byte payload, a mark word and a
 // kind word whose low 24 bits select the kind and whose top byte carries container flags.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct ScriptArray;
 class CInstance;
@@ -41,6 +43,24 @@ struct ScriptValue {
     uint32_t Kind() const { return kind & VALUE_KIND_MASK; }
 };
 static_assert(sizeof(ScriptValue) == 16, "script values are 16 bytes");
+
+// A value at an address on any 4-byte boundary, read or written field by field. Values are
+// mostly written that way, and a load of one field gets what a store of that field just wrote at
+// once; a load of all 16 bytes at once would wait until those stores reach the cache.
+inline ScriptValue ScriptValue_LoadByFields(const void* at) {
+    ScriptValue value;
+    const auto* bytes = static_cast<const uint8_t*>(at);
+    std::memcpy(&value.v64, bytes, sizeof value.v64);
+    std::memcpy(&value.ownerMark, bytes + offsetof(ScriptValue, ownerMark), sizeof value.ownerMark);
+    std::memcpy(&value.kind, bytes + offsetof(ScriptValue, kind), sizeof value.kind);
+    return value;
+}
+inline void ScriptValue_StoreByFields(void* at, const ScriptValue& value) {
+    auto* bytes = static_cast<uint8_t*>(at);
+    std::memcpy(bytes, &value.v64, sizeof value.v64);
+    std::memcpy(bytes + offsetof(ScriptValue, ownerMark), &value.ownerMark, sizeof value.ownerMark);
+    std::memcpy(bytes + offsetof(ScriptValue, kind), &value.kind, sizeof value.kind);
+}
 
 // Stores a real without releasing what the slot held (for slots that hold nothing).
 inline void ScriptValue_SetReal(ScriptValue& value, double number) {

@@ -2,6 +2,7 @@
 // the instructions from the target on run one by one. (Operands that change kind under such
 // sequences and locals across calls are in the engines' program table.)
 #include "Files/Code/VM_Translate.h"
+#include "Platform/MemoryManager.h"
 #include "unit/Compiler/CompilerFixture.h"
 #include "unit/VM/VMFixture.h"
 
@@ -403,6 +404,28 @@ TEST_F(VMTest, ASumStoredIntoAVariableOfSelfThatIsRefusedReports) {
     EXPECT_EQ(Real(a), 2);
     ScriptValue_Free(result);
     world.room.clear();
+}
+
+// A real stored over a local that holds a text releases the text: a second run of the same code
+// leaves as many memory blocks as the first.
+TEST_F(VMTest, ARealStoredOverALocalsTextReleasesIt) {
+    Load({{"zxs_Script_test", R"(
+        push.s "ab"
+        pop.v.s local.v
+        push.d 4
+        conv.d.v
+        pop.v.v local.v
+        push.v local.v
+        ret.v)"}});
+    CCode code(0, false);
+    ScriptValue result{};
+    Code_Execute(nullptr, nullptr, &code, &result);
+    EXPECT_EQ(Real(result), 4);
+    uint32_t blocks = MemoryManager::BlockCount();
+    ScriptValue_SetReal(result, 0);
+    Code_Execute(nullptr, nullptr, &code, &result);
+    EXPECT_EQ(Real(result), 4);
+    EXPECT_EQ(MemoryManager::BlockCount(), blocks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VMTranslation, ::testing::ValuesIn(kCases), compiler_test::CaseName());
