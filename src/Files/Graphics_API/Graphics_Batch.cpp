@@ -119,6 +119,25 @@ void BindBaseTexture(SD3DTexture* texture) {
     if (GraphicsAPI_BaseTextureStage >= 0) GraphicsAPI_SetTexture(GraphicsAPI_BaseTextureStage, texture);
 }
 
+// Flushes the batch and opens one for vertices of this kind; false if none could be opened.
+__attribute__((noinline)) bool OpenBatch(int type, SD3DTexture* texture, uint32_t layout, int count) {
+    SBatch& batch = g_batch;
+    GraphicsAPI_FlushBatch();
+    uint32_t code = LayoutCodeOf(layout);
+    int stride = GraphicsAPI_VertexSize(code);
+    if (stride < 1 || count < 0) return false;
+    batch.type = type;
+    batch.texture = texture;
+    batch.stride = stride;
+    CD3DVertexBuffer* b = batch.open = GraphicsAPI_FindBatchBuffer(count, code);
+    if (!GraphicsAPI_LockBatchBuffer(b)) {
+        batch.type = -1;
+        return false;
+    }
+    batch.base = b->lockPointer;
+    return true;
+}
+
 }  // namespace
 
 void GraphicsAPI_SetFatalReport(void (*report)(const char* message)) { g_fatalReport = report; }
@@ -130,19 +149,8 @@ void* GraphicsAPI_ReserveVertices(int type, SD3DTexture* texture, uint32_t layou
                   type != 3 && type != 5 && type != 6 && count <= b->capacity - b->used &&
                   !g_RenderStateCache.HasPending();
     if (!append) {
-        GraphicsAPI_FlushBatch();
-        uint32_t code = LayoutCodeOf(layout);
-        int stride = GraphicsAPI_VertexSize(code);
-        if (stride < 1 || count < 0) return nullptr;
-        batch.type = type;
-        batch.texture = texture;
-        batch.stride = stride;
-        b = batch.open = GraphicsAPI_FindBatchBuffer(count, code);
-        if (!GraphicsAPI_LockBatchBuffer(b)) {
-            batch.type = -1;
-            return nullptr;
-        }
-        batch.base = b->lockPointer;
+        if (!OpenBatch(type, texture, layout, count)) return nullptr;
+        b = batch.open;
     }
     uint8_t* memory = batch.base + size_t(b->used - b->first) * size_t(batch.stride);
     b->used += count;

@@ -580,40 +580,73 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
     // Otherwise the corners last found are kept by the bits of the inputs they came from (the
     // corners a quad's two triangles share are found once).
     Recent<Inputs, Corner, 4> corners;
-    Corner corner[3];
-    for (long i = 0, at = 0; i < vertices; ++i, at = at == 2 ? 0 : at + 1, data += d.streamStride) {
-        float in[4] = {0, 0, 0, 1}, uv[2];
+    // Reads a vertex's inputs; false unless its colour is white.
+    auto load = [&](const uint8_t* vertex, float in[4], float uv[2]) __attribute__((always_inline)) {
         if (position.size == 3)
-            std::memcpy(in, data + position.offset, 12);
+            std::memcpy(in, vertex + position.offset, 12);
         else
-            std::memcpy(in, data + position.offset, size_t(position.size) * 4);
-        std::memcpy(uv, data + texcoord.offset, sizeof uv);
-        if (colour.present) {
-            uint32_t c;
-            std::memcpy(&c, data + colour.offset, 4);
-            if (c != 0xFFFFFFFFu) return false;
-        }
+            std::memcpy(in, vertex + position.offset, size_t(position.size) * 4);
+        std::memcpy(uv, vertex + texcoord.offset, 8);
+        uint32_t c = 0xFFFFFFFFu;
+        if (colour.present) std::memcpy(&c, vertex + colour.offset, 4);
+        return c == 0xFFFFFFFFu;
+    };
+    // Finds the corner of a vertex.
+    auto find = [&](const uint8_t* vertex, Corner& c) __attribute__((always_inline)) {
+        float in[4] = {0, 0, 0, 1}, uv[2];
+        if (!load(vertex, in, uv)) return false;
         const Double2 texel = {double(uv[0]) * width, double(uv[1]) * height};
-        Corner& c = corner[at];
-        auto find = [&](double x, double y) { return WholeNear(Double2{x, y}, texel, upper, c.at); };
-        if (apart) {
-            // The finite y input and x input each leave a term in the other's sum.
-            if (!std::isfinite(in[2]) || !find(x[0] * in[0] + x[3] + x[4], y[1] * in[1] + y[3] + y[4])) return false;
-        } else {
-            Inputs key;
-            std::memcpy(key.bits, in, 16);
-            std::memcpy(key.bits + 2, uv, 8);
-            c = corners.Get(key, [&] {
-                if ((!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) ||
-                    !find(x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4],
-                          y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4]))
-                    return Corner{{-1, -1, -1, -1}};
-                return c;
-            });
-            if (c.at[0] < 0) return false;
+        // The finite y input and x input each leave a term in the other's sum.
+        if (apart)
+            return std::isfinite(in[2]) &&
+                   WholeNear(Double2{x[0] * in[0] + x[3] + x[4], y[1] * in[1] + y[3] + y[4]}, texel, upper, c.at);
+        Inputs key;
+        std::memcpy(key.bits, in, 16);
+        std::memcpy(key.bits + 2, uv, 8);
+        c = corners.Get(key, [&] {
+            Corner found;
+            if ((!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) ||
+                !WholeNear(Double2{x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4],
+                                   y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4]},
+                           texel, upper, found.at))
+                return Corner{{-1, -1, -1, -1}};
+            return found;
+        });
+        return c.at[0] >= 0;
+    };
+    // The sprite writers give a quad's second triangle two corners of the first: as its first
+    // vertex the first triangle's third or second, as its last the first triangle's first or
+    // third. Drawn apart, a corner follows from the bits of x, y, u and v alone (z must be finite
+    // and the colour white), so a vertex with those of an earlier one has its corner.
+    const bool repeats = apart && position.size >= 2;
+    const long stride = d.streamStride;
+    Corner corner[6];
+    // The corner of the vertex at this place in a pair of triangles, as that of the vertex this
+    // many places back or the other, or found.
+    auto repeat = [&](const uint8_t* pair, long at, long back, long otherBack)
+                      __attribute__((always_inline)) {
+        const uint8_t* vertex = pair + at * stride;
+        for (long b : {back, otherBack}) {
+            const uint8_t* other = vertex - b * stride;
+            if (std::memcmp(other + position.offset, vertex + position.offset, 8) == 0 &&
+                std::memcmp(other + texcoord.offset, vertex + texcoord.offset, 8) == 0) {
+                float in[4] = {0, 0, 0, 1}, uv[2];
+                corner[at] = corner[at - b];
+                return load(vertex, in, uv) && std::isfinite(in[2]);
+            }
         }
-        if (at == 2 && !(SamplesClearOfTexelEdges(corner, 0) && SamplesClearOfTexelEdges(corner, 1)))
+        return find(vertex, corner[at]);
+    };
+    bool second = false;
+    for (long i = 0; i < vertices; i += 3, data += 3 * stride, second = !second) {
+        Corner* t = corner + (second ? 3 : 0);
+        if (second && repeats) {
+            const uint8_t* pair = data - 3 * stride;
+            if (!repeat(pair, 3, 1, 2) || !find(data + stride, t[1]) || !repeat(pair, 5, 5, 3)) return false;
+        } else if (!find(data, t[0]) || !find(data + stride, t[1]) || !find(data + 2 * stride, t[2])) {
             return false;
+        }
+        if (!(SamplesClearOfTexelEdges(t, 0) && SamplesClearOfTexelEdges(t, 1))) return false;
     }
     return true;
 }
