@@ -44,8 +44,9 @@ bool KindAllowed(const CSprite* sprite, const char* builtin) {
 bool Function_GetSpriteAndFrame(CInstance* self, const ScriptValue* args, CSprite** sprite, int32_t* frame) {
     float requested = Single(args, 1);
     if (requested < 0) requested = self ? self->i_imageindex : 0.0f;
-    // At or above 0 truncating rounds down too, without the library's rounding.
-    *frame = requested >= 0 ? int32_t(requested) : int32_t(std::floor(requested));
+    // At or above 0 truncating rounds down too, without the library's rounding; a frame beyond the
+    // 32-bit range is -2147483648, like any real out of it.
+    *frame = Real_TruncateToInt32(requested >= 0 ? requested : std::floor(requested));
     *sprite = Sprite_Get(Real_TruncateToInt32(Real(args, 0)));
     if (!*sprite) NoSprite();
     return *sprite != nullptr;
