@@ -7,6 +7,10 @@
 
 namespace {
 
+// A 4 × 2 sprite's texels: opaque colours, a clear white and a clear black.
+constexpr uint32_t kSpriteTexels[8] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00FFFFFFu,
+                                       0xFFFFFFFFu, 0x00000000u, 0xFF808000u, 0xFF00FFFFu};
+
 SD3DTexture* TwoByTwo(const uint32_t pixels[4]) {
     SImageInfo info;
     return GraphicsAPI_CreateTextureFromPixels(pixels, 2, 2, &info);
@@ -159,8 +163,7 @@ TEST_F(GraphicsDeviceTest, RenderTargetsDrawResolveAndRestoreThroughTheStack) {
 // pixels around stay the background.
 TEST_F(GraphicsDeviceTest, SpritesOnATargetShowTheirTexelsPixelForPixel) {
     const uint32_t background = 0xFF404040u;
-    const uint32_t texels[8] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00FFFFFFu,
-                                0xFFFFFFFFu, 0x00000000u, 0xFF808000u, 0xFF00FFFFu};
+    const uint32_t* texels = kSpriteTexels;
     SImageInfo info;
     SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(texels, 4, 2, &info);
     ASSERT_NE(sprite, nullptr);
@@ -199,8 +202,7 @@ TEST_F(GraphicsDeviceTest, SpritesOnATargetShowTheirTexelsPixelForPixel) {
 // (i, j) of a sprite drawn at (x, y), and every other pixel stays the background.
 TEST_F(GraphicsDeviceTest, SpritesPlacedByTheWorldTransformShowTheirTexelsThere) {
     const uint32_t background = 0xFF404040u;
-    const uint32_t texels[8] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00FFFFFFu,
-                                0xFFFFFFFFu, 0x00000000u, 0xFF808000u, 0xFF00FFFFu};
+    const uint32_t* texels = kSpriteTexels;
     SImageInfo info;
     SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(texels, 4, 2, &info);
     ASSERT_NE(sprite, nullptr);
