@@ -468,22 +468,23 @@ inline bool VM_FastPushSelf(int32_t id, int32_t instance, VMRunState* state, uin
     return true;
 }
 
+// The common pop.v into a local: a variable holding a real (a result, a script's return) into a
+// local holding a number (node). Returns the new top, or null for any other pop.
+[[gnu::always_inline]] inline uint8_t* VM_PopRealIntoLocal(uint32_t word, SVariableNode* node, uint8_t* top,
+                                                           const uint8_t* itemsEnd) {
+    if (VM_SecondType(word) != VMType_Variable || top + 16 > itemsEnd ||
+        VM_Load<uint32_t>(top + offsetof(ScriptValue, kind)) != VALUE_REAL || !VM_IsPlainNumber(node->value))
+        return nullptr;
+    VM_SetLocalReal(node, VM_Load<double>(top));
+    return top + 16;
+}
+
 // pop.v of a number (d, i, or a variable holding a number) or of a string variable into a local
-// of the running call that exists and holds a number or a string. The stack's string moves into
-// the local: storing a copy and freeing the stack's leaves the same.
-inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds, VMRunState* state, uint8_t*& top,
-                            const uint8_t* itemsEnd) {
-    SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
-    if (!node) return false;
-    // The common case first: a variable holding a real (a result, a script's return) into a
-    // local holding a number.
-    if (VM_SecondType(word) == VMType_Variable && top + 16 <= itemsEnd &&
-        VM_Load<uint32_t>(top + offsetof(ScriptValue, kind)) == VALUE_REAL && VM_IsPlainNumber(node->value)) {
-        VM_SetLocalReal(node, VM_Load<double>(top));
-        top += 16;
-        return true;
-    }
-    if (!(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return false;
+// of the running call (node) that holds a number or a string. The stack's string moves into the
+// local: storing a copy and freeing the stack's leaves the same. Returns the new top, or null
+// where the pop must run as its instruction (so the loop's top never has its address taken).
+inline uint8_t* VM_FastPopLocal(uint32_t word, SVariableNode* node, uint8_t* top, const uint8_t* itemsEnd) {
+    if (!(VM_IsPlainNumber(node->value) || node->value.kind == VALUE_STRING)) return nullptr;
     ScriptValue value;
     value.ownerMark = 0;
     value.kind = VALUE_REAL;
@@ -495,17 +496,16 @@ inline bool VM_FastPopLocal(uint32_t word, int32_t slot, const int32_t* slotIds,
         value = VM_Load<ScriptValue>(top);
         if (value.kind == VALUE_STRING) value.ownerMark = 0;
         else if (VM_IsPlainNumber(value)) value = VM_CopyNumber(value);
-        else return false;
+        else return nullptr;
         size = 16;
         break;
-    default: return false;
+    default: return nullptr;
     }
-    if (top + size > itemsEnd) return false;
+    if (top + size > itemsEnd) return nullptr;
     ArrayAccessError.failed = false;
     if (node->value.kind == VALUE_STRING) ScriptValue_Free(node->value);
     node->value = value;
-    top += size;
-    return true;
+    return top + size;
 }
 
 // pop.v of a number (d, i, or a variable holding a number) into the plain variable id of the

@@ -407,9 +407,15 @@ pushElement:
         goto general;
     VM_NEXT();
 
-popLocal:
-    if (!VM_FastPopLocal(op->word, op->a, slotIds, state, top, itemsEnd)) goto general;
+popLocal: {
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
+    if (!node) goto general;
+    uint8_t* popped = VM_PopRealIntoLocal(op->word, node, top, itemsEnd);
+    if (!popped) popped = VM_FastPopLocal(op->word, node, top, itemsEnd);
+    if (!popped) goto general;
+    top = popped;
     VM_NEXT();
+}
 
 popElement:
     if (!VM_FastPopElement(op->word, op->operand, op->a, slotIds, state, top, itemsEnd)) goto general;
