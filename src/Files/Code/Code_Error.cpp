@@ -118,7 +118,7 @@ std::string CallStackText(VMRunState* state, const CodePlace& here, int32_t* act
         } else {
             out.Output("%s\n", name);
         }
-        frameAt = state->stackBase + state->stackSize - frame.callerFrameDistance;
+        frameAt += frame.callerFrameDistance;
     }
     return out.text;
 }

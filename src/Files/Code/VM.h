@@ -17,6 +17,7 @@
 class CInstance;
 class CVariableList;
 struct SVariableNode;
+struct VMOp;
 
 // The state of one run. The error reporter and the debugger read it through VM_CurrentState.
 struct VMRunState {
@@ -47,16 +48,16 @@ struct VMCallFrame {
     uint32_t returnPc;
     int32_t reserved;             // always 0
     int32_t argumentCount;        // the caller's argument_count
-    uint32_t callerFrameDistance; // stack size - (caller frame - base): survives stack growth
+    uint32_t callerFrameDistance; // caller frame - this frame: survives stack growth
     CInstance* self;
     CInstance* other;
     VMBuffer* codeBlock;          // null marks the bottom of the chain
     const VMCodeInfo* info;
     ScriptValue* callerArguments; // the caller's argument window
-    uint8_t unused[8];            // keeps the frame's size, and so the depth of calls a stack holds
+    const VMOp* resume;           // the record of returnPc in the caller's translation
     CVariableList* locals;
     int32_t argumentsSaved;       // the caller's argument slots in use
-    uint8_t unusedTail[260];      // with unused, keeps the frame's size
+    uint8_t unusedTail[260];      // keeps the frame's size, and so the depth of calls a stack holds
 };
 constexpr int32_t VM_FRAME_SIZE = int32_t(sizeof(VMCallFrame));
 static_assert(VM_FRAME_SIZE == 336, "the depth of calls a stack holds follows the frame's size");

@@ -71,7 +71,8 @@ uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* st
     if (top - state->stackBase < VM_FRAME_SIZE + VM_STACK_MARGIN && !VM_EnsureStack(state, top, VM_FRAME_SIZE))
         return top;
 
-    return VM_LayFrame(code, VM_TranslationOf(code->code)->slotCount, argc, top, state->pc, state);
+    return VM_LayFrame(code, VM_TranslationOf(code->code)->slotCount, argc, top, state->pc,
+                       VM_OpAt(VM_TranslationOf(state->codeBlock), state->pc), state);
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* state) {

@@ -12,17 +12,19 @@
 
 // Lays the frame of a call of the code (which has bytecode, addressing slotCount locals by slot)
 // with argc (at most 16) arguments on top, with room for the frame below them, and makes the code
-// the running code; the caller goes on at returnPc. Returns the frame (the new top).
+// the running code; the caller goes on at returnPc, whose record is resume. Returns the frame (the
+// new top).
 __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t slotCount, int32_t argc, uint8_t* top,
-                                                           uint32_t returnPc, VMRunState* state) {
+                                                           uint32_t returnPc, const VMOp* resume, VMRunState* state) {
     // The frame ends where the arguments end; the arguments move to the callee's argument window.
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
     VM_FRAME_STORE(at, callerArguments, ScriptArguments);
     VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_Enter(top, argc));
     VM_FRAME_STORE(at, returnPc, returnPc);
+    VM_FRAME_STORE(at, resume, resume);
     VM_FRAME_STORE(at, reserved, 0);
     VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
-    VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->stackBase + state->stackSize - state->frame));
+    VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->frame - at));
     VM_FRAME_STORE(at, self, state->self);
     VM_FRAME_STORE(at, other, state->other);
     VM_FRAME_STORE(at, codeBlock, state->codeBlock);
@@ -56,7 +58,7 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(uint8_t* frame, 
     state->pc = VM_FRAME_LOAD(frame, returnPc);
     state->codeBlock = codeBlock;
     state->info = VM_FRAME_LOAD(frame, info);
-    state->frame = state->stackBase + state->stackSize - VM_FRAME_LOAD(frame, callerFrameDistance);
+    state->frame = frame + VM_FRAME_LOAD(frame, callerFrameDistance);
     // A call that made a list made the deepest one.
     if (state->locals) state->slots = VM_ReleaseLocals();
     state->locals = VM_FRAME_LOAD(frame, locals);

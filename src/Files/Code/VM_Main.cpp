@@ -485,7 +485,7 @@ callScript: {
     }
     // The stack did not grow: its bounds stand. The callee starts at pc 0.
     if (code->code != block) enter(code->code);
-    top = VM_LayFrame(code, translation->slotCount, argc, top, returnPc, state);
+    top = VM_LayFrame(code, translation->slotCount, argc, top, returnPc, VM_OpAfter(op, op->next), state);
     itemsEnd = top;
     op = ops;
     slotNodes = state->slots;
@@ -507,13 +507,13 @@ callBuiltin: {
 }
 
 ret:
-    // ret.v from a script call: the caller continues where it left (the stack's bounds stand).
-    // The running frame is where the items end.
+    // ret.v from a script call: the caller continues at the record its frame names (the stack's
+    // bounds stand). The running frame is where the items end.
     if (state->callDepth == 0 || top + 16 > itemsEnd) goto general;
+    op = VM_FRAME_LOAD(itemsEnd, resume);
     top = VM_ReturnWith(ScriptValue_LoadByFields(top), itemsEnd, state);
     itemsEnd = state->frame;
     if (state->codeBlock != block) enter(state->codeBlock);
-    op = VM_OpAt(translation, state->pc);
     slotNodes = state->slots;
     VM_DISPATCH();
 

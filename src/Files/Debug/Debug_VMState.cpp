@@ -56,7 +56,7 @@ void Debug_WriteCallStack(DebugReply* reply, const VMRunState* run) {
                        std::clamp(VM_FRAME_LOAD(frame, argumentsSaved), 0, SCRIPT_ARGUMENT_SLOTS));
         Debug_WriteVariableList(reply, VM_FRAME_LOAD(frame, locals));
         ++frames;
-        frame = stackEnd - VM_FRAME_LOAD(frame, callerFrameDistance);
+        frame += VM_FRAME_LOAD(frame, callerFrameDistance);
     }
     reply->Patch(count, frames);
 }
