@@ -28,6 +28,37 @@ TEST_F(VMTest, AnErrorInsideScriptsShowsTheCallStack) {
     EXPECT_EQ(console, "");
 }
 
+// 100 nested calls take more than a run's first 16 KB of value stack: the frames laid before and
+// after it grew still lead from the failing call back to the first caller.
+TEST_F(VMTest, TheCallStackOfADeepErrorListsEveryFrameAfterTheStackGrew) {
+    Load({{"main", "push.d 100\nconv.d.v\npop.v.v global.depth\ncall.i rec 0\nret.v"},
+          {"zxs_Script_rec", R"(
+              push.v global.depth
+              push.d 1
+              sub.d.v
+              pop.v.v global.depth
+              push.v global.depth
+              push.d 0
+              sle.d.v
+              bf recurse
+              push.i 1
+              push.i 0
+              div.i.i
+              conv.i.v
+              ret.v
+          recurse:
+              call.i rec 0
+              ret.v
+          )"}},
+         {{"rec", 1}});
+    Run(0);
+    std::string expected = "stack frame is\nzxs_Script_rec (line -1)\n";
+    for (int caller = 1; caller < 100; ++caller) expected += "zxs_Script_rec\n";
+    expected += "main\n";
+    EXPECT_NE(console.find("DoDiv :: Divide by zero\n"), std::string::npos) << console;
+    EXPECT_NE(console.find(expected), std::string::npos) << console;
+}
+
 TEST_F(VMTest, TimeLineHeaderAndNonFatalErrors) {
     world.eventType = 100000;
     world.eventNumber = 30;
