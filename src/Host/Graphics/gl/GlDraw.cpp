@@ -611,79 +611,91 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
     // Drawn apart, pixel x and y are the x and y inputs scaled and shifted, at once.
     const __m128d scale = _mm_set_pd(y[1], x[0]), shift = _mm_set_pd(y[3], x[3]), centre = _mm_set_pd(y[4], x[4]),
                   size = _mm_set_pd(height, width);
-    // Otherwise the corners last found are kept by the bits of the inputs they came from (the
-    // corners a quad's two triangles share are found once).
-    Recent<Inputs, Corner, 4> corners;
-    // Finds the corner of a vertex; false unless its colour is white.
-    auto white = [&](const uint8_t* vertex) __attribute__((always_inline)) {
-        uint32_t c = 0xFFFFFFFFu;
-        if (colour.present) std::memcpy(&c, vertex + colour.offset, 4);
-        return c == 0xFFFFFFFFu;
-    };
-    // Drawn apart: whether a vertex's colour is white and its z finite.
-    auto plain = [&](const uint8_t* vertex) __attribute__((always_inline)) {
-        float z = 0;
-        if (position.size == 3) std::memcpy(&z, vertex + position.offset + 8, 4);
-        return white(vertex) && std::isfinite(z);
-    };
-    auto find = [&](const uint8_t* vertex, Corner& c) __attribute__((always_inline)) {
-        const __m128d texel = _mm_mul_pd(LoadTwo(vertex + texcoord.offset), size);
-        if (apart) {
-            // The finite y input and x input each leave a term in the other's sum.
-            return plain(vertex) &&
-                   wholeNear(_mm_add_pd(_mm_add_pd(_mm_mul_pd(LoadTwo(vertex + position.offset), scale), shift), centre),
-                             texel, c);
-        }
-        if (!white(vertex)) return false;
-        float in[4] = {0, 0, 0, 1};
-        std::memcpy(in, vertex + position.offset, size_t(position.size) * 4);
-        Inputs key;
-        std::memcpy(key.bits, in, 16);
-        std::memcpy(key.bits + 2, vertex + texcoord.offset, 8);
-        c = corners.Get(key, [&] {
-            Corner found;
-            if ((!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) ||
-                !wholeNear(_mm_set_pd(y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4],
-                                      x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4]),
-                           texel, found))
-                return Corner{Int4{-1, -1, -1, -1}};
-            return found;
-        });
-        return c.at[0] >= 0;
-    };
-    // The sprite writers give a quad's second triangle two corners of the first: as its first
-    // vertex the first triangle's third or second, as its last the first triangle's first or
-    // third. Drawn apart, a corner follows from the bits of x, y, u and v alone (z must be finite
-    // and the colour white), so a vertex with those of an earlier one has its corner.
-    const long stride = d.streamStride;
-    Corner corner[6];
-    // The corner of the vertex at this place in a pair of triangles, as that of the vertex this
-    // many places back or the other, or found.
-    auto repeat = [&](const uint8_t* pair, long at, long back, long otherBack)
-                      __attribute__((always_inline)) {
-        const uint8_t* vertex = pair + at * stride;
-        auto same = [&](long b) __attribute__((always_inline)) {
-            const uint8_t* other = vertex - b * stride;
-            return std::memcmp(other + position.offset, vertex + position.offset, 8) == 0 &&
-                   std::memcmp(other + texcoord.offset, vertex + texcoord.offset, 8) == 0;
+    // The vertices of the sprite writers (x, y, z, colour, u, v) drawn apart go through a walk
+    // of their own, with the layout known.
+    const bool writerLayout = apart && d.streamStride == 24 && position.size == 3 && position.offset == 0 &&
+                              colour.present && colour.offset == 12 && texcoord.offset == 16;
+    auto walk = [&]<bool kWriterLayout>() __attribute__((always_inline)) {
+        const bool drawnApart = kWriterLayout || apart, hasColour = kWriterLayout || colour.present;
+        const int positionSize = kWriterLayout ? 3 : position.size;
+        const size_t positionAt = kWriterLayout ? 0 : position.offset, colourAt = kWriterLayout ? 12 : colour.offset,
+                     texcoordAt = kWriterLayout ? 16 : texcoord.offset;
+        const long stride = kWriterLayout ? 24 : d.streamStride;
+        // Otherwise the corners last found are kept by the bits of the inputs they came from (the
+        // corners a quad's two triangles share are found once).
+        Recent<Inputs, Corner, 4> corners;
+        // Whether a vertex's colour is white.
+        auto white = [&](const uint8_t* vertex) __attribute__((always_inline)) {
+            uint32_t c = 0xFFFFFFFFu;
+            if (hasColour) std::memcpy(&c, vertex + colourAt, 4);
+            return c == 0xFFFFFFFFu;
         };
-        const long b = same(back) ? back : same(otherBack) ? otherBack : 0;
-        if (!b) return find(vertex, corner[at]);
-        corner[at] = corner[at - b];
-        return plain(vertex);
-    };
-    bool second = false;
-    for (long i = 0; i < vertices; i += 3, data += 3 * stride, second = !second) {
-        Corner* t = corner + (second ? 3 : 0);
-        if (second && apart) {
-            const uint8_t* pair = data - 3 * stride;
-            if (!repeat(pair, 3, 1, 2) || !find(data + stride, t[1]) || !repeat(pair, 5, 5, 3)) return false;
-        } else if (!find(data, t[0]) || !find(data + stride, t[1]) || !find(data + 2 * stride, t[2])) {
-            return false;
+        // Drawn apart: whether a vertex's colour is white and its z finite.
+        auto plain = [&](const uint8_t* vertex) __attribute__((always_inline)) {
+            float z = 0;
+            if (positionSize == 3) std::memcpy(&z, vertex + positionAt + 8, 4);
+            return white(vertex) && std::isfinite(z);
+        };
+        // Finds the corner of a vertex; false unless its colour is white.
+        auto find = [&](const uint8_t* vertex, Corner& c) __attribute__((always_inline)) {
+            const __m128d texel = _mm_mul_pd(LoadTwo(vertex + texcoordAt), size);
+            if (drawnApart) {
+                // The finite y input and x input each leave a term in the other's sum.
+                return plain(vertex) &&
+                       wholeNear(_mm_add_pd(_mm_add_pd(_mm_mul_pd(LoadTwo(vertex + positionAt), scale), shift), centre),
+                                 texel, c);
+            }
+            if (!white(vertex)) return false;
+            float in[4] = {0, 0, 0, 1};
+            std::memcpy(in, vertex + positionAt, size_t(positionSize) * 4);
+            Inputs key;
+            std::memcpy(key.bits, in, 16);
+            std::memcpy(key.bits + 2, vertex + texcoordAt, 8);
+            c = corners.Get(key, [&] {
+                Corner found;
+                if ((!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) ||
+                    !wholeNear(_mm_set_pd(y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4],
+                                          x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4]),
+                               texel, found))
+                    return Corner{Int4{-1, -1, -1, -1}};
+                return found;
+            });
+            return c.at[0] >= 0;
+        };
+        // The sprite writers give a quad's second triangle two corners of the first: as its first
+        // vertex the first triangle's third or second, as its last the first triangle's first or
+        // third. Drawn apart, a corner follows from the bits of x, y, u and v alone (z must be finite
+        // and the colour white), so a vertex with those of an earlier one has its corner.
+        Corner corner[6];
+        // The corner of the vertex at this place in a pair of triangles, as that of the vertex this
+        // many places back or the other, or found.
+        auto repeat = [&](const uint8_t* pair, long at, long back, long otherBack)
+                          __attribute__((always_inline)) {
+            const uint8_t* vertex = pair + at * stride;
+            auto same = [&](long b) __attribute__((always_inline)) {
+                const uint8_t* other = vertex - b * stride;
+                return std::memcmp(other + positionAt, vertex + positionAt, 8) == 0 &&
+                       std::memcmp(other + texcoordAt, vertex + texcoordAt, 8) == 0;
+            };
+            const long b = same(back) ? back : same(otherBack) ? otherBack : 0;
+            if (!b) return find(vertex, corner[at]);
+            corner[at] = corner[at - b];
+            return plain(vertex);
+        };
+        bool second = false;
+        for (long i = 0; i < vertices; i += 3, data += 3 * stride, second = !second) {
+            Corner* t = corner + (second ? 3 : 0);
+            if (second && drawnApart) {
+                const uint8_t* pair = data - 3 * stride;
+                if (!repeat(pair, 3, 1, 2) || !find(data + stride, t[1]) || !repeat(pair, 5, 5, 3)) return false;
+            } else if (!find(data, t[0]) || !find(data + stride, t[1]) || !find(data + 2 * stride, t[2])) {
+                return false;
+            }
+            if (!TriangleSamplesClear(t)) return false;
         }
-        if (!TriangleSamplesClear(t)) return false;
-    }
-    return true;
+        return true;
+    };
+    return writerLayout ? walk.template operator()<true>() : walk.template operator()<false>();
 }
 
 // Feeds the stream's attributes in the layout to the program in use and draws, in runs of at
