@@ -550,7 +550,10 @@ struct Inputs {
 // lighting, and every triangle lies inside the viewport with whole-pixel and whole-texel corners,
 // its u following x and its v following y, each in a ratio whose samples keep clear of texel
 // edges (one to one, mirrored or not, always does).
-bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout[kSlots]) {
+// (Built twice: the AVX2 build's three-operand forms save the register copies; both give the same
+// results.)
+__attribute__((target_clones("avx2", "default"))) bool PixelExactRectangles(int startVertex, long vertices,
+                                                                           const Attribute layout[kSlots]) {
     using namespace Gl;
     const DeviceState& d = State();
     const uint32_t* rs = d.renderStates;
