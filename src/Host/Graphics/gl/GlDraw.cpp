@@ -458,11 +458,13 @@ struct WholeNear {
         asm("" : "+x"(shift), "+x"(low), "+x"(close), "+x"(magnitude));
     }
     __attribute__((always_inline)) bool operator()(__m128d pixel, __m128d texel, Corner& whole) const {
-        const __m128d p = _mm_sub_pd(_mm_add_pd(pixel, shift), shift), t = _mm_sub_pd(_mm_add_pd(texel, shift), shift);
-        const __m128d offP = _mm_and_pd(_mm_sub_pd(pixel, p), magnitude), offT = _mm_and_pd(_mm_sub_pd(texel, t), magnitude);
-        const __m128d found = _mm_and_pd(
-            _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(pixel, low), _mm_cmplt_pd(pixel, upperPixel)), _mm_cmplt_pd(offP, close)),
-            _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(texel, low), _mm_cmplt_pd(texel, upperTexel)), _mm_cmplt_pd(offT, close)));
+        const __m128d p = _mm_sub_pd(_mm_add_pd(pixel, shift), shift);
+        const __m128d t = _mm_sub_pd(_mm_add_pd(texel, shift), shift);
+        const __m128d offP = _mm_and_pd(_mm_sub_pd(pixel, p), magnitude);
+        const __m128d offT = _mm_and_pd(_mm_sub_pd(texel, t), magnitude);
+        const __m128d inside = _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(pixel, low), _mm_cmplt_pd(pixel, upperPixel)),
+                                          _mm_and_pd(_mm_cmpgt_pd(texel, low), _mm_cmplt_pd(texel, upperTexel)));
+        const __m128d found = _mm_and_pd(inside, _mm_and_pd(_mm_cmplt_pd(offP, close), _mm_cmplt_pd(offT, close)));
         if (_mm_movemask_pd(found) != 3) return false;
         whole.at = Int4(_mm_unpacklo_epi64(_mm_cvttpd_epi32(p), _mm_cvttpd_epi32(t)));
         return true;
@@ -624,8 +626,8 @@ __attribute__((target_clones("avx2", "default"))) bool PixelExactRectangles(int 
         const size_t positionAt = kWriterLayout ? 0 : position.offset, colourAt = kWriterLayout ? 12 : colour.offset,
                      texcoordAt = kWriterLayout ? 16 : texcoord.offset;
         const long stride = kWriterLayout ? 24 : d.streamStride;
-        // Otherwise the corners last found are kept by the bits of the inputs they came from (the
-        // corners a quad's two triangles share are found once).
+        // Not drawn apart, the corners last found are kept by the bits of the inputs they came from
+        // (the corners a quad's two triangles share are found once).
         Recent<Inputs, Corner, 4> corners;
         // Whether a vertex's colour is white.
         auto white = [&](const uint8_t* vertex) __attribute__((always_inline)) {
