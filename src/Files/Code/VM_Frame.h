@@ -13,13 +13,16 @@
 // Lays the frame of a call of the code (which has bytecode, addressing slotCount locals by slot)
 // with argc (at most 16) arguments on top, with room for the frame below them, and makes the code
 // the running code; the caller goes on at returnPc, whose record is resume. Returns the frame (the
-// new top).
+// new top). filled: null, or the window (ScriptArguments_Next) that the caller wrote the arguments
+// into itself, leaving their room on top unwritten.
 __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t slotCount, int32_t argc, uint8_t* top,
-                                                           uint32_t returnPc, const VMOp* resume, VMRunState* state) {
+                                                           uint32_t returnPc, const VMOp* resume, VMRunState* state,
+                                                           ScriptValue* filled = nullptr) {
     // The frame ends where the arguments end; the arguments move to the callee's argument window.
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
     VM_FRAME_STORE(at, callerArguments, ScriptArguments);
-    VM_FRAME_STORE(at, argumentsSaved, ScriptArguments_Enter(top, argc));
+    VM_FRAME_STORE(at, argumentsSaved,
+                   filled ? ScriptArguments_EnterFilled(filled, argc) : ScriptArguments_Enter(top, argc));
     VM_FRAME_STORE(at, returnPc, returnPc);
     VM_FRAME_STORE(at, resume, resume);
     VM_FRAME_STORE(at, reserved, 0);

@@ -268,6 +268,18 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         itemsEnd = state->frame;
     };
+    // The call of the code from the record op (a script call) with argc arguments on top, as
+    // callScript makes it when the stack has room for the frame: the stack did not grow, so its
+    // bounds stand. The callee starts at pc 0.
+    auto callScriptFrame = [&](CCode* code, int32_t argc, uint8_t* arguments, uint32_t returnPc, ScriptValue* filled)
+                               __attribute__((always_inline)) {
+        if (code->code != block) enter(code->code);
+        top = VM_LayFrame(code, translation->slotCount, argc, arguments, returnPc, VM_OpAfter(op, op->next), state,
+                          filled);
+        itemsEnd = top;
+        op = ops;
+        slotNodes = state->slots;
+    };
     VM_GeneralRun = kKinds[VMKind_General];
     load();
 
@@ -381,8 +393,24 @@ localsToCall: {
     // made here, its own record makes it.
     if (top < stackLimit + 16) VM_OWN_KIND();
     SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa, slotIds);
-    if (!left || !VM_PushNumberOf(left->value, top)) VM_OWN_KIND();
+    if (!left || !VM_IsPlainNumber(left->value)) VM_OWN_KIND();
     SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb, slotIds);
+    const VMOp* call = VM_OpAfter(op, op->fusedNext);
+    // The call's common case as callScript makes it (the call is a script's: a debugger's records
+    // all run the general kind), with the two values written straight into the callee's window
+    // instead of pushed (the second push is the window's first slot).
+    if (right && VM_IsPlainNumber(right->value) && (call->word & 0xFFFF) == 2 &&
+        call->calleeGeneration == Script_Generation && !VM_Trace && top - 32 - stackLimit >= VM_FRAME_SIZE) {
+        ScriptValue* window = ScriptArguments_Next();
+        window[0] = VM_CopyNumber(right->value);
+        window[1] = VM_CopyNumber(left->value);
+        ArrayAccessError.failed = false;
+        op = call;
+        VM_CurrentState = state;
+        callScriptFrame(op->k.callee, 2, top - 32, VM_OpOffset(op) + 4u * op->words, window);
+        VM_DISPATCH();
+    }
+    VM_PushNumberOf(left->value, top);
     if (!right || !VM_PushNumberOf(right->value, top)) VM_NEXT();
     VM_NEXT_FUSED();
 }
@@ -483,12 +511,7 @@ callScript: {
         load();
         VM_DISPATCH();
     }
-    // The stack did not grow: its bounds stand. The callee starts at pc 0.
-    if (code->code != block) enter(code->code);
-    top = VM_LayFrame(code, translation->slotCount, argc, top, returnPc, VM_OpAfter(op, op->next), state);
-    itemsEnd = top;
-    op = ops;
-    slotNodes = state->slots;
+    callScriptFrame(code, argc, top, returnPc, nullptr);
     VM_DISPATCH();
 }
 

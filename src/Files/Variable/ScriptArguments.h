@@ -45,15 +45,28 @@ inline void ScriptArguments_Release(ScriptValue* window, int32_t count) {
 // The first window of the chunk after the one whose last window is given (made on first use).
 ScriptValue* ScriptArguments_NextChunk(const ScriptValue* last);
 
+// The window above the running one, where a script call's arguments go.
+[[gnu::always_inline]] inline ScriptValue* ScriptArguments_Next() {
+    ScriptValue* window = ScriptArguments + SCRIPT_ARGUMENT_SLOTS;
+    if ((reinterpret_cast<uintptr_t>(window) & (SCRIPT_ARGUMENT_CHUNK - 1)) == 0) [[unlikely]]
+        window = ScriptArguments_NextChunk(ScriptArguments);
+    return window;
+}
+
+// A script call whose argc arguments the caller wrote into the window ScriptArguments_Next gave:
+// moves the window up to it; returns the caller's slots in use.
+inline int32_t ScriptArguments_EnterFilled(ScriptValue* window, int32_t argc) {
+    int32_t callerInUse = ScriptArgumentsInUse;
+    ScriptArguments = window;
+    ScriptArgumentsInUse = argc;
+    return callerInUse;
+}
+
 // A script call: moves the window up and moves the argc values at arguments (byte for byte, any
 // 4-byte boundary) into it; returns the caller's slots in use.
 inline int32_t ScriptArguments_Enter(const uint8_t* arguments, int32_t argc) {
-    int32_t callerInUse = ScriptArgumentsInUse;
-    ScriptValue* window = ScriptArguments + SCRIPT_ARGUMENT_SLOTS;
-    if ((reinterpret_cast<uintptr_t>(window) & (SCRIPT_ARGUMENT_CHUNK - 1)) == 0)
-        window = ScriptArguments_NextChunk(ScriptArguments);
-    ScriptArguments = window;
-    ScriptArgumentsInUse = argc;
+    ScriptValue* window = ScriptArguments_Next();
+    int32_t callerInUse = ScriptArguments_EnterFilled(window, argc);
     if (argc > 2) {
         ScriptValues_Move(window, arguments, argc);
     } else if (argc > 0) {

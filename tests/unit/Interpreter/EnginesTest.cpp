@@ -138,6 +138,18 @@ const Program kPrograms[] = {
       {"scr_add", "return argument0 + argument1"},
       {"scr_join", "return string(argument0) + string(argument1)"}},
      "1\n11\n31\n2y\nx3\nxz\n", nullptr, nullptr},
+    {"calls whose last two arguments are locals, among more and inside another call",
+     {{"scr_main", "var a, b, i; b = 5;\n"
+                   "for (i = 0; i < 2; i += 1) { a = 4 + i; trace(scr_three(a, b, 1)); trace(scr_three(1, a, b)); "
+                   "trace(scr_outer(a, b)); }"},
+      {"scr_three", "return argument0 * 100 + argument1 * 10 + argument2"},
+      {"scr_outer", "var p, q; p = argument1; q = argument0;\n"
+                    "return scr_add(p, q) * 100 + argument0 * 10 + argument1"},
+      {"scr_add", "return argument0 + argument1"}},
+     // With a = 4, then 5 (a call site finds its script on its first pass): a * 100 + 5 * 10 + 1;
+     // 1 * 100 + a * 10 + 5; (5 + a) * 100 + a * 10 + 5, the caller's arguments as they were before
+     // its own call.
+     "451\n145\n945\n551\n155\n1055\n", nullptr, nullptr},
     {"a local updated from two locals and a constant",
      {{"scr_main", "var s, u, w, i, j;\n"
                    "s = 0; for (i = 1; i <= 3; i += 1) for (j = 0.5; j < 2; j += 0.5) s += (i * j) mod 2; trace(s);\n"
