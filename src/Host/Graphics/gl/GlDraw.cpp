@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <emmintrin.h>
+
 #include "Host/Graphics/gl/GlDevice.h"
 #include "Host/Graphics/hlsl/ShaderCode.h"
 
@@ -430,45 +432,56 @@ void DrawShaderArrays(GLenum mode, int startVertex, long vertices) {
 // draw goes in runs of this many.
 constexpr long kRectangleRun = 4092;
 
-typedef double Double2 __attribute__((vector_size(16)));
-typedef int64_t Mask2 __attribute__((vector_size(16)));
-
-// Whether a corner's pixel x and y and texel u and v lie within 1/1024 of whole numbers in
-// [0, limit] (upper: limit + 1/2, pixels first), which go to whole. The nearest whole number
-// comes from adding and taking away 1.5 * 2^52, where doubles are one apart: within 1/1024 of a
-// value it is the number the value + 1/2 rounds down to.
-__attribute__((always_inline)) inline bool WholeNear(Double2 pixel, Double2 texel, const Double2 upper[2],
-                                                     int whole[4]) {
-    const Double2 half = {0.5, 0.5}, close = {1.0 / 1024, 1.0 / 1024}, shift = {0x1.8p52, 0x1.8p52};
-    const Double2 p = (pixel + shift) - shift, t = (texel + shift) - shift, offP = pixel - p, offT = texel - t;
-    const Mask2 found = (pixel > -half) & (pixel < upper[0]) & (offP < close) & (offP > -close) &
-                        (texel > -half) & (texel < upper[1]) & (offT < close) & (offT > -close);
-    if (!(found[0] & found[1])) return false;
-    whole[0] = int(p[0]), whole[1] = int(p[1]), whole[2] = int(t[0]), whole[3] = int(t[1]);
-    return true;
-}
+typedef int32_t Int4 __attribute__((vector_size(16)));
 
 // A triangle corner: x and y in pixels, u and v in texels.
 struct Corner {
-    int at[4];
+    Int4 at;
+};
+
+// Two floats at a place, as doubles.
+__attribute__((always_inline)) inline __m128d LoadTwo(const uint8_t* at) {
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))));
+}
+
+// Whether a corner's pixel x and y and texel u and v lie within 1/1024 of whole numbers in
+// [0, limit] (upper: limit + 1/2), which go to whole. The nearest whole number comes from adding
+// and taking away 1.5 * 2^52, where doubles are one apart: within 1/1024 of a value it is the
+// number the value + 1/2 rounds down to.
+struct WholeNear {
+    __m128d upperPixel, upperTexel;
+    __m128d shift = _mm_set1_pd(0x1.8p52), low = _mm_set1_pd(-0.5), close = _mm_set1_pd(1.0 / 1024),
+            magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+    WholeNear(__m128d pixels, __m128d texels) : upperPixel(pixels), upperTexel(texels) {
+        // Kept as values, not constants, so that a loop loads them rather than building each
+        // anew at every use.
+        asm("" : "+x"(shift), "+x"(low), "+x"(close), "+x"(magnitude));
+    }
+    __attribute__((always_inline)) bool operator()(__m128d pixel, __m128d texel, Corner& whole) const {
+        const __m128d p = _mm_sub_pd(_mm_add_pd(pixel, shift), shift);
+        const __m128d t = _mm_sub_pd(_mm_add_pd(texel, shift), shift);
+        const __m128d offP = _mm_and_pd(_mm_sub_pd(pixel, p), magnitude);
+        const __m128d offT = _mm_and_pd(_mm_sub_pd(texel, t), magnitude);
+        const __m128d inside = _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(pixel, low), _mm_cmplt_pd(pixel, upperPixel)),
+                                          _mm_and_pd(_mm_cmpgt_pd(texel, low), _mm_cmplt_pd(texel, upperTexel)));
+        const __m128d found = _mm_and_pd(inside, _mm_and_pd(_mm_cmplt_pd(offP, close), _mm_cmplt_pd(offT, close)));
+        if (_mm_movemask_pd(found) != 3) return false;
+        whole.at = Int4(_mm_unpacklo_epi64(_mm_cvttpd_epi32(p), _mm_cvttpd_epi32(t)));
+        return true;
+    }
 };
 
 // Whether the texel coordinate of a triangle's corners (x, y in pixels, u, v in texels, all
 // whole) along an axis (0: u by x, 1: v by y) follows that axis's pixel coordinate alone, in one
 // ratio, so that every pixel centre in the triangle's span samples at least 1/64 texel from a
-// texel edge: the 8-bit path's 16.16 coordinates then pick the texel the general path picks. One
-// texel to one pixel, mirrored or not, samples texel centres.
+// texel edge: the 8-bit path's 16.16 coordinates then pick the texel the general path picks.
 __attribute__((always_inline)) inline bool SamplesClearOfTexelEdges(const Corner corner[3], int axis) {
     const int p0 = corner[0].at[axis], t0 = corner[0].at[axis + 2];
-    // One to one, mirrored or not: texel minus (or plus) pixel the same at every corner.
-    const int p1 = corner[1].at[axis], t1 = corner[1].at[axis + 2];
-    const int p2 = corner[2].at[axis], t2 = corner[2].at[axis + 2];
-    if ((t1 - p1 == t0 - p0 && t2 - p2 == t0 - p0) || (t1 + p1 == t0 + p0 && t2 + p2 == t0 + p0)) return true;
     int64_t dp = 0, dt = 0;
     int low = p0, high = p0;
     for (int k = 1; k < 3; ++k) {
         int64_t position = corner[k].at[axis] - p0, texel = corner[k].at[axis + 2] - t0;
-        low = std::min(low, corner[k].at[axis]), high = std::max(high, corner[k].at[axis]);
+        low = std::min(low, int(corner[k].at[axis])), high = std::max(high, int(corner[k].at[axis]));
         if (position == 0 && texel != 0) return false;
         if (position == 0) continue;
         if (dp == 0) dp = position, dt = texel;
@@ -484,6 +497,25 @@ __attribute__((always_inline)) inline bool SamplesClearOfTexelEdges(const Corner
         if (rest < 0) rest += denominator;
         if (64 * std::min(rest, denominator - rest) < denominator) return false;
     }
+    return true;
+}
+
+// The same along both axes. One texel to one pixel, mirrored or not, samples texel centres: then
+// texel minus (or plus) pixel is the same at every corner, which is tested first, on both axes at
+// once.
+__attribute__((always_inline)) inline bool TriangleSamplesClear(const Corner corner[3]) {
+    // (u - x, v - y, x + u, y + v).
+    auto offsets = [](Int4 c) __attribute__((always_inline)) {
+        const Int4 turned = __builtin_shufflevector(c, c, 2, 3, 0, 1);
+        return Int4(__builtin_shufflevector(turned - c, turned + c, 0, 1, 6, 7));
+    };
+    const Int4 first = offsets(corner[0].at);
+    const Int4 same = (offsets(corner[1].at) == first) & (offsets(corner[2].at) == first);
+    // Lanes 0 and 1: whether each axis is one to one either way.
+    const Int4 either = same | __builtin_shufflevector(same, same, 2, 3, 0, 1);
+    if ((_mm_movemask_epi8(__m128i(either)) & 0xFF) == 0xFF) return true;
+    for (int axis = 0; axis < 2; ++axis)
+        if (!either[axis] && !SamplesClearOfTexelEdges(corner, axis)) return false;
     return true;
 }
 
@@ -520,7 +552,10 @@ struct Inputs {
 // lighting, and every triangle lies inside the viewport with whole-pixel and whole-texel corners,
 // its u following x and its v following y, each in a ratio whose samples keep clear of texel
 // edges (one to one, mirrored or not, always does).
-bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout[kSlots]) {
+// (Built twice: the AVX2 build's three-operand forms save the register copies; both give the same
+// results.)
+__attribute__((target_clones("avx2", "default"))) bool PixelExactRectangles(int startVertex, long vertices,
+                                                                           const Attribute layout[kSlots]) {
     using namespace Gl;
     const DeviceState& d = State();
     const uint32_t* rs = d.renderStates;
@@ -573,82 +608,99 @@ bool PixelExactRectangles(int startVertex, long vertices, const Attribute layout
     const bool wIsOne = position.size < 4 && w[0] == 0 && w[1] == 0 && w[2] == 0 && w[3] == 1;
     // Without rotation, shear or depth in x and y (and w one), pixel x is x0 * x + x3 + x4 and
     // pixel y likewise for finite inputs: a term 0 * input adds a zero, which can change no sum
-    // but the sign of a zero sum, and the whole number near either zero is 0; w's term is x3.
-    const bool apart = wIsOne && x[1] == 0 && x[2] == 0 && y[0] == 0 && y[2] == 0;
-    const Double2 upper[2] = {{v[2] + 0.5, v[3] + 0.5}, {texture->width + 0.5, texture->height + 0.5}};
+    // but the sign of a zero sum, and the whole number near either zero is 0; w's term is x3
+    // (a position of one float goes the general way).
+    const bool apart = wIsOne && position.size >= 2 && x[1] == 0 && x[2] == 0 && y[0] == 0 && y[2] == 0;
     const double width = texture->width, height = texture->height;
-    // Otherwise the corners last found are kept by the bits of the inputs they came from (the
-    // corners a quad's two triangles share are found once).
-    Recent<Inputs, Corner, 4> corners;
-    // Reads a vertex's inputs; false unless its colour is white.
-    auto load = [&](const uint8_t* vertex, float in[4], float uv[2]) __attribute__((always_inline)) {
-        if (position.size == 3)
-            std::memcpy(in, vertex + position.offset, 12);
-        else
-            std::memcpy(in, vertex + position.offset, size_t(position.size) * 4);
-        std::memcpy(uv, vertex + texcoord.offset, 8);
-        uint32_t c = 0xFFFFFFFFu;
-        if (colour.present) std::memcpy(&c, vertex + colour.offset, 4);
-        return c == 0xFFFFFFFFu;
-    };
-    // Finds the corner of a vertex.
-    auto find = [&](const uint8_t* vertex, Corner& c) __attribute__((always_inline)) {
-        float in[4] = {0, 0, 0, 1}, uv[2];
-        if (!load(vertex, in, uv)) return false;
-        const Double2 texel = {double(uv[0]) * width, double(uv[1]) * height};
-        // The finite y input and x input each leave a term in the other's sum.
-        if (apart)
-            return std::isfinite(in[2]) &&
-                   WholeNear(Double2{x[0] * in[0] + x[3] + x[4], y[1] * in[1] + y[3] + y[4]}, texel, upper, c.at);
-        Inputs key;
-        std::memcpy(key.bits, in, 16);
-        std::memcpy(key.bits + 2, uv, 8);
-        c = corners.Get(key, [&] {
-            Corner found;
-            if ((!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) ||
-                !WholeNear(Double2{x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4],
-                                   y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4]},
-                           texel, upper, found.at))
-                return Corner{{-1, -1, -1, -1}};
-            return found;
-        });
-        return c.at[0] >= 0;
-    };
-    // The sprite writers give a quad's second triangle two corners of the first: as its first
-    // vertex the first triangle's third or second, as its last the first triangle's first or
-    // third. Drawn apart, a corner follows from the bits of x, y, u and v alone (z must be finite
-    // and the colour white), so a vertex with those of an earlier one has its corner.
-    const bool repeats = apart && position.size >= 2;
-    const long stride = d.streamStride;
-    Corner corner[6];
-    // The corner of the vertex at this place in a pair of triangles, as that of the vertex this
-    // many places back or the other, or found.
-    auto repeat = [&](const uint8_t* pair, long at, long back, long otherBack)
-                      __attribute__((always_inline)) {
-        const uint8_t* vertex = pair + at * stride;
-        for (long b : {back, otherBack}) {
-            const uint8_t* other = vertex - b * stride;
-            if (std::memcmp(other + position.offset, vertex + position.offset, 8) == 0 &&
-                std::memcmp(other + texcoord.offset, vertex + texcoord.offset, 8) == 0) {
-                float in[4] = {0, 0, 0, 1}, uv[2];
-                corner[at] = corner[at - b];
-                return load(vertex, in, uv) && std::isfinite(in[2]);
+    const WholeNear wholeNear(_mm_set_pd(v[3] + 0.5, v[2] + 0.5), _mm_set_pd(height + 0.5, width + 0.5));
+    // Drawn apart, pixel x and y are the x and y inputs scaled and shifted, at once.
+    const __m128d scale = _mm_set_pd(y[1], x[0]), shift = _mm_set_pd(y[3], x[3]), centre = _mm_set_pd(y[4], x[4]),
+                  size = _mm_set_pd(height, width);
+    // The vertices of the sprite writers (x, y, z, colour, u, v) drawn apart go through a walk
+    // of their own, with the layout known.
+    const bool writerLayout = apart && d.streamStride == 24 && position.size == 3 && position.offset == 0 &&
+                              colour.present && colour.offset == 12 && texcoord.offset == 16;
+    auto walk = [&]<bool kWriterLayout>() __attribute__((always_inline)) {
+        const bool drawnApart = kWriterLayout || apart, hasColour = kWriterLayout || colour.present;
+        const int positionSize = kWriterLayout ? 3 : position.size;
+        const size_t positionAt = kWriterLayout ? 0 : position.offset, colourAt = kWriterLayout ? 12 : colour.offset,
+                     texcoordAt = kWriterLayout ? 16 : texcoord.offset;
+        const long stride = kWriterLayout ? 24 : d.streamStride;
+        // Not drawn apart, the corners last found are kept by the bits of the inputs they came from
+        // (the corners a quad's two triangles share are found once).
+        Recent<Inputs, Corner, 4> corners;
+        // Whether a vertex's colour is white.
+        auto white = [&](const uint8_t* vertex) __attribute__((always_inline)) {
+            uint32_t c = 0xFFFFFFFFu;
+            if (hasColour) std::memcpy(&c, vertex + colourAt, 4);
+            return c == 0xFFFFFFFFu;
+        };
+        // Drawn apart: whether a vertex's colour is white and its z finite.
+        auto plain = [&](const uint8_t* vertex) __attribute__((always_inline)) {
+            float z = 0;
+            if (positionSize == 3) std::memcpy(&z, vertex + positionAt + 8, 4);
+            return white(vertex) && std::isfinite(z);
+        };
+        // Finds the corner of a vertex; false unless its colour is white.
+        auto find = [&](const uint8_t* vertex, Corner& c) __attribute__((always_inline)) {
+            const __m128d texel = _mm_mul_pd(LoadTwo(vertex + texcoordAt), size);
+            if (drawnApart) {
+                // The finite y input and x input each leave a term in the other's sum.
+                return plain(vertex) &&
+                       wholeNear(_mm_add_pd(_mm_add_pd(_mm_mul_pd(LoadTwo(vertex + positionAt), scale), shift), centre),
+                                 texel, c);
             }
+            if (!white(vertex)) return false;
+            float in[4] = {0, 0, 0, 1};
+            std::memcpy(in, vertex + positionAt, size_t(positionSize) * 4);
+            Inputs key;
+            std::memcpy(key.bits, in, 16);
+            std::memcpy(key.bits + 2, vertex + texcoordAt, 8);
+            c = corners.Get(key, [&] {
+                Corner found;
+                if ((!wIsOne && std::fabs(w[0] * in[0] + w[1] * in[1] + w[2] * in[2] + w[3] * in[3] - 1.0) > 1e-9) ||
+                    !wholeNear(_mm_set_pd(y[0] * in[0] + y[1] * in[1] + y[2] * in[2] + y[3] * in[3] + y[4],
+                                          x[0] * in[0] + x[1] * in[1] + x[2] * in[2] + x[3] * in[3] + x[4]),
+                               texel, found))
+                    return Corner{Int4{-1, -1, -1, -1}};
+                return found;
+            });
+            return c.at[0] >= 0;
+        };
+        // The sprite writers give a quad's second triangle two corners of the first: as its first
+        // vertex the first triangle's third or second, as its last the first triangle's first or
+        // third. Drawn apart, a corner follows from the bits of x, y, u and v alone (z must be finite
+        // and the colour white), so a vertex with those of an earlier one has its corner.
+        Corner corner[6];
+        // The corner of the vertex at this place in a pair of triangles, as that of the vertex this
+        // many places back or the other, or found.
+        auto repeat = [&](const uint8_t* pair, long at, long back, long otherBack)
+                          __attribute__((always_inline)) {
+            const uint8_t* vertex = pair + at * stride;
+            auto same = [&](long b) __attribute__((always_inline)) {
+                const uint8_t* other = vertex - b * stride;
+                return std::memcmp(other + positionAt, vertex + positionAt, 8) == 0 &&
+                       std::memcmp(other + texcoordAt, vertex + texcoordAt, 8) == 0;
+            };
+            const long b = same(back) ? back : same(otherBack) ? otherBack : 0;
+            if (!b) return find(vertex, corner[at]);
+            corner[at] = corner[at - b];
+            return plain(vertex);
+        };
+        bool second = false;
+        for (long i = 0; i < vertices; i += 3, data += 3 * stride, second = !second) {
+            Corner* t = corner + (second ? 3 : 0);
+            if (second && drawnApart) {
+                const uint8_t* pair = data - 3 * stride;
+                if (!repeat(pair, 3, 1, 2) || !find(data + stride, t[1]) || !repeat(pair, 5, 5, 3)) return false;
+            } else if (!find(data, t[0]) || !find(data + stride, t[1]) || !find(data + 2 * stride, t[2])) {
+                return false;
+            }
+            if (!TriangleSamplesClear(t)) return false;
         }
-        return find(vertex, corner[at]);
+        return true;
     };
-    bool second = false;
-    for (long i = 0; i < vertices; i += 3, data += 3 * stride, second = !second) {
-        Corner* t = corner + (second ? 3 : 0);
-        if (second && repeats) {
-            const uint8_t* pair = data - 3 * stride;
-            if (!repeat(pair, 3, 1, 2) || !find(data + stride, t[1]) || !repeat(pair, 5, 5, 3)) return false;
-        } else if (!find(data, t[0]) || !find(data + stride, t[1]) || !find(data + 2 * stride, t[2])) {
-            return false;
-        }
-        if (!(SamplesClearOfTexelEdges(t, 0) && SamplesClearOfTexelEdges(t, 1))) return false;
-    }
-    return true;
+    return writerLayout ? walk.template operator()<true>() : walk.template operator()<false>();
 }
 
 // Feeds the stream's attributes in the layout to the program in use and draws, in runs of at
