@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Host/Graphics/gl/GlDevice.h"
 #include "unit/Graphics/GraphicsDeviceFixture.h"
 
 namespace {
@@ -324,6 +325,90 @@ TEST_F(GraphicsDeviceTest, ATargetDrawnIntoItselfSamplesItsFormerPixels) {
     MemoryManager::Free(pixels);
     ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
     GraphicsAPI_FreeTexture(target);
+}
+
+// The back buffer drawn over three frames, cleared only before the first: sprites one to one
+// and mirrored, a sprite and a clear in viewports of their own. Read back, and in the window
+// (first row at the bottom), every pixel shows its texel or the clear's colour, and elsewhere the
+// first frame's translucent background, alpha and all.
+TEST_F(GraphicsDeviceTest, TheBackBufferKeepsItsPixelsFromFrameToFrame) {
+    const uint32_t background = 0x80404040u, green = 0xFF00FF00u, white = 0xFFFFFFFFu;
+    SImageInfo info;
+    SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(kSpriteTexels, 4, 2, &info);
+    ASSERT_NE(sprite, nullptr);
+    const float right = 4.0f / float(info.width), bottom = 2.0f / float(info.height);
+    GraphicsAPI_SetSamplerState(0, 0, 1);
+    GraphicsAPI_SetSamplerState(0, 1, 1);
+    GraphicsAPI_SetRenderState(12, 1);
+    GraphicsAPI_SetRenderState(6, 5);  // source alpha
+    GraphicsAPI_SetRenderState(7, 6);  // inverse source alpha
+    GraphicsAPI_Clear(background, 1.0f, 0, 1);
+    struct Draw {
+        int frame;
+        int viewport[4];  // the viewport; its size sets the projection
+        int left, top;    // the pixel of texel (0, 0) within the viewport
+        bool mirrored;    // texel i at left - i
+        bool clear;       // a clear of the viewport to green instead of a sprite
+    };
+    const Draw draws[] = {{2, {0, 0, 16, 16}, 2, 2, false, false},
+                          {2, {0, 0, 16, 16}, 13, 5, true, false},
+                          {3, {1, 11, 6, 4}, 1, 1, false, false},
+                          {3, {9, 9, 5, 6}, 0, 0, false, true}};
+    std::vector<uint32_t> expected(kSize * kSize, background);
+    for (int frame = 2; frame <= 3; ++frame) {
+        GraphicsAPI_EndScene();
+        ASSERT_TRUE(GraphicsAPI_Present());
+        GraphicsAPI_BeginScene();
+        for (const Draw& d : draws) {
+            if (d.frame != frame) continue;
+            const int* v = d.viewport;
+            GraphicsAPI_SetViewport(v[0], v[1], v[2], v[3]);
+            SetPixelProjection(v[2], v[3]);
+            if (d.clear) {
+                GraphicsAPI_Clear(green, 1.0f, 0, 1);
+                for (int y = v[1]; y < v[1] + v[3]; ++y)
+                    for (int x = v[0]; x < v[0] + v[2]; ++x) expected[size_t(y) * kSize + size_t(x)] = green;
+                continue;
+            }
+            float x0 = float(d.mirrored ? d.left + 1 : d.left), x1 = float(d.mirrored ? d.left - 3 : d.left + 4);
+            float y0 = float(d.top), y1 = float(d.top + 2);
+            auto* q = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(4, sprite, 24, 6));
+            ASSERT_NE(q, nullptr);
+            q[0] = {x0, y0, 0, white, 0, 0};
+            q[1] = {x1, y0, 0, white, right, 0};
+            q[2] = {x0, y1, 0, white, 0, bottom};
+            q[3] = {x1, y0, 0, white, right, 0};
+            q[4] = {x1, y1, 0, white, right, bottom};
+            q[5] = {x0, y1, 0, white, 0, bottom};
+            GraphicsAPI_FlushBatch();
+            for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    uint32_t texel = kSpriteTexels[j * 4 + i];
+                    int x = v[0] + (d.mirrored ? d.left - i : d.left + i), y = v[1] + d.top + j;
+                    if (texel >> 24) expected[size_t(y) * kSize + size_t(x)] = texel;
+                }
+        }
+        GraphicsAPI_SetViewport(0, 0, kSize, kSize);
+        SetPixelProjection(kSize, kSize);
+    }
+    GraphicsAPI_EndScene();
+    ASSERT_TRUE(GraphicsAPI_Present());
+    GraphicsAPI_BeginScene();
+    if (HostGraphics::Gl::State().windowHoldsBack) {
+        EXPECT_TRUE(HostGraphics::Gl::State().backInWindow);  // the draws went into the window
+        std::vector<uint32_t> shown(kSize * kSize);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, kSize, kSize, GL_BGRA, GL_UNSIGNED_BYTE, shown.data());
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                EXPECT_EQ(shown[size_t(kSize - 1 - y) * kSize + size_t(x)], expected[size_t(y) * kSize + size_t(x)])
+                    << "window " << x << "," << y;
+    }
+    std::vector<uint32_t> pixels = Screen();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            EXPECT_EQ(At(pixels, x, y), expected[size_t(y) * kSize + size_t(x)]) << x << "," << y;
+    GraphicsAPI_FreeTexture(sprite);
 }
 
 TEST_F(GraphicsDeviceTest, TheStackHoldsEightFrames) {

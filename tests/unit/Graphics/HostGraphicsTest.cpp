@@ -252,4 +252,23 @@ TEST_F(HostGraphicsTest, AWindowOfTheBackBuffersSizeShowsItPixelForPixel) {
     Release(image);
 }
 
+// A window given a new size after its framebuffer was made (the offscreen driver keeps the
+// framebuffer's first size): a back buffer of the new size is drawn whole, past the framebuffer's
+// edges too.
+TEST_F(HostGraphicsTest, ABackBufferLargerThanTheWindowsFramebufferIsDrawnWhole) {
+    constexpr int kWidth = 128, kHeight = 64;
+    HostWindow::SetClientSize(window, kWidth, kHeight);
+    PresentParams present;
+    present.width = kWidth;
+    present.height = kHeight;
+    ASSERT_TRUE(ResetDevice(present));
+    Clear(1, 0xFFFF0000u, 1.0f, 0);
+    ASSERT_TRUE(Present());
+    Clear(1, 0xFF0000FFu, 1.0f, 0);
+    ASSERT_TRUE(Present());
+    Surface* back = BackBuffer();
+    for (uint32_t pixel : Read(back, kWidth - 8, kHeight - 4, 8, 4)) EXPECT_EQ(pixel, 0xFF0000FFu);
+    Release(back);
+}
+
 }  // namespace

@@ -24,6 +24,13 @@ void AttachColour(GLenum target, Surface* surface) {
 
 bool BindTargets(bool depthStencil) {
     DeviceState& d = State();
+    if (!depthStencil && BackInWindowAlone()) {
+        DrawIntoWindow(true);
+        return true;
+    }
+    for (const Surface* target : d.targets)
+        if (target == d.backBuffer) MoveBackOutOfWindow();
+    DrawIntoWindow(false);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.drawFramebuffer);
     Surface* zs = depthStencil ? d.depth : nullptr;
     if (!d.targetsDirty && zs == d.attachedDepth) return true;
@@ -53,7 +60,7 @@ bool BindTargets(bool depthStencil) {
 void NoteColourWrites(Surface* surface) {
     if (!surface) return;
     surface->clearedColour = -1;
-    if (surface == State().backBuffer) State().windowCurrent = false;
+    if (surface == State().backBuffer && !State().backInWindow) State().windowCurrent = false;
 }
 
 }  // namespace Gl
@@ -101,6 +108,8 @@ void DropBackBuffer() {
     if (d.backBuffer) Release(d.backBuffer), d.backBuffer = nullptr;
     if (d.backDepth) Release(d.backDepth), d.backDepth = nullptr;
     d.windowCurrent = false;
+    d.backInWindow = false;
+    Gl::DrawIntoWindow(false);
 }
 
 // Binds the back buffer and its depth buffer as the targets, as a new device has them.
@@ -186,6 +195,7 @@ bool CreateDevice(HostWindow::Handle window, const PresentParams& params) {
     GLint doubleBuffered = 1;
     glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
     d.singleBuffered = doubleBuffered == 0;
+    d.windowHoldsBack = Gl::WindowCanHoldBack();
     glGenVertexArrays(1, &d.vertexArray);
     glBindVertexArray(d.vertexArray);
     Gl::CreateSamplers();
@@ -262,6 +272,7 @@ bool Present() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(d.window, &width, &height);
     Surface* source = d.backBuffer;
+    if (width != source->width || height != source->height) Gl::MoveBackOutOfWindow();
     // A window that keeps its one buffer and already shows the back buffer at this size is not
     // copied into again.
     if (!d.windowCurrent || width != d.shownWidth || height != d.shownHeight) {
@@ -281,17 +292,26 @@ bool Present() {
         d.shownWidth = width, d.shownHeight = height;
     }
     SDL_GL_SwapWindow(d.window);
+    Gl::MoveBackIntoWindow(width, height);
     d.statesDirty = true;
     return glGetError() == GL_NO_ERROR;
 }
 
 void Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
     Gl::DeviceState& d = State();
-    if (!d.context || !Gl::BindTargets()) return;
+    if (!d.context) return;
     const int* v = d.viewport;
     auto covers = [v](const Surface* s) {
         return v[0] <= 0 && v[1] <= 0 && v[0] + v[2] >= s->width && v[1] + v[3] >= s->height;
     };
+    // Colour alone into the back buffer that the window holds goes there without the
+    // depth-stencil surface, where leaving that surface out does not widen what is cleared.
+    const Surface* held = d.depth;
+    bool depthStencil = !Gl::BackInWindowAlone() ||
+                        (held && ((flags & 2 && held->clearedDepth != depth) ||
+                                  (flags & 4 && held->clearedStencil != int64_t(stencil)) ||
+                                  held->width < d.backBuffer->width || held->height < d.backBuffer->height));
+    if (!Gl::BindTargets(depthStencil)) return;
     // Targets, and a depth-stencil surface, that hold the values already everywhere are not
     // cleared again.
     if (flags & 1) {
@@ -334,7 +354,7 @@ void Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
     }
     if (!mask) return;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    glScissor(d.viewport[0], Gl::RowFromBottom(d.viewport[1], d.viewport[3]), d.viewport[2], d.viewport[3]);
     glClear(mask);
     glDisable(GL_SCISSOR_TEST);
     d.statesDirty = true;
@@ -349,7 +369,7 @@ void SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
     d.depthRange[0] = minZ;
     d.depthRange[1] = maxZ;
     if (!d.context) return;
-    glViewport(x, y, width, height);
+    Gl::ApplyViewport();
     glDepthRangef(minZ, maxZ);
 }
 

@@ -89,6 +89,13 @@ struct DeviceState {
     bool singleBuffered = false;
     bool windowCurrent = false;
     int shownWidth = 0, shownHeight = 0;
+    // The window can hold the back buffer's pixels (see GlWindowBack.cpp), it holds them now (the
+    // texture's are stale), draws go into it now, and presents left before it takes them again.
+    bool windowHoldsBack = false;
+    int windowWidth = 0, windowHeight = 0;  // the window's framebuffer as it was made
+    bool backInWindow = false;
+    bool drawingToWindow = false;
+    int presentsOutOfWindow = 0;
     GLuint windowCopyProgram = 0, windowCopySampler = 0;  // the copy into the window, made on first use
 
     GLuint drawFramebuffer = 0, readFramebuffer = 0, blitFramebuffer = 0;
@@ -160,6 +167,23 @@ GLuint BuildProgram(const char* defines, const char* vertexBody, const char* fra
 // size; false (nothing drawn) when it is no texture or the program cannot be made.
 bool DrawToWindow(const Surface* source);
 void FreeWindowCopy();
+// Whether the window keeps its pixels and stores 8 bits of each channel, alpha included; notes the
+// size of its framebuffer. Called once the context is first current.
+bool WindowCanHoldBack();
+// Whether the back buffer is in the window and is the only target bound.
+bool BackInWindowAlone();
+// Binds the window as the draw framebuffer (window) or leaves it, with the clip origin and
+// viewport that go with it.
+void DrawIntoWindow(bool window);
+// The first row, counted from the framebuffer's bottom, of height rows from y down: y itself
+// unless drawing into the window.
+int RowFromBottom(int y, int height);
+void ApplyViewport();
+// Copies the back buffer's pixels from the window into its texture, when the window holds them.
+void MoveBackOutOfWindow();
+// After a present into a window of width × height: lets the window hold the back buffer from now
+// on when it can and shows it as it is.
+void MoveBackIntoWindow(int width, int height);
 void ResetStates();
 void CreateSamplers();
 void FreeSamplers();

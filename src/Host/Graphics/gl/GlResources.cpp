@@ -193,8 +193,9 @@ bool StretchRect(Surface* source, const Rect* sourceRect, Surface* target, const
                r.bottom <= surface->height;
     };
     if (!inside(s, source) || !inside(t, target)) return false;
-    while (glGetError() != GL_NO_ERROR) {}
     Gl::DeviceState& d = State();
+    if (source == d.backBuffer || target == d.backBuffer) Gl::MoveBackOutOfWindow();
+    while (glGetError() != GL_NO_ERROR) {}
     Gl::NoteColourWrites(target);
     Attach(GL_READ_FRAMEBUFFER, d.readFramebuffer, source);
     Attach(GL_DRAW_FRAMEBUFFER, d.blitFramebuffer, target);
@@ -213,6 +214,7 @@ bool ReadSurface(Surface* surface, int x, int y, int width, int height, void* ou
     if (!HasDevice() || !surface || surface->kind == Surface::Kind::Depth || x < 0 || y < 0 || width < 1 ||
         height < 1 || x + width > surface->width || y + height > surface->height || pitch % 4)
         return false;
+    if (surface == State().backBuffer) Gl::MoveBackOutOfWindow();
     while (glGetError() != GL_NO_ERROR) {}
     Attach(GL_READ_FRAMEBUFFER, State().readFramebuffer, surface);
     glReadBuffer(GL_COLOR_ATTACHMENT0);

@@ -64,10 +64,14 @@ void StopVideo() {
 
 Handle CreateWindow(const CreateParams& params) {
     if (!StartVideo()) return 0;
-    // The graphics device draws into surfaces of its own, depth and stencil included, and only
-    // copies the finished frame into the window: the window needs colour alone.
+    // The graphics device draws depth and stencil into surfaces of its own: the window needs
+    // colour alone.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // A window of the offscreen driver is never shown, so an alpha channel cannot make it
+    // translucent; with one the device can keep its back buffer, alpha and all, in the window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, driver && SDL_strcmp(driver, "offscreen") == 0 ? 8 : 0);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
     if (params.style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
     if (params.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
