@@ -46,9 +46,9 @@ inline uint32_t VM_CodeEnd(const VMRunState* state) {
 // and its last 16 bytes receive the value the script returns.
 struct VMCallFrame {
     uint32_t returnPc;
-    int32_t reserved;             // always 0
     int32_t argumentCount;        // the caller's argument_count
     uint32_t callerFrameDistance; // caller frame - this frame: survives stack growth
+    int32_t argumentsSaved;       // the caller's argument slots in use
     CInstance* self;
     CInstance* other;
     VMBuffer* codeBlock;          // null marks the bottom of the chain
@@ -56,8 +56,7 @@ struct VMCallFrame {
     ScriptValue* callerArguments; // the caller's argument window
     const VMOp* resume;           // the record of returnPc in the caller's translation
     CVariableList* locals;
-    int32_t argumentsSaved;       // the caller's argument slots in use
-    uint8_t unusedTail[260];      // keeps the frame's size, and so the depth of calls a stack holds
+    uint8_t unusedTail[264];      // keeps the frame's size, and so the depth of calls a stack holds
 };
 constexpr int32_t VM_FRAME_SIZE = int32_t(sizeof(VMCallFrame));
 static_assert(VM_FRAME_SIZE == 336, "the depth of calls a stack holds follows the frame's size");

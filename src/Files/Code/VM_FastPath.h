@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Error.h"
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Operand.h"
+#include "Files/Code/VM_Translate.h"
 #include "Files/Code/VM_World.h"
 #include "Files/Variable/CVariableList.h"
 #include "Files/Variable/ScriptArray.h"
@@ -242,12 +243,12 @@ inline ScriptValue VM_CopyNumber(ScriptValue value) {
 }
 
 // The node of a local of the running call by its slot (nodes: the call's slots, VM_Locals.h),
-// found on first use; null while the call has no such local.
-inline SVariableNode* VM_LocalNode(SVariableNode** nodes, const VMRunState* state, int32_t slot,
-                                   const int32_t* slotIds) {
+// found on first use by the variable id the running code's translation gives the slot; null
+// while the call has no such local.
+inline SVariableNode* VM_LocalNode(SVariableNode** nodes, const VMRunState* state, int32_t slot) {
     SVariableNode* node = nodes[slot];
     if (!node) {
-        node = state->locals->Find(slotIds[slot]);
+        node = state->locals->Find(state->codeBlock->translation->slotIds[slot]);
         nodes[slot] = node;
     }
     return node;
@@ -422,12 +423,12 @@ inline bool VM_LocalElementRef(uint32_t word, const uint8_t* operand, uint8_t*& 
 }
 
 // push.v of an element holding a number of an array that a local of the running call holds.
-inline bool VM_FastPushElement(uint32_t word, const uint8_t* operand, int32_t slot, const int32_t* slotIds,
+inline bool VM_FastPushElement(uint32_t word, const uint8_t* operand, int32_t slot,
                                VMRunState* state, uint8_t*& top, const uint8_t* itemsEnd) {
     uint8_t* at = top;  // what is left once the index and instance code are taken
     int32_t index;
     if (!VM_LocalElementRef(word, operand, at, itemsEnd, &index)) return false;
-    SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
+    SVariableNode* node = VM_LocalNode(state->slots, state, slot);
     const ScriptValue* value = node ? VM_OwnedElement(node->value, index) : nullptr;
     if (!value || !VM_PushNumberOf(*value, at)) return false;
     top = at;
@@ -436,12 +437,12 @@ inline bool VM_FastPushElement(uint32_t word, const uint8_t* operand, int32_t sl
 
 // pop.v.v of a number into an element of an array that a local of the running call holds and
 // owns: the element is written in place, rows and columns growing as needed.
-inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slot, const int32_t* slotIds,
+inline bool VM_FastPopElement(uint32_t word, const uint8_t* operand, int32_t slot,
                               VMRunState* state, uint8_t*& top, const uint8_t* itemsEnd) {
     uint8_t* at = top;
     int32_t index;
     if (!VM_LocalElementRef(word, operand, at, itemsEnd, &index) || index < 0 || at + 16 > itemsEnd) return false;
-    SVariableNode* node = VM_LocalNode(state->slots, state, slot, slotIds);
+    SVariableNode* node = VM_LocalNode(state->slots, state, slot);
     ScriptValue value = VM_Load<ScriptValue>(at);
     if (!node || !VM_IsPlainNumber(value) || node->value.kind != VALUE_ARRAY ||
         !ScriptArray_IsOwner(node->value.arr, &node->value))

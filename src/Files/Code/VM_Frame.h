@@ -25,7 +25,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
                    filled ? ScriptArguments_EnterFilled(filled, argc) : ScriptArguments_Enter(top, argc));
     VM_FRAME_STORE(at, returnPc, returnPc);
     VM_FRAME_STORE(at, resume, resume);
-    VM_FRAME_STORE(at, reserved, 0);
     VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
     VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->frame - at));
     VM_FRAME_STORE(at, self, state->self);
@@ -47,15 +46,10 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
     return at;
 }
 
-// Leaves the current frame (state->frame, which the caller may hold in a register) for its
-// caller; returns the frame's end (where the caller's top stood before it pushed the arguments),
-// or null for a frame that has no caller's code.
-__attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(uint8_t* frame, VMRunState* state) {
-    uint8_t* end = frame + VM_FRAME_SIZE;
-    state->callDepth -= 1;
-    if (ProfilerActive) Profiler_End();
-    VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
-    if (!codeBlock) return nullptr;
+// Gives the caller of the frame (state->frame, which the caller may hold in a register) back its
+// code (codeBlock, the frame's own: never null in a frame a script call laid), pc, self, other,
+// locals and arguments.
+__attribute__((always_inline)) inline void VM_ResumeCaller(uint8_t* frame, VMBuffer* codeBlock, VMRunState* state) {
     state->self = VM_FRAME_LOAD(frame, self);
     state->other = VM_FRAME_LOAD(frame, other);
     state->pc = VM_FRAME_LOAD(frame, returnPc);
@@ -67,7 +61,18 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(uint8_t* frame, 
     state->locals = VM_FRAME_LOAD(frame, locals);
     ScriptArgumentCount = VM_FRAME_LOAD(frame, argumentCount);
     ScriptArguments_Leave(VM_FRAME_LOAD(frame, callerArguments), VM_FRAME_LOAD(frame, argumentsSaved));
-    return end;
+}
+
+// Leaves the current frame (as for VM_ResumeCaller) for its caller; returns the frame's end
+// (where the caller's top stood before it pushed the arguments), or null for a frame that has no
+// caller's code.
+__attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(uint8_t* frame, VMRunState* state) {
+    state->callDepth -= 1;
+    if (ProfilerActive) Profiler_End();
+    VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
+    if (!codeBlock) return nullptr;
+    VM_ResumeCaller(frame, codeBlock, state);
+    return frame + VM_FRAME_SIZE;
 }
 
 // Leaves the current script frame (callDepth > 0; frame as for VM_RestoreCaller) with the value,
@@ -82,4 +87,15 @@ __attribute__((always_inline)) inline uint8_t* VM_ReturnWith(ScriptValue value, 
     ScriptValue unused = ScriptValue_LoadByFields(top);
     ScriptValue_Free(unused);
     return top + sizeof(ScriptValue);
+}
+
+// VM_ReturnWith from a frame that a script call laid in the running loop (its caller's code is
+// the frame's own): returns the new top.
+__attribute__((always_inline)) inline uint8_t* VM_ReturnToScript(ScriptValue value, uint8_t* frame, VMRunState* state) {
+    uint8_t* top = frame + VM_FRAME_SIZE - sizeof(ScriptValue);
+    ScriptValue_StoreByFields(top, value);
+    state->callDepth -= 1;
+    if (ProfilerActive) Profiler_End();
+    VM_ResumeCaller(frame, VM_FRAME_LOAD(frame, codeBlock), state);
+    return top;
 }

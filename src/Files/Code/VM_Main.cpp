@@ -80,7 +80,7 @@ void UnwindFrames(VMRunState* state, uint8_t* top) {
 // update's operands are in the two records after it, the step's in the StepLocalLoop record
 // after the update, the test's in the record that one branches to.
 [[gnu::noinline]] VMLoopExit RunUpdateLoop(const VMOp* op, const VMOp* ops, SVariableNode** slotNodes,
-                                           const int32_t* slotIds, VMRunState* state) {
+                                           VMRunState* state) {
     static VMLoopExit (*const kPasses[6])(const VMUpdateLoop&, VMRunState*) = {
         VM_RunUpdateLoop<VMOp_Mul>, VM_RunUpdateLoop<VMOp_Div>, VM_RunUpdateLoop<VMOp_Rem>,
         VM_RunUpdateLoop<VMOp_Mod>, VM_RunUpdateLoop<VMOp_Add>, VM_RunUpdateLoop<VMOp_Sub>};
@@ -88,10 +88,10 @@ void UnwindFrames(VMRunState* state, uint8_t* top) {
     const VMOp* tail = VM_OpAfter(product, product->fusedNext);
     const VMOp* step = VM_OpAfter(op, op->fusedNext);
     const VMOp* test = ops + step->fb;
-    VMUpdateLoop loop{VM_LocalNode(slotNodes, state, op->a, slotIds),
-                      VM_LocalNode(slotNodes, state, product->fa, slotIds),
-                      VM_LocalNode(slotNodes, state, product->fb, slotIds),
-                      VM_LocalNode(slotNodes, state, step->fa, slotIds),
+    VMUpdateLoop loop{VM_LocalNode(slotNodes, state, op->a),
+                      VM_LocalNode(slotNodes, state, product->fa),
+                      VM_LocalNode(slotNodes, state, product->fb),
+                      VM_LocalNode(slotNodes, state, step->fa),
                       tail->fk, step->fk, test->fk, op->k.l,
                       product->fop, tail->fop, step->fop, test->fop, test->fbranchTrue};
     if (!loop.node || !loop.left || !loop.right || !loop.counter) return VMLoopExit_Update;
@@ -172,10 +172,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     // bounds are read again after it. Only pushes and handlers take stack space: the stack grows
     // before them when less than the margin remains.
     uint8_t* top = state->frame;
-    VMBuffer* block = nullptr;
-    VMTranslation* translation = nullptr;
-    VMOp* ops = nullptr;
-    const int32_t* slotIds = nullptr;
+    VMBuffer* block = nullptr;  // the running code, whose translation the loop has placed
+    VMOp* ops = nullptr;        // its records
     SVariableNode** slotNodes = nullptr;
     const VMOp* op;
     const uint8_t* stackLimit;  // below this the stack must grow
@@ -256,14 +254,12 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     // Makes the block's translation the one the records come from.
     auto enter = [&](VMBuffer* code) __attribute__((always_inline)) {
         block = code;
-        translation = code->placed ? code->placed : place(code);
-        ops = translation->ops;
-        slotIds = translation->slotIds;
+        ops = (code->placed ? code->placed : place(code))->ops;
     };
     // Takes up the run where the state says: its code, pc, locals and stack.
     auto load = [&]() __attribute__((always_inline)) {
         if (state->codeBlock != block) enter(state->codeBlock);
-        op = VM_OpAt(translation, state->pc);
+        op = VM_OpAt(block->placed, state->pc);
         slotNodes = state->slots;
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         itemsEnd = state->frame;
@@ -274,7 +270,7 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     auto callScriptFrame = [&](CCode* code, int32_t argc, uint8_t* arguments, uint32_t returnPc, ScriptValue* filled)
                                __attribute__((always_inline)) {
         if (code->code != block) enter(code->code);
-        top = VM_LayFrame(code, translation->slotCount, argc, arguments, returnPc, VM_OpAfter(op, op->next), state,
+        top = VM_LayFrame(code, block->placed->slotCount, argc, arguments, returnPc, VM_OpAfter(op, op->next), state,
                           filled);
         itemsEnd = top;
         op = ops;
@@ -318,10 +314,10 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     VM_WITH_OPCODE(name##Sge, VMOp_Sge, __VA_ARGS__) \
     VM_WITH_OPCODE(name##Sgt, VMOp_Sgt, __VA_ARGS__)
 // A branch: to the target record, or to the end when a fatal error stopped the game.
-#define VM_BRANCH(target)                                                 \
-    do {                                                                  \
-        op = VM_CountBranch(state) ? (target) : ops + translation->count; \
-        VM_DISPATCH();                                                    \
+#define VM_BRANCH(target)                                                   \
+    do {                                                                    \
+        op = VM_CountBranch(state) ? (target) : ops + block->placed->count; \
+        VM_DISPATCH();                                                      \
     } while (0)
 
     VM_DISPATCH();
@@ -357,7 +353,7 @@ general: {
 }
 
 end:
-    state->pc = translation->size;
+    state->pc = block->placed->size;
     if (state->callDepth > 0 && !state->stopped) {
         top = VM_ReturnFromFrame(top, state);
         load();
@@ -383,7 +379,7 @@ push4:
 
 pushLocal: {
     if (top < stackLimit) goto general;
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a);
     if (!node || !VM_PushNumberOf(node->value, top)) goto general;
     VM_NEXT();
 }
@@ -392,9 +388,9 @@ localsToCall: {
     // The two pushes as pushLocal makes them, then the call's record. Where the second cannot be
     // made here, its own record makes it.
     if (top < stackLimit + 16) VM_OWN_KIND();
-    SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa);
     if (!left || !VM_IsPlainNumber(left->value)) VM_OWN_KIND();
-    SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb, slotIds);
+    SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb);
     const VMOp* call = VM_OpAfter(op, op->fusedNext);
     // The call's common case as callScript makes it (the call is a script's: a debugger's records
     // all run the general kind), with the two values written straight into the callee's window
@@ -431,12 +427,12 @@ pushSelf:
     VM_NEXT();
 
 pushElement:
-    if (top < stackLimit || !VM_FastPushElement(op->word, op->operand, op->a, slotIds, state, top, itemsEnd))
+    if (top < stackLimit || !VM_FastPushElement(op->word, op->operand, op->a, state, top, itemsEnd))
         goto general;
     VM_NEXT();
 
 popLocal: {
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a);
     if (!node) goto general;
     uint8_t* popped = VM_PopRealIntoLocal(op->word, node, top, itemsEnd);
     if (!popped) popped = VM_FastPopLocal(op->word, node, top, itemsEnd);
@@ -446,7 +442,7 @@ popLocal: {
 }
 
 popElement:
-    if (!VM_FastPopElement(op->word, op->operand, op->a, slotIds, state, top, itemsEnd)) goto general;
+    if (!VM_FastPopElement(op->word, op->operand, op->a, state, top, itemsEnd)) goto general;
     VM_NEXT();
 
 popSelf:
@@ -534,7 +530,7 @@ ret:
     // bounds stand). The running frame is where the items end.
     if (state->callDepth == 0 || top + 16 > itemsEnd) goto general;
     op = VM_FRAME_LOAD(itemsEnd, resume);
-    top = VM_ReturnWith(ScriptValue_LoadByFields(top), itemsEnd, state);
+    top = VM_ReturnToScript(ScriptValue_LoadByFields(top), itemsEnd, state);
     itemsEnd = state->frame;
     if (state->codeBlock != block) enter(state->codeBlock);
     slotNodes = state->slots;
@@ -557,25 +553,25 @@ popEnv:
     VM_DISPATCH();
 
 stepLocal:
-    if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fop, op->fk)) VM_OWN_KIND();
+    if (!VM_StepLocal(VM_LocalNode(slotNodes, state, op->fa), op->fop, op->fk)) VM_OWN_KIND();
     VM_NEXT_FUSED();
 
 VM_BY_COMPARISON(stepLocalLoop, {
     // The step, then the b back to the loop's test (of comparison kOpcode), which runs here: the
     // local holds the real just stepped.
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa);
     if (!VM_StepLocal(node, op->fop, op->fk)) VM_OWN_KIND();
     const VMOp* test = ops + op->fb;
     bool truth = VM_CompareDifference(kOpcode, node->value.real - test->fk, MathEpsilon);
     // The b and the test's branch.
-    op = !VM_CountTwoBranches(state)           ? ops + translation->count
+    op = !VM_CountTwoBranches(state)           ? ops + block->placed->count
          : truth == test->fbranchTrue ? ops + test->fb
                                       : VM_OpAfter(test, test->fusedNext);
     VM_DISPATCH();
 })
 
 VM_BY_COMPARISON(compareLocalBranch, {
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa);
     VMNumber left;
     if (!node || !VM_ReadNumber(VMType_Variable, reinterpret_cast<const uint8_t*>(&node->value), &left)) VM_OWN_KIND();
     ArrayAccessError.failed = false;
@@ -622,7 +618,7 @@ arithmeticIntegers:
 VM_BY_ARITHMETIC(localConstant, {
     // A local holding a real and K: a variable item holding the real result.
     double value;
-    if (top < stackLimit || !VM_LocalWithConstant<kOpcode>(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fk, &value))
+    if (top < stackLimit || !VM_LocalWithConstant<kOpcode>(VM_LocalNode(slotNodes, state, op->fa), op->fk, &value))
         VM_OWN_KIND();
     top = VM_PushReal(top, value, true);
     VM_NEXT_FUSED();
@@ -631,7 +627,7 @@ VM_BY_ARITHMETIC(localConstant, {
 VM_BY_ARITHMETIC(localConstantInt, {
     // The same converted to an i item.
     double value;
-    if (top < stackLimit || !VM_LocalWithConstant<kOpcode>(VM_LocalNode(slotNodes, state, op->fa, slotIds), op->fk, &value))
+    if (top < stackLimit || !VM_LocalWithConstant<kOpcode>(VM_LocalNode(slotNodes, state, op->fa), op->fk, &value))
         VM_OWN_KIND();
     top -= 4;
     VM_Store(top, Real_TruncateToInt32(value));
@@ -643,7 +639,7 @@ VM_BY_ARITHMETIC(constantToLocal, {
     // result goes to a local holding a number.
     if (top + 32 > itemsEnd) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa);
     double inner, value;
     if (left.kind != VALUE_REAL || right.kind != VALUE_REAL || !node || !VM_IsPlainNumber(node->value) ||
         !VM_RealResultOf(uint8_t(op->fb), VMNumber{right.real, true, true}, VMNumber{op->fk, false, false}, &inner) ||
@@ -661,9 +657,9 @@ VM_BY_ARITHMETIC(updateLocal, {
     const VMOp* product = VM_OpAfter(op, op->next);
     const VMOp* tail = VM_OpAfter(product, product->fusedNext);
     if (top < stackLimit) VM_OWN_KIND();
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a, slotIds);
-    SVariableNode* left = VM_LocalNode(slotNodes, state, product->fa, slotIds);
-    SVariableNode* right = VM_LocalNode(slotNodes, state, product->fb, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->a);
+    SVariableNode* left = VM_LocalNode(slotNodes, state, product->fa);
+    SVariableNode* right = VM_LocalNode(slotNodes, state, product->fb);
     double value;
     if (!node || !left || !right || node->value.kind != VALUE_REAL || left->value.kind != VALUE_REAL ||
         right->value.kind != VALUE_REAL ||
@@ -679,12 +675,12 @@ updateLocalLoop:
     // it: its passes run in RunUpdateLoop. A pass it cannot run goes to the records, from the one
     // it stopped at.
     if (top < stackLimit) VM_OWN_KIND();
-    switch (RunUpdateLoop(op, ops, slotNodes, slotIds, state)) {
+    switch (RunUpdateLoop(op, ops, slotNodes, state)) {
     case VMLoopExit_Update: VM_OWN_KIND();
     case VMLoopExit_Step: op = VM_OpAfter(op, op->fusedNext); break;
     case VMLoopExit_Branch: op = ops + ops[VM_OpAfter(op, op->fusedNext)->fb].fb; break;
     case VMLoopExit_Body: break;
-    case VMLoopExit_Stopped: op = ops + translation->count; break;
+    case VMLoopExit_Stopped: op = ops + block->placed->count; break;
     }
     VM_DISPATCH();
 
@@ -787,8 +783,8 @@ VM_BY_ARITHMETIC(selfConstant, {
 
 VM_BY_ARITHMETIC(arithmeticLocals, {
     if (top < stackLimit) VM_OWN_KIND();
-    SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa, slotIds);
-    SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb, slotIds);
+    SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa);
+    SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb);
     if (!left || !right || left->value.kind != VALUE_REAL || right->value.kind != VALUE_REAL) VM_OWN_KIND();
     double value = 0.0;
     VM_RealResult<kOpcode>(VMNumber{left->value.real, true, true}, VMNumber{right->value.real, true, true}, &value);
@@ -801,7 +797,7 @@ VM_BY_ARITHMETIC(arithmeticToLocal, {
     // Two variable items holding reals; the result goes to a local holding a number.
     if (top + 32 > itemsEnd) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa);
     double value;
     if (left.kind != VALUE_REAL || right.kind != VALUE_REAL || !node || !VM_IsPlainNumber(node->value) ||
         !VM_RealResult<kOpcode>(VMNumber{left.real, true, true}, VMNumber{right.real, true, true}, &value))
@@ -828,7 +824,7 @@ VM_BY_ARITHMETIC(arithmeticToSelf, {
 lendLocal: {
     // A local holding a text lends it to the stack: the append below takes it back.
     if (top < stackLimit) goto general;
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa);
     if (!node) goto general;
     if (node->value.kind != VALUE_STRING || !node->value.str) {
         // Numbers are pushed as push.v pushes them.
@@ -848,7 +844,7 @@ lendLocal: {
 appendToLocal: {
     if (top + 32 > itemsEnd) VM_OWN_KIND();
     ScriptValue right = VM_Load<ScriptValue>(top), left = VM_Load<ScriptValue>(top + 16);
-    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa, slotIds);
+    SVariableNode* node = VM_LocalNode(slotNodes, state, op->fa);
     bool lent = node && left.kind == VALUE_STRING && node->value.kind == VALUE_STRING && left.str &&
                 left.str == node->value.str;
     if (lent && right.kind == VALUE_STRING) {
