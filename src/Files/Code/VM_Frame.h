@@ -47,12 +47,12 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
 }
 
 // Gives the caller of the frame (state->frame, which the caller may hold in a register) back its
-// code (codeBlock, the frame's own: never null in a frame a script call laid), pc, self, other,
-// locals and arguments.
+// code (codeBlock, the frame's own: never null in a frame a script call laid), self, other, locals
+// and arguments. Its pc is the frame's returnPc: the main loop goes on at the frame's resume
+// record, and writes the pc back itself before anything reads it.
 __attribute__((always_inline)) inline void VM_ResumeCaller(uint8_t* frame, VMBuffer* codeBlock, VMRunState* state) {
     state->self = VM_FRAME_LOAD(frame, self);
     state->other = VM_FRAME_LOAD(frame, other);
-    state->pc = VM_FRAME_LOAD(frame, returnPc);
     state->codeBlock = codeBlock;
     state->info = VM_FRAME_LOAD(frame, info);
     state->frame = frame + VM_FRAME_LOAD(frame, callerFrameDistance);
@@ -72,6 +72,7 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(uint8_t* frame, 
     VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
     if (!codeBlock) return nullptr;
     VM_ResumeCaller(frame, codeBlock, state);
+    state->pc = VM_FRAME_LOAD(frame, returnPc);
     return frame + VM_FRAME_SIZE;
 }
 

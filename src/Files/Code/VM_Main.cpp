@@ -209,12 +209,13 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kConstantToLocal[6] = VM_ARITHMETIC_LABELS(constantToLocal);
     static void* const kArithmeticToSelf[6] = VM_ARITHMETIC_LABELS(arithmeticToSelf);
     static void* const kUpdateLocal[6] = VM_ARITHMETIC_LABELS(updateLocal);
-    // A script call's callee where the loop calls it itself (it has bytecode, and the call at most
-    // 16 arguments), kept on the record for the script list's generation; otherwise null.
+    // A script call's callee where the loop calls it itself (it has bytecode, the call at most 16
+    // arguments, and no trace names the call), kept on the record for the script list's
+    // generation; otherwise null.
     auto findCallee = [](VMOp& record) __attribute__((noinline)) -> CCode* {
         CScript* script = Script_Get(record.a - FUNCTION_SCRIPT_BASE);
         CCode* code = script ? script->GetCode() : nullptr;
-        if (!code || !code->code || int32_t(record.word & 0xFFFF) > SCRIPT_ARGUMENT_SLOTS) return nullptr;
+        if (!code || !code->code || int32_t(record.word & 0xFFFF) > SCRIPT_ARGUMENT_SLOTS || VM_Trace) return nullptr;
         record.k.callee = code;
         record.calleeGeneration = Script_Generation;
         return code;
@@ -385,9 +386,8 @@ pushLocal: {
 }
 
 localsToCall: {
-    // The two pushes as pushLocal makes them, then the call's record. Where the second cannot be
-    // made here, its own record makes it.
-    if (top < stackLimit + 16) VM_OWN_KIND();
+    // The two pushes as pushLocal makes them, then the call's record (of two arguments). Where the
+    // second cannot be made here, its own record makes it.
     SVariableNode* left = VM_LocalNode(slotNodes, state, op->fa);
     if (!left || !VM_IsPlainNumber(left->value)) VM_OWN_KIND();
     SVariableNode* right = VM_LocalNode(slotNodes, state, op->fb);
@@ -395,8 +395,8 @@ localsToCall: {
     // The call's common case as callScript makes it (the call is a script's: a debugger's records
     // all run the general kind), with the two values written straight into the callee's window
     // instead of pushed (the second push is the window's first slot).
-    if (right && VM_IsPlainNumber(right->value) && (call->word & 0xFFFF) == 2 &&
-        call->calleeGeneration == Script_Generation && !VM_Trace && top - 32 - stackLimit >= VM_FRAME_SIZE) {
+    if (right && VM_IsPlainNumber(right->value) && call->calleeGeneration == Script_Generation &&
+        top - 32 - stackLimit >= VM_FRAME_SIZE) {
         ScriptValue* window = ScriptArguments_Next();
         window[0] = VM_CopyNumber(right->value);
         window[1] = VM_CopyNumber(left->value);
@@ -406,6 +406,7 @@ localsToCall: {
         callScriptFrame(op->k.callee, 2, top - 32, VM_OpOffset(op) + 4u * op->words, window);
         VM_DISPATCH();
     }
+    if (top < stackLimit + 16) VM_OWN_KIND();
     VM_PushNumberOf(left->value, top);
     if (!right || !VM_PushNumberOf(right->value, top)) VM_NEXT();
     VM_NEXT_FUSED();
@@ -501,7 +502,7 @@ callScript: {
     VM_CurrentState = state;
     // The common case here; anything to report or trace, and stack growth, in the handler's.
     CCode* code = op->calleeGeneration == Script_Generation ? op->k.callee : findCallee(ops[op - ops]);
-    if (!code || VM_Trace || top - stackLimit < VM_FRAME_SIZE) {
+    if (!code || top - stackLimit < VM_FRAME_SIZE) {
         state->pc = returnPc;
         top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
         load();

@@ -280,8 +280,9 @@ void Fuse(VMOp* ops, int32_t index, int32_t count) {
         first.fusedWords = uint8_t(first.words + second->words + third->words);
         return;
     }
-    // push.v L; push.v M; call of a script.
-    if (leftFromLocal && second->base == VMKind_PushLocal && third->base == VMKind_CallScript) {
+    // push.v L; push.v M; call of a script with these two arguments.
+    if (leftFromLocal && second->base == VMKind_PushLocal && third->base == VMKind_CallScript &&
+        (third->word & 0xFFFF) == 2) {
         first.kind = VMKind_LocalsToCall;
         first.fa = first.a;
         first.fb = second->a;

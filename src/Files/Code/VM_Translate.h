@@ -72,7 +72,7 @@ enum VMKind : uint8_t {
     // L = L op ((A op B) op K), the constant's opcode in fop and, for mod, K as a whole divisor
     // in k.l (VM_WholeDivisor).
     VMKind_UpdateLocal,
-    VMKind_LocalsToCall,       // push.v L; push.v M; call of a script
+    VMKind_LocalsToCall,       // push.v L; push.v M; call of a script with two arguments
     // An UpdateLocal sequence followed by a StepLocalLoop whose test falls through to the
     // update: the loop runs its passes in the update's record.
     VMKind_UpdateLocalLoop,
