@@ -9,6 +9,7 @@
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_Breakpoints.h"
 #include "Files/Code/VM_Debug.h"
+#include "Files/Code/VM_Frame.h"
 #include "Files/Code/VM_World.h"
 #include "Files/Debug/DebugForm.h"
 #include "Files/Graphics_API/Graphics_API.h"
@@ -109,7 +110,7 @@ std::string CallStackText(VMRunState* state, const CodePlace& here, int32_t* act
         const char* name = frame.info->name ? frame.info->name : "";
         if (frame.info->debugInfo) {
             // The caller stands just after its call instruction.
-            CodePlace caller = PlaceOf(frame.info->debugInfo, frame.returnPc - 8, frame.info->vmSource);
+            CodePlace caller = PlaceOf(frame.info->debugInfo, VM_FrameReturnPc(frameAt) - 8, frame.info->vmSource);
             out.Output("called from - %s (line %d) - %s\n", caller.tableName ? caller.tableName : name, caller.line,
                        caller.lineText);
             int32_t fromName = ActionFromName(caller.tableName);

@@ -45,7 +45,6 @@ inline uint32_t VM_CodeEnd(const VMRunState* state) {
 // The record a script call lays on the value stack. It ends where the call's arguments ended,
 // and its last 16 bytes receive the value the script returns.
 struct VMCallFrame {
-    uint32_t returnPc;
     int32_t argumentCount;        // the caller's argument_count
     uint32_t callerFrameDistance; // caller frame - this frame: survives stack growth
     int32_t argumentsSaved;       // the caller's argument slots in use
@@ -54,7 +53,7 @@ struct VMCallFrame {
     VMBuffer* codeBlock;          // null marks the bottom of the chain
     const VMCodeInfo* info;
     ScriptValue* callerArguments; // the caller's argument window
-    const VMOp* resume;           // the record of returnPc in the caller's translation
+    const VMOp* resume;           // the record the caller goes on at (after its call instruction)
     CVariableList* locals;
     uint8_t unusedTail[264];      // keeps the frame's size, and so the depth of calls a stack holds
 };

@@ -12,18 +12,17 @@
 
 // Lays the frame of a call of the code (which has bytecode, addressing slotCount locals by slot)
 // with argc (at most 16) arguments on top, with room for the frame below them, and makes the code
-// the running code; the caller goes on at returnPc, whose record is resume. Returns the frame (the
+// the running code; the caller goes on at the record resume. Returns the frame (the
 // new top). filled: null, or the window (ScriptArguments_Next) that the caller wrote the arguments
 // into itself, leaving their room on top unwritten.
 __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t slotCount, int32_t argc, uint8_t* top,
-                                                           uint32_t returnPc, const VMOp* resume, VMRunState* state,
+                                                           const VMOp* resume, VMRunState* state,
                                                            ScriptValue* filled = nullptr) {
     // The frame ends where the arguments end; the arguments move to the callee's argument window.
     uint8_t* at = top + 16 * argc - VM_FRAME_SIZE;
     VM_FRAME_STORE(at, callerArguments, ScriptArguments);
     VM_FRAME_STORE(at, argumentsSaved,
                    filled ? ScriptArguments_EnterFilled(filled, argc) : ScriptArguments_Enter(top, argc));
-    VM_FRAME_STORE(at, returnPc, returnPc);
     VM_FRAME_STORE(at, resume, resume);
     VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
     VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->frame - at));
@@ -46,9 +45,12 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
     return at;
 }
 
+// The caller's pc after its call: the byte offset of the record it goes on at.
+inline uint32_t VM_FrameReturnPc(const uint8_t* frame) { return VM_OpOffset(VM_FRAME_LOAD(frame, resume)); }
+
 // Gives the caller of the frame (state->frame, which the caller may hold in a register) back its
 // code (codeBlock, the frame's own: never null in a frame a script call laid), self, other, locals
-// and arguments. Its pc is the frame's returnPc: the main loop goes on at the frame's resume
+// and arguments. Its pc is VM_FrameReturnPc: the main loop goes on at the frame's resume
 // record, and writes the pc back itself before anything reads it.
 __attribute__((always_inline)) inline void VM_ResumeCaller(uint8_t* frame, VMBuffer* codeBlock, VMRunState* state) {
     state->self = VM_FRAME_LOAD(frame, self);
@@ -72,7 +74,7 @@ __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(uint8_t* frame, 
     VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
     if (!codeBlock) return nullptr;
     VM_ResumeCaller(frame, codeBlock, state);
-    state->pc = VM_FRAME_LOAD(frame, returnPc);
+    state->pc = VM_FrameReturnPc(frame);
     return frame + VM_FRAME_SIZE;
 }
 

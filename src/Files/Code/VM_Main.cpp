@@ -268,11 +268,10 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     // The call of the code from the record op (a script call) with argc arguments on top, as
     // callScript makes it when the stack has room for the frame: the stack did not grow, so its
     // bounds stand. The callee starts at pc 0.
-    auto callScriptFrame = [&](CCode* code, int32_t argc, uint8_t* arguments, uint32_t returnPc, ScriptValue* filled)
+    auto callScriptFrame = [&](CCode* code, int32_t argc, uint8_t* arguments, ScriptValue* filled)
                                __attribute__((always_inline)) {
         if (code->code != block) enter(code->code);
-        top = VM_LayFrame(code, block->placed->slotCount, argc, arguments, returnPc, VM_OpAfter(op, op->next), state,
-                          filled);
+        top = VM_LayFrame(code, block->placed->slotCount, argc, arguments, VM_OpAfter(op, op->next), state, filled);
         itemsEnd = top;
         op = ops;
         slotNodes = state->slots;
@@ -403,7 +402,7 @@ localsToCall: {
         ArrayAccessError.failed = false;
         op = call;
         VM_CurrentState = state;
-        callScriptFrame(op->k.callee, 2, top - 32, VM_OpOffset(op) + 4u * op->words, window);
+        callScriptFrame(op->k.callee, 2, top - 32, window);
         VM_DISPATCH();
     }
     if (top < stackLimit + 16) VM_OWN_KIND();
@@ -498,17 +497,16 @@ branchFalse:
 callScript: {
     int32_t argc = int32_t(op->word & 0xFFFF);
     if (top + 16 * argc > itemsEnd) goto general;
-    uint32_t returnPc = VM_OpOffset(op) + 4u * op->words;
     VM_CurrentState = state;
     // The common case here; anything to report or trace, and stack growth, in the handler's.
     CCode* code = op->calleeGeneration == Script_Generation ? op->k.callee : findCallee(ops[op - ops]);
     if (!code || top - stackLimit < VM_FRAME_SIZE) {
-        state->pc = returnPc;
+        state->pc = VM_OpOffset(op) + 4u * op->words;
         top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
         load();
         VM_DISPATCH();
     }
-    callScriptFrame(code, argc, top, returnPc, nullptr);
+    callScriptFrame(code, argc, top, nullptr);
     VM_DISPATCH();
 }
 

@@ -4,6 +4,7 @@
 
 #include "Files/Code/VM.h"
 #include "Files/Code/VM_CodeIdentity.h"
+#include "Files/Code/VM_Frame.h"
 #include "Files/Debug/Debug_Messages.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Debug/Debug_Values.h"
@@ -48,7 +49,7 @@ void Debug_WriteCallStack(DebugReply* reply, const VMRunState* run) {
         VMBuffer* code = VM_FRAME_LOAD(frame, codeBlock);
         if (!code) break;
         reply->U64(VM_CodeIdentityOf(code));
-        reply->U32(VM_FRAME_LOAD(frame, returnPc));
+        reply->U32(VM_FrameReturnPc(frame));
         WriteInstanceId(reply, VM_FRAME_LOAD(frame, self));
         WriteInstanceId(reply, VM_FRAME_LOAD(frame, other));
         WriteArguments(reply, VM_FRAME_LOAD(frame, argumentCount),
