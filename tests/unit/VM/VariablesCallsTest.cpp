@@ -295,6 +295,31 @@ recurse:
     ret.v
 )";
 
+// With the trace on, every script call is named, the loop's calls of two locals included, and
+// the callee still sees the values its caller passed: test_argsum gives 2000 + s + i for each.
+TEST_F(VMCallTest, TracedCallsOfTwoLocalsAreEachNamed) {
+    VM_Trace = true;
+    LoadCompiled({{"scr_main", "var s, i;\ns = 0;\nfor (i = 1; i <= 3; i += 1) s = scr_add(s, i);\nreturn s;"},
+                  {"scr_add", "return test_argsum();"}},
+                 true);
+    ScriptValue result{};
+    FakeInstance self(100001, 0);
+    world.room.push_back(&self);
+    ::testing::internal::CaptureStdout();
+    Script_Execute(0, self.Handle(), self.Handle(), 0, &result, nullptr);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    VM_Trace = false;
+    world.room.clear();
+    EXPECT_EQ(Real(result), 2001.0 + 2002.0 + 2003.0);
+    size_t calls = 0;
+    for (size_t at = printed.find("script call = scr_add\n"); at != std::string::npos;
+         at = printed.find("script call = scr_add\n", at + 1))
+        ++calls;
+    EXPECT_EQ(calls, 3u) << printed;
+    Script_DeleteAll();
+    FreeGameData();
+}
+
 TEST_F(VMCallTest, RecursionGrowsTheStackAndDeepRecursionStopsOnlyThatRun) {
     Load({{"main", "push.d 10\nconv.d.v\ncall.i fact 1\nret.v"},
           {"zxs_Script_fact", kFactorial},
@@ -380,12 +405,15 @@ TEST_F(VMCallTest, TheDebuggerSeesEachCallersArguments) {
     };
     EXPECT_EQ(arguments(), std::vector<double>({5}));
     EXPECT_EQ(u32(), 2u);  // frames
-    // Each frame: code identity (8 bytes), return offset, self and other, the caller's arguments,
-    // its locals.
+    // Each frame: code identity (8 bytes), return offset (after the call: scr_a's at 12 + 4 + 8
+    // bytes, main's at 2 * (12 + 4) + 8), self and other, the caller's arguments, its locals.
     const std::vector<double> callers[] = {{10, 20}, {0, 0, 42, 0, 0, 0, 0}};
-    for (const std::vector<double>& expected : callers) {
-        at += 8 + 4 + 4 + 4;
-        EXPECT_EQ(arguments(), expected);
+    const uint32_t returnOffsets[] = {24, 40};
+    for (int frame = 0; frame < 2; ++frame) {
+        at += 8;
+        EXPECT_EQ(u32(), returnOffsets[frame]);
+        at += 4 + 4;
+        EXPECT_EQ(arguments(), callers[frame]);
         EXPECT_EQ(u32(), 0u);
     }
     EXPECT_EQ(at, bytes.size());
