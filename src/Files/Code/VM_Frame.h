@@ -12,9 +12,9 @@
 
 // Lays the frame of a call of the code (which has bytecode, addressing slotCount locals by slot)
 // with argc (at most 16) arguments on top, with room for the frame below them, and makes the code
-// the running code; the caller goes on at the record resume. Returns the frame (the
-// new top). filled: null, or the window (ScriptArguments_Next) that the caller wrote the arguments
-// into itself, leaving their room on top unwritten.
+// the running code; the caller goes on at the record resume. Returns the frame (the new top).
+// filled: null, or the window (ScriptArguments_Next) that the caller wrote the arguments into
+// itself, leaving their room on top unwritten.
 __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t slotCount, int32_t argc, uint8_t* top,
                                                            const VMOp* resume, VMRunState* state,
                                                            ScriptValue* filled = nullptr) {
