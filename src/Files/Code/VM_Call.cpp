@@ -71,8 +71,10 @@ uint8_t* VM_CallScript(int32_t index, int32_t argc, uint8_t* top, VMRunState* st
     if (top - state->stackBase < VM_FRAME_SIZE + VM_STACK_MARGIN && !VM_EnsureStack(state, top, VM_FRAME_SIZE))
         return top;
 
-    return VM_LayFrame(code, VM_TranslationOf(code->code)->slotCount, argc, top,
-                       VM_OpAt(VM_TranslationOf(state->codeBlock), state->pc), state);
+    top = VM_LayFrame(code, VM_TranslationOf(code->code)->slotCount, argc, top,
+                      VM_OpAt(VM_TranslationOf(state->codeBlock), state->pc), state);
+    state->pc = 0;
+    return top;
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* top, const uint8_t* operand, VMRunState* state) {

@@ -12,7 +12,8 @@
 
 // Lays the frame of a call of the code (which has bytecode, addressing slotCount locals by slot)
 // with argc (at most 16) arguments on top, with room for the frame below them, and makes the code
-// the running code; the caller goes on at the record resume. Returns the frame (the new top).
+// the running code (from its first record: the main loop writes the pc back before anything reads
+// it); the caller goes on at the record resume. Returns the frame (the new top).
 // filled: null, or the window (ScriptArguments_Next) that the caller wrote the arguments into
 // itself, leaving their room on top unwritten.
 __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t slotCount, int32_t argc, uint8_t* top,
@@ -33,7 +34,6 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
     VM_FRAME_STORE(at, locals, state->locals);
 
     state->frame = at;
-    state->pc = 0;
     state->codeBlock = code->code;
     state->info = code;
     ScriptArgumentCount = argc;
