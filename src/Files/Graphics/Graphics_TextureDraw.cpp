@@ -89,8 +89,9 @@ struct SCorners {
     }
 };
 
+// Inline, so that the quad's corners stay in registers on their way to the batch.
 template <const auto& Order>
-bool Emit(const SQuad& q, SD3DTexture* texture, int type) {
+__attribute__((always_inline)) inline bool Emit(const SQuad& q, SD3DTexture* texture, int type) {
     auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(type, texture, 24, int(std::size(Order))));
     if (!v) return false;
     SCorners(q).Write<Order>(v);
