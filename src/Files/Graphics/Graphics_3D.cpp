@@ -76,8 +76,6 @@ bool GR_3D_Set_Mode(bool on) {
     return true;
 }
 
-void GR_3D_Set_Depth(float z) { g_3D.depth = g_3D.mode ? std::clamp(z, -16000.0f, 16000.0f) : 0.0f; }
-
 void GR_3D_Set_Projection(float fromX, float fromY, float fromZ, float toX, float toY, float toZ, float upX,
                           float upY, float upZ) {
     SetView(fromX, fromY, fromZ, toX, toY, toZ, upX, upY, upZ);

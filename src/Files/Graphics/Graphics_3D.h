@@ -13,7 +13,11 @@ struct S3DState {
 extern S3DState g_3D;
 
 bool GR_3D_Set_Mode(bool on);
-void GR_3D_Set_Depth(float z);
+// The z of the 2D drawing that follows: 0 outside 3D mode, else z within ±16000. Inline: the
+// room's draw pass sets it for every instance.
+inline void GR_3D_Set_Depth(float z) {
+    g_3D.depth = !g_3D.mode ? 0.0f : z < -16000.0f ? -16000.0f : 16000.0f < z ? 16000.0f : z;
+}
 
 void GR_3D_Set_Projection(float fromX, float fromY, float fromZ, float toX, float toY, float toZ, float upX,
                           float upY, float upZ);

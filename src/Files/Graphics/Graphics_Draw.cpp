@@ -171,6 +171,8 @@ uint32_t GR_Draw_Get_Colour() { return Colour_BGRToARGB(int32_t(g_draw.colour), 
 
 float GR_Draw_Get_Alpha() { return float(g_draw.alpha) / 255.0f; }
 
+uint32_t GR_Draw_Get_White() { return WithDrawAlpha(0xFFFFFF); }
+
 int32_t GR_Colour_Make(uint8_t r, uint8_t g, uint8_t b) { return int32_t(r) | int32_t(g) << 8 | int32_t(b) << 16; }
 
 int32_t GR_Colour_Merge(int32_t c1, int32_t c2, float t) {

@@ -11,6 +11,8 @@ void GR_Draw_Set_Alpha(float alpha);
 // BGR with the draw alpha in the top byte.
 uint32_t GR_Draw_Get_Colour();
 float GR_Draw_Get_Alpha();
+// White with the draw alpha as a vertex colour 0xAARRGGBB, the colour of plain sprite quads.
+uint32_t GR_Draw_Get_White();
 int32_t GR_Colour_Make(uint8_t r, uint8_t g, uint8_t b);
 int32_t GR_Colour_Merge(int32_t c1, int32_t c2, float t);
 void GR_Draw_Set_Circle_Precision(int n);

@@ -89,8 +89,9 @@ struct SCorners {
     }
 };
 
+// Inline, so that the quad's corners stay in registers on their way to the batch.
 template <const auto& Order>
-bool Emit(const SQuad& q, SD3DTexture* texture, int type) {
+__attribute__((always_inline)) inline bool Emit(const SQuad& q, SD3DTexture* texture, int type) {
     auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(type, texture, 24, int(std::size(Order))));
     if (!v) return false;
     SCorners(q).Write<Order>(v);
@@ -197,7 +198,7 @@ bool GR_Texture_Draw(int id, float x, float y) {
     q.left = q.top = 0;
     q.right = w * e->uScale;
     q.bottom = h * e->vScale;
-    SetColour(q, ColourToARGB(0xFFFFFF, GR_Draw_Get_Alpha()), kCornerNumbers);
+    SetColour(q, GR_Draw_Get_White(), kCornerNumbers);
     return EmitList(q, e->texture);
 }
 
@@ -212,7 +213,7 @@ bool GR_Texture_Draw_TPE(const TPE* tpe, float x, float y) {
     const float lx[4] = {l, r, r, l}, ly[4] = {tp, tp, b, b};
     Translate(q, x, y, lx, ly);
     SourceCoordinates(q, t, *page);
-    SetColour(q, ColourToARGB(0xFFFFFF, GR_Draw_Get_Alpha()), kCornerNumbers);
+    SetColour(q, GR_Draw_Get_White(), kCornerNumbers);
     return EmitList(q, page->texture);
 }
 

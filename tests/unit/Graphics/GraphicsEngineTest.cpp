@@ -91,6 +91,14 @@ TEST_F(GraphicsEngineTest, DrawAlphaAndCirclePrecision) {
     GR_Draw_Set_Alpha(std::nanf(""));
     EXPECT_EQ(GR_Draw_Get_Colour() >> 24, 0u);
     EXPECT_EQ(ColourToARGB(0x0000FF, -0.5f), 0x00FF0000u);
+    const struct {
+        float alpha;
+        uint32_t white;
+    } whites[] = {{1.0f, 0xFFFFFFFFu}, {0.5f, 0x7FFFFFFFu}, {0.25f, 0x3FFFFFFFu}, {0.0f, 0x00FFFFFFu}};
+    for (const auto& w : whites) {
+        GR_Draw_Set_Alpha(w.alpha);
+        EXPECT_EQ(GR_Draw_Get_White(), w.white) << w.alpha;
+    }
     GR_Draw_Set_Alpha(0.5f);
     GR_Draw_Set_Colour(0x123456);
     EXPECT_EQ(GR_Draw_Get_Colour(), 0x7F123456u);
