@@ -51,10 +51,14 @@ inline uint32_t VM_FrameReturnPc(const uint8_t* frame) { return VM_OpOffset(VM_F
 // Gives the caller of the frame (state->frame, which the caller may hold in a register) back its
 // code (codeBlock, the frame's own: never null in a frame a script call laid), self, other, locals
 // and arguments. Its pc is VM_FrameReturnPc: the main loop goes on at the frame's resume
-// record, and writes the pc back itself before anything reads it.
-__attribute__((always_inline)) inline void VM_ResumeCaller(uint8_t* frame, VMBuffer* codeBlock, VMRunState* state) {
-    state->self = VM_FRAME_LOAD(frame, self);
-    state->other = VM_FRAME_LOAD(frame, other);
+// record, and writes the pc back itself before anything reads it. A callee without pushenv or
+// popenv (instancesKept) leaves self and other as its frame holds them.
+__attribute__((always_inline)) inline void VM_ResumeCaller(uint8_t* frame, VMBuffer* codeBlock, VMRunState* state,
+                                                           bool instancesKept = false) {
+    if (!instancesKept) {
+        state->self = VM_FRAME_LOAD(frame, self);
+        state->other = VM_FRAME_LOAD(frame, other);
+    }
     state->codeBlock = codeBlock;
     state->info = VM_FRAME_LOAD(frame, info);
     state->frame = frame + VM_FRAME_LOAD(frame, callerFrameDistance);
@@ -93,12 +97,13 @@ __attribute__((always_inline)) inline uint8_t* VM_ReturnWith(ScriptValue value, 
 }
 
 // VM_ReturnWith from a frame that a script call laid in the running loop (its caller's code is
-// the frame's own): returns the new top.
-__attribute__((always_inline)) inline uint8_t* VM_ReturnToScript(ScriptValue value, uint8_t* frame, VMRunState* state) {
+// the frame's own; instancesKept as for VM_ResumeCaller): returns the new top.
+__attribute__((always_inline)) inline uint8_t* VM_ReturnToScript(ScriptValue value, uint8_t* frame, VMRunState* state,
+                                                                 bool instancesKept) {
     uint8_t* top = frame + VM_FRAME_SIZE - sizeof(ScriptValue);
     ScriptValue_StoreByFields(top, value);
     state->callDepth -= 1;
     if (ProfilerActive) Profiler_End();
-    VM_ResumeCaller(frame, VM_FRAME_LOAD(frame, codeBlock), state);
+    VM_ResumeCaller(frame, VM_FRAME_LOAD(frame, codeBlock), state, instancesKept);
     return top;
 }

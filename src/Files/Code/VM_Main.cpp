@@ -186,8 +186,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
         nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr, nullptr,
-        &&localsToCall, &&updateLocalLoop};
-    static_assert(VMKind_Count == 52, "a label for every kind");
+        &&localsToCall, &&updateLocalLoop, &&retSameInstances};
+    static_assert(VMKind_Count == 53, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -275,6 +275,18 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         itemsEnd = top;
         op = ops;
         slotNodes = state->slots;
+    };
+    // ret.v from a script call: the caller continues at the record its frame names (the stack's
+    // bounds stand). The running frame is where the items end. False where the general kind
+    // returns.
+    auto returnToScript = [&](bool instancesKept) __attribute__((always_inline)) {
+        if (state->callDepth == 0 || top + 16 > itemsEnd) return false;
+        op = VM_FRAME_LOAD(itemsEnd, resume);
+        top = VM_ReturnToScript(ScriptValue_LoadByFields(top), itemsEnd, state, instancesKept);
+        itemsEnd = state->frame;
+        if (state->codeBlock != block) enter(state->codeBlock);
+        slotNodes = state->slots;
+        return true;
     };
     VM_GeneralRun = kKinds[VMKind_General];
     load();
@@ -525,14 +537,10 @@ callBuiltin: {
 }
 
 ret:
-    // ret.v from a script call: the caller continues at the record its frame names (the stack's
-    // bounds stand). The running frame is where the items end.
-    if (state->callDepth == 0 || top + 16 > itemsEnd) goto general;
-    op = VM_FRAME_LOAD(itemsEnd, resume);
-    top = VM_ReturnToScript(ScriptValue_LoadByFields(top), itemsEnd, state);
-    itemsEnd = state->frame;
-    if (state->codeBlock != block) enter(state->codeBlock);
-    slotNodes = state->slots;
+    if (!returnToScript(false)) goto general;
+    VM_DISPATCH();
+retSameInstances:
+    if (!returnToScript(true)) goto general;
     VM_DISPATCH();
 
 popz: {

@@ -76,6 +76,8 @@ enum VMKind : uint8_t {
     // An UpdateLocal sequence followed by a StepLocalLoop whose test falls through to the
     // update: the loop runs its passes in the update's record.
     VMKind_UpdateLocalLoop,
+    // ret.v of code without pushenv or popenv: self and other stand as its caller left them.
+    VMKind_RetSameInstances,
     VMKind_Count
 };
 
