@@ -209,17 +209,6 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kConstantToLocal[6] = VM_ARITHMETIC_LABELS(constantToLocal);
     static void* const kArithmeticToSelf[6] = VM_ARITHMETIC_LABELS(arithmeticToSelf);
     static void* const kUpdateLocal[6] = VM_ARITHMETIC_LABELS(updateLocal);
-    // A script call's callee where the loop calls it itself (it has bytecode, the call at most 16
-    // arguments, and no trace names the call), kept on the record for the script list's
-    // generation; otherwise null.
-    auto findCallee = [](VMOp& record) __attribute__((noinline)) -> CCode* {
-        CScript* script = Script_Get(record.a - FUNCTION_SCRIPT_BASE);
-        CCode* code = script ? script->GetCode() : nullptr;
-        if (!code || !code->code || int32_t(record.word & 0xFFFF) > SCRIPT_ARGUMENT_SLOTS || VM_Trace) return nullptr;
-        record.k.callee = code;
-        record.calleeGeneration = Script_Generation;
-        return code;
-    };
     // The records of a translation's first run learn where the loop runs their kinds.
     auto place = [](VMBuffer* code) __attribute__((noinline)) -> VMTranslation* {
         VMTranslation* translation = VM_TranslationOf(code);
@@ -252,6 +241,20 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         code->placed = translation;
         return translation;
     };
+    // A script call's callee where the loop calls it itself (it has bytecode, the call at most 16
+    // arguments, and no trace names the call), kept on the record with its placed records and
+    // slot count for the script list's generation; otherwise null.
+    auto findCallee = [&place](VMOp& record) __attribute__((noinline)) -> CCode* {
+        CScript* script = Script_Get(record.a - FUNCTION_SCRIPT_BASE);
+        CCode* code = script ? script->GetCode() : nullptr;
+        if (!code || !code->code || int32_t(record.word & 0xFFFF) > SCRIPT_ARGUMENT_SLOTS || VM_Trace) return nullptr;
+        VMTranslation* placed = code->code->placed ? code->code->placed : place(code->code);
+        record.k.callee = code;
+        record.calleeOps = placed->ops;
+        record.fb = placed->slotCount;
+        record.calleeGeneration = Script_Generation;
+        return code;
+    };
     // Makes the block's translation the one the records come from.
     auto enter = [&](VMBuffer* code) __attribute__((always_inline)) {
         block = code;
@@ -265,13 +268,14 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         itemsEnd = state->frame;
     };
-    // The call of the code from the record op (a script call) with argc arguments on top, as
-    // callScript makes it when the stack has room for the frame: the stack did not grow, so its
-    // bounds stand. The callee starts at pc 0.
+    // The call of the code (the callee findCallee keeps) from the record op (a script call) with
+    // argc arguments on top, as callScript makes it when the stack has room for the frame: the
+    // stack did not grow, so its bounds stand. The callee starts at pc 0.
     auto callScriptFrame = [&](CCode* code, int32_t argc, uint8_t* arguments, ScriptValue* filled)
                                __attribute__((always_inline)) {
-        if (code->code != block) enter(code->code);
-        top = VM_LayFrame(code, block->placed->slotCount, argc, arguments, VM_OpAfter(op, op->next), state, filled);
+        block = code->code;
+        ops = op->calleeOps;
+        top = VM_LayFrame(code, op->fb, argc, arguments, VM_OpAfter(op, op->next), state, filled);
         itemsEnd = top;
         op = ops;
         slotNodes = state->slots;

@@ -105,8 +105,12 @@ struct VMOp {
     const uint8_t* operand;
     // The fused sequence's own operands.
     int32_t fa;         // slot, argument number, or variable id of self
-    int32_t fb;         // second slot, branch target record, first of two opcodes, or instance code
-    double fk;          // constant
+    int32_t fb;         // second slot, branch target record, first of two opcodes, instance code, or a
+                        // script call's callee's slot count (with calleeOps)
+    union {
+        double fk;              // constant
+        VMOp* calleeOps;        // a script call: its callee's placed records, with k.callee
+    };
     uint8_t fop;        // arithmetic or comparison opcode
     bool fbranchTrue;   // bt rather than bf
     uint32_t offset;    // the byte offset of the record's word
