@@ -186,8 +186,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
         nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr, nullptr,
-        &&localsToCall, &&updateLocalLoop, &&retSameInstances};
-    static_assert(VMKind_Count == 53, "a label for every kind");
+        &&localsToCall, &&updateLocalLoop, &&retSameInstances, &&callScriptOne};
+    static_assert(VMKind_Count == 54, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -510,21 +510,26 @@ branchFalse:
     top += 4;
     VM_BRANCH(VM_Load<int32_t>(top - 4) == 0 ? ops + op->a : op + op->words);
 
-callScript: {
-    int32_t argc = int32_t(op->word & 0xFFFF);
-    if (top + 16 * argc > itemsEnd) goto general;
-    VM_CurrentState = state;
-    // The common case here; anything to report or trace, and stack growth, in the handler's.
-    CCode* code = op->calleeGeneration == Script_Generation ? op->k.callee : findCallee(ops[op - ops]);
-    if (!code || top - stackLimit < VM_FRAME_SIZE) {
-        state->pc = VM_OpOffset(op) + 4u * op->words;
-        top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
-        load();
-        VM_DISPATCH();
+// A script call with argc arguments on top: the common case here; anything to report or trace,
+// and stack growth, in the handler's.
+#define VM_CALL_SCRIPT(label, argcOfRecord)                                                              \
+    label : {                                                                                           \
+        const int32_t argc = argcOfRecord;                                                              \
+        if (top + 16 * argc > itemsEnd) goto general;                                                   \
+        VM_CurrentState = state;                                                                        \
+        CCode* code = op->calleeGeneration == Script_Generation ? op->k.callee : findCallee(ops[op - ops]); \
+        if (!code || top - stackLimit < VM_FRAME_SIZE) {                                                \
+            state->pc = VM_OpOffset(op) + 4u * op->words;                                               \
+            top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);                        \
+            load();                                                                                     \
+            VM_DISPATCH();                                                                              \
+        }                                                                                               \
+        callScriptFrame(code, argc, top, nullptr);                                                      \
+        VM_DISPATCH();                                                                                  \
     }
-    callScriptFrame(code, argc, top, nullptr);
-    VM_DISPATCH();
-}
+VM_CALL_SCRIPT(callScript, int32_t(op->word & 0xFFFF))
+VM_CALL_SCRIPT(callScriptOne, 1)
+#undef VM_CALL_SCRIPT
 
 callBuiltin: {
     // The handler's checks and its stack growth (a call without arguments pushes its result) in

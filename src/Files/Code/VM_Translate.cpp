@@ -185,7 +185,7 @@ void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable
         break;
     default: break;
     }
-    op.kind = op.base;
+    op.kind = op.base == VMKind_CallScript && (op.word & 0xFFFF) == 1 ? uint8_t(VMKind_CallScriptOne) : op.base;
 }
 
 bool IsArithmetic(uint8_t kind) { return kind >= VMKind_Mul && kind <= VMKind_Sub; }

@@ -78,6 +78,7 @@ enum VMKind : uint8_t {
     VMKind_UpdateLocalLoop,
     // ret.v of code without pushenv or popenv: self and other stand as its caller left them.
     VMKind_RetSameInstances,
+    VMKind_CallScriptOne,      // call of a script with one argument
     VMKind_Count
 };
 
