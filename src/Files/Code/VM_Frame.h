@@ -2,6 +2,7 @@
 // Laying a script's call frame and leaving it: done inside the main loop as well as by the call
 // and return handlers.
 #include <cstddef>
+#include <cstring>
 
 #include "Files/Code/Code_Class.h"
 #include "Files/Code/VM.h"
@@ -9,6 +10,23 @@
 #include "Files/Code/VM_Translate.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Variable/ScriptArguments.h"
+
+// Copies two pointers that lie side by side in the state (self and other, codeBlock and info)
+// into the frame, where they lie side by side too, as one 16-byte move; and back.
+template <size_t kFrameField, size_t kStateField>
+__attribute__((always_inline)) inline void VM_FramePairFromState(uint8_t* frame, const VMRunState* state) {
+    std::memcpy(frame + kFrameField, reinterpret_cast<const uint8_t*>(state) + kStateField, 2 * sizeof(void*));
+}
+template <size_t kStateField, size_t kFrameField>
+__attribute__((always_inline)) inline void VM_StatePairFromFrame(VMRunState* state, const uint8_t* frame) {
+    std::memcpy(reinterpret_cast<uint8_t*>(state) + kStateField, frame + kFrameField, 2 * sizeof(void*));
+}
+static_assert(offsetof(VMRunState, other) == offsetof(VMRunState, self) + sizeof(void*) &&
+                  offsetof(VMCallFrame, other) == offsetof(VMCallFrame, self) + sizeof(void*),
+              "self and other move as a pair");
+static_assert(offsetof(VMRunState, info) == offsetof(VMRunState, codeBlock) + sizeof(void*) &&
+                  offsetof(VMCallFrame, info) == offsetof(VMCallFrame, codeBlock) + sizeof(void*),
+              "codeBlock and info move as a pair");
 
 // Lays the frame of a call of the code (which has bytecode, addressing slotCount locals by slot)
 // with argc (at most 16) arguments on top, with room for the frame below them, and makes the code
@@ -27,10 +45,8 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
     VM_FRAME_STORE(at, resume, resume);
     VM_FRAME_STORE(at, argumentCount, ScriptArgumentCount);
     VM_FRAME_STORE(at, callerFrameDistance, uint32_t(state->frame - at));
-    VM_FRAME_STORE(at, self, state->self);
-    VM_FRAME_STORE(at, other, state->other);
-    VM_FRAME_STORE(at, codeBlock, state->codeBlock);
-    VM_FRAME_STORE(at, info, state->info);
+    VM_FramePairFromState<offsetof(VMCallFrame, self), offsetof(VMRunState, self)>(at, state);
+    VM_FramePairFromState<offsetof(VMCallFrame, codeBlock), offsetof(VMRunState, codeBlock)>(at, state);
     VM_FRAME_STORE(at, locals, state->locals);
 
     state->frame = at;
@@ -49,14 +65,13 @@ __attribute__((always_inline)) inline uint8_t* VM_LayFrame(CCode* code, int32_t 
 inline uint32_t VM_FrameReturnPc(const uint8_t* frame) { return VM_OpOffset(VM_FRAME_LOAD(frame, resume)); }
 
 // Gives the caller of the frame (state->frame, which the caller may hold in a register) back its
-// code (codeBlock, the frame's own: never null in a frame a script call laid), self, other, locals
+// code (the frame's codeBlock: never null in a frame a script call laid), self, other, locals
 // and arguments. Its pc is VM_FrameReturnPc: the main loop goes on at the frame's resume
-// record, and writes the pc back itself before anything reads it.
-__attribute__((always_inline)) inline void VM_ResumeCaller(uint8_t* frame, VMBuffer* codeBlock, VMRunState* state) {
-    state->self = VM_FRAME_LOAD(frame, self);
-    state->other = VM_FRAME_LOAD(frame, other);
-    state->codeBlock = codeBlock;
-    state->info = VM_FRAME_LOAD(frame, info);
+// record, and writes the pc back itself before anything reads it. A callee without pushenv or
+// popenv (instancesKept) leaves self and other as its frame holds them.
+__attribute__((always_inline)) inline void VM_ResumeCaller(uint8_t* frame, VMRunState* state, bool instancesKept = false) {
+    if (!instancesKept) VM_StatePairFromFrame<offsetof(VMRunState, self), offsetof(VMCallFrame, self)>(state, frame);
+    VM_StatePairFromFrame<offsetof(VMRunState, codeBlock), offsetof(VMCallFrame, codeBlock)>(state, frame);
     state->frame = frame + VM_FRAME_LOAD(frame, callerFrameDistance);
     // A call that made a list made the deepest one.
     if (state->locals) state->slots = VM_ReleaseLocals();
@@ -71,9 +86,8 @@ __attribute__((always_inline)) inline void VM_ResumeCaller(uint8_t* frame, VMBuf
 __attribute__((always_inline)) inline uint8_t* VM_RestoreCaller(uint8_t* frame, VMRunState* state) {
     state->callDepth -= 1;
     if (ProfilerActive) Profiler_End();
-    VMBuffer* codeBlock = VM_FRAME_LOAD(frame, codeBlock);
-    if (!codeBlock) return nullptr;
-    VM_ResumeCaller(frame, codeBlock, state);
+    if (!VM_FRAME_LOAD(frame, codeBlock)) return nullptr;
+    VM_ResumeCaller(frame, state);
     state->pc = VM_FrameReturnPc(frame);
     return frame + VM_FRAME_SIZE;
 }
@@ -93,12 +107,13 @@ __attribute__((always_inline)) inline uint8_t* VM_ReturnWith(ScriptValue value, 
 }
 
 // VM_ReturnWith from a frame that a script call laid in the running loop (its caller's code is
-// the frame's own): returns the new top.
-__attribute__((always_inline)) inline uint8_t* VM_ReturnToScript(ScriptValue value, uint8_t* frame, VMRunState* state) {
+// the frame's own; instancesKept as for VM_ResumeCaller): returns the new top.
+__attribute__((always_inline)) inline uint8_t* VM_ReturnToScript(ScriptValue value, uint8_t* frame, VMRunState* state,
+                                                                 bool instancesKept) {
     uint8_t* top = frame + VM_FRAME_SIZE - sizeof(ScriptValue);
     ScriptValue_StoreByFields(top, value);
     state->callDepth -= 1;
     if (ProfilerActive) Profiler_End();
-    VM_ResumeCaller(frame, VM_FRAME_LOAD(frame, codeBlock), state);
+    VM_ResumeCaller(frame, state, instancesKept);
     return top;
 }

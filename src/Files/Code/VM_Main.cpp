@@ -186,8 +186,8 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         nullptr, nullptr, &&integerConstant, nullptr, nullptr,
         nullptr, nullptr, nullptr, &&stepSelf, nullptr,
         nullptr, nullptr, &&lendLocal, &&appendToLocal, nullptr, nullptr, &&arithmeticIntegers, nullptr, nullptr,
-        &&localsToCall, &&updateLocalLoop};
-    static_assert(VMKind_Count == 52, "a label for every kind");
+        &&localsToCall, &&updateLocalLoop, &&retSameInstances, &&callScriptOne};
+    static_assert(VMKind_Count == 54, "a label for every kind");
     // The fused kinds with one copy of their code per opcode (see VM_BY_ARITHMETIC below).
 #define VM_ARITHMETIC_LABELS(name) {&&name##Mul, &&name##Div, &&name##Rem, &&name##Mod, &&name##Add, &&name##Sub}
 #define VM_COMPARISON_LABELS(name) {&&name##Slt, &&name##Sle, &&name##Seq, &&name##Sne, &&name##Sge, &&name##Sgt}
@@ -209,17 +209,6 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
     static void* const kConstantToLocal[6] = VM_ARITHMETIC_LABELS(constantToLocal);
     static void* const kArithmeticToSelf[6] = VM_ARITHMETIC_LABELS(arithmeticToSelf);
     static void* const kUpdateLocal[6] = VM_ARITHMETIC_LABELS(updateLocal);
-    // A script call's callee where the loop calls it itself (it has bytecode, the call at most 16
-    // arguments, and no trace names the call), kept on the record for the script list's
-    // generation; otherwise null.
-    auto findCallee = [](VMOp& record) __attribute__((noinline)) -> CCode* {
-        CScript* script = Script_Get(record.a - FUNCTION_SCRIPT_BASE);
-        CCode* code = script ? script->GetCode() : nullptr;
-        if (!code || !code->code || int32_t(record.word & 0xFFFF) > SCRIPT_ARGUMENT_SLOTS || VM_Trace) return nullptr;
-        record.k.callee = code;
-        record.calleeGeneration = Script_Generation;
-        return code;
-    };
     // The records of a translation's first run learn where the loop runs their kinds.
     auto place = [](VMBuffer* code) __attribute__((noinline)) -> VMTranslation* {
         VMTranslation* translation = VM_TranslationOf(code);
@@ -252,6 +241,20 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         code->placed = translation;
         return translation;
     };
+    // A script call's callee where the loop calls it itself (it has bytecode, the call at most 16
+    // arguments, and no trace names the call), kept on the record with its placed records and
+    // slot count for the script list's generation; otherwise null.
+    auto findCallee = [&place](VMOp& record) __attribute__((noinline)) -> CCode* {
+        CScript* script = Script_Get(record.a - FUNCTION_SCRIPT_BASE);
+        CCode* code = script ? script->GetCode() : nullptr;
+        if (!code || !code->code || int32_t(record.word & 0xFFFF) > SCRIPT_ARGUMENT_SLOTS || VM_Trace) return nullptr;
+        VMTranslation* placed = code->code->placed ? code->code->placed : place(code->code);
+        record.k.callee = code;
+        record.calleeOps = placed->ops;
+        record.fb = placed->slotCount;
+        record.calleeGeneration = Script_Generation;
+        return code;
+    };
     // Makes the block's translation the one the records come from.
     auto enter = [&](VMBuffer* code) __attribute__((always_inline)) {
         block = code;
@@ -265,16 +268,29 @@ void VM_Run(VMRunState* state, ScriptValue* result) {
         stackLimit = state->stackBase + VM_STACK_MARGIN;
         itemsEnd = state->frame;
     };
-    // The call of the code from the record op (a script call) with argc arguments on top, as
-    // callScript makes it when the stack has room for the frame: the stack did not grow, so its
-    // bounds stand. The callee starts at pc 0.
+    // The call of the code (the callee findCallee keeps) from the record op (a script call) with
+    // argc arguments on top, as callScript makes it when the stack has room for the frame: the
+    // stack did not grow, so its bounds stand. The callee starts at pc 0.
     auto callScriptFrame = [&](CCode* code, int32_t argc, uint8_t* arguments, ScriptValue* filled)
                                __attribute__((always_inline)) {
-        if (code->code != block) enter(code->code);
-        top = VM_LayFrame(code, block->placed->slotCount, argc, arguments, VM_OpAfter(op, op->next), state, filled);
+        block = code->code;
+        ops = op->calleeOps;
+        top = VM_LayFrame(code, op->fb, argc, arguments, VM_OpAfter(op, op->next), state, filled);
         itemsEnd = top;
         op = ops;
         slotNodes = state->slots;
+    };
+    // ret.v from a script call: the caller continues at the record its frame names (the stack's
+    // bounds stand). The running frame is where the items end. False where the general kind
+    // returns.
+    auto returnToScript = [&](bool instancesKept) __attribute__((always_inline)) {
+        if (state->callDepth == 0 || top + 16 > itemsEnd) return false;
+        op = VM_FRAME_LOAD(itemsEnd, resume);
+        top = VM_ReturnToScript(ScriptValue_LoadByFields(top), itemsEnd, state, instancesKept);
+        itemsEnd = state->frame;
+        if (state->codeBlock != block) enter(state->codeBlock);
+        slotNodes = state->slots;
+        return true;
     };
     VM_GeneralRun = kKinds[VMKind_General];
     load();
@@ -494,21 +510,26 @@ branchFalse:
     top += 4;
     VM_BRANCH(VM_Load<int32_t>(top - 4) == 0 ? ops + op->a : op + op->words);
 
-callScript: {
-    int32_t argc = int32_t(op->word & 0xFFFF);
-    if (top + 16 * argc > itemsEnd) goto general;
-    VM_CurrentState = state;
-    // The common case here; anything to report or trace, and stack growth, in the handler's.
-    CCode* code = op->calleeGeneration == Script_Generation ? op->k.callee : findCallee(ops[op - ops]);
-    if (!code || top - stackLimit < VM_FRAME_SIZE) {
-        state->pc = VM_OpOffset(op) + 4u * op->words;
-        top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);
-        load();
-        VM_DISPATCH();
+// A script call with argc arguments on top: the common case here; anything to report or trace,
+// and stack growth, in the handler's.
+#define VM_CALL_SCRIPT(label, argcOfRecord)                                                              \
+    label : {                                                                                           \
+        const int32_t argc = argcOfRecord;                                                              \
+        if (top + 16 * argc > itemsEnd) goto general;                                                   \
+        VM_CurrentState = state;                                                                        \
+        CCode* code = op->calleeGeneration == Script_Generation ? op->k.callee : findCallee(ops[op - ops]); \
+        if (!code || top - stackLimit < VM_FRAME_SIZE) {                                                \
+            state->pc = VM_OpOffset(op) + 4u * op->words;                                               \
+            top = VM_CallScript(op->a - FUNCTION_SCRIPT_BASE, argc, top, state);                        \
+            load();                                                                                     \
+            VM_DISPATCH();                                                                              \
+        }                                                                                               \
+        callScriptFrame(code, argc, top, nullptr);                                                      \
+        VM_DISPATCH();                                                                                  \
     }
-    callScriptFrame(code, argc, top, nullptr);
-    VM_DISPATCH();
-}
+VM_CALL_SCRIPT(callScript, int32_t(op->word & 0xFFFF))
+VM_CALL_SCRIPT(callScriptOne, 1)
+#undef VM_CALL_SCRIPT
 
 callBuiltin: {
     // The handler's checks and its stack growth (a call without arguments pushes its result) in
@@ -525,14 +546,10 @@ callBuiltin: {
 }
 
 ret:
-    // ret.v from a script call: the caller continues at the record its frame names (the stack's
-    // bounds stand). The running frame is where the items end.
-    if (state->callDepth == 0 || top + 16 > itemsEnd) goto general;
-    op = VM_FRAME_LOAD(itemsEnd, resume);
-    top = VM_ReturnToScript(ScriptValue_LoadByFields(top), itemsEnd, state);
-    itemsEnd = state->frame;
-    if (state->codeBlock != block) enter(state->codeBlock);
-    slotNodes = state->slots;
+    if (!returnToScript(false)) goto general;
+    VM_DISPATCH();
+retSameInstances:
+    if (!returnToScript(true)) goto general;
     VM_DISPATCH();
 
 popz: {

@@ -185,7 +185,7 @@ void Decode(VMOp& op, const uint8_t* code, uint32_t size, uint32_t pc, SlotTable
         break;
     default: break;
     }
-    op.kind = op.base;
+    op.kind = op.base == VMKind_CallScript && (op.word & 0xFFFF) == 1 ? uint8_t(VMKind_CallScriptOne) : op.base;
 }
 
 bool IsArithmetic(uint8_t kind) { return kind >= VMKind_Mul && kind <= VMKind_Sub; }
@@ -482,6 +482,15 @@ VMTranslation* Translate(const VMBuffer* block) {
     for (int32_t i = 0; i < count; ++i) FuseAppend(translation->ops, i, count, targets);
     for (int32_t i = 0; i < count; ++i) FuseUpdate(translation->ops, i, count);
     MemoryManager::Free(targets);
+    // Only pushenv and popenv change self and other: code without them returns under its
+    // caller's.
+    bool changesInstances = false;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t slot = (translation->ops[i].word >> 24) & 0x1F;
+        changesInstances |= slot == 27 || slot == 28;
+    }
+    for (int32_t i = 0; i < count && !changesInstances; ++i)
+        if (translation->ops[i].kind == VMKind_Ret) translation->ops[i].kind = VMKind_RetSameInstances;
     VMOp& end = translation->ops[count];
     end.offset = uint32_t(count) * 4;
     end.kind = end.base = VMKind_End;

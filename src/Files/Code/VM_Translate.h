@@ -76,6 +76,9 @@ enum VMKind : uint8_t {
     // An UpdateLocal sequence followed by a StepLocalLoop whose test falls through to the
     // update: the loop runs its passes in the update's record.
     VMKind_UpdateLocalLoop,
+    // ret.v of code without pushenv or popenv: self and other stand as its caller left them.
+    VMKind_RetSameInstances,
+    VMKind_CallScriptOne,      // call of a script with one argument
     VMKind_Count
 };
 
@@ -103,8 +106,12 @@ struct VMOp {
     const uint8_t* operand;
     // The fused sequence's own operands.
     int32_t fa;         // slot, argument number, or variable id of self
-    int32_t fb;         // second slot, branch target record, first of two opcodes, or instance code
-    double fk;          // constant
+    int32_t fb;         // second slot, branch target record, first of two opcodes, instance code, or a
+                        // script call's callee's slot count (with calleeOps)
+    union {
+        double fk;              // constant
+        VMOp* calleeOps;        // a script call: its callee's placed records, with k.callee
+    };
     uint8_t fop;        // arithmetic or comparison opcode
     bool fbranchTrue;   // bt rather than bf
     uint32_t offset;    // the byte offset of the record's word

@@ -81,6 +81,24 @@ TEST_F(VMTest, AnErrorBelowCompiledCallsShowsTheCallStack) {
     FreeGameData();
 }
 
+// A division by zero inside a callee's with-block and one in a callee without a with-block both
+// list the callee and its caller.
+TEST_F(VMTest, AnErrorInACalleeWithOrWithoutAWithBlockShowsTheCallStack) {
+    const std::string divide = "push.i 1\npush.i 0\ndiv.i.i\nconv.i.v\nret.v\n";
+    for (const std::string& callee :
+         {"push.i 100002\npushenv end\nbody:\n" + divide + "end:\npopenv body\npush.d 0\nconv.d.v\nret.v", divide}) {
+        SCOPED_TRACE(callee);
+        SetUp();
+        FakeInstance self{100001, 1}, target{100002, 2};
+        world.room = {&self, &target};
+        Load({{"main", "call.i callee 0\nret.v"}, {"zxs_Script_callee", callee}}, {{"callee", 1}});
+        Run(0, self.Handle(), self.Handle());
+        EXPECT_NE(console.find("DoDiv :: Divide by zero\n"), std::string::npos) << console;
+        EXPECT_NE(console.find("stack frame is\nzxs_Script_callee (line -1)\nmain\n"), std::string::npos) << console;
+        TearDown();
+    }
+}
+
 TEST_F(VMTest, TimeLineHeaderAndNonFatalErrors) {
     world.eventType = 100000;
     world.eventNumber = 30;

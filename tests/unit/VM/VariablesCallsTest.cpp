@@ -579,6 +579,43 @@ end:
     ret.v
 )";
 
+// A callee that returns from inside a with-block, one that ends its with-block first, one
+// without a with-block and one whose own callee returns from a with-block all give their caller
+// back its self (tag 1) and other (tag 3); the with-blocks run instance 100002 (tag 2). The
+// caller packs the callee's value and both tags.
+TEST_F(VMCallTest, EveryReturnGivesTheCallerItsSelfAndOther) {
+    const std::string returnInside = "push.i 100002\npushenv end\nbody:\npush.v self.tag\nret.v\nend:\npopenv body\n"
+                                     "push.d 0\nconv.d.v\nret.v";
+    struct Case {
+        std::string callee;
+        double expected;
+    } cases[] = {
+        {returnInside, 213},
+        {"push.i 100002\npushenv end\nbody:\nend:\npopenv body\npush.v self.tag\nret.v", 113},
+        {"push.v self.tag\nret.v", 113},
+        {"call.i inner 0\nret.v", 213},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.callee);
+        SetUp();
+        FakeInstance self{100001, 1}, target{100002, 2}, other{100003, 3};
+        world.room = {&self, &target, &other};
+        Load({{"main", "call.i callee 0\npush.d 100\nmul.d.v\npush.v self.tag\npush.d 10\nmul.d.v\nadd.v.v\n"
+                       "push.v other.tag\nadd.v.v\nret.v"},
+              {"zxs_Script_callee", k.callee},
+              {"zxs_Script_inner", returnInside}},
+             {{"callee", 1}, {"inner", 2}});
+        double tag = 1;
+        for (FakeInstance* instance : {&self, &target, &other}) {
+            ScriptValue value{};
+            ScriptValue_SetReal(value, tag++);
+            instance->variables.Set(Id("tag"), ARRAY_NO_INDEX, value);
+        }
+        EXPECT_EQ(Real(Run(0, self.Handle(), other.Handle())), k.expected) << console;
+        TearDown();
+    }
+}
+
 TEST_F(VMCallTest, WithBlocksRunTheirInstancesInTheReverseOrderRule) {
     FakeInstance caller{100000, 1}, a{100001, 3}, b{100002, 3}, c{100003, 3}, marked{100004, 3};
     marked.marked = true;
