@@ -506,13 +506,20 @@ __attribute__((always_inline)) inline Int4 Offsets(Int4 c) {
     return Int4(__builtin_shufflevector(turned - c, turned + c, 0, 1, 6, 7));
 }
 
+// Whether corners whose offsets agree in the lanes of same map one texel to one pixel along both
+// axes, mirrored or not.
+__attribute__((always_inline)) inline bool OneToOne(Int4 same) {
+    const Int4 either = same | __builtin_shufflevector(same, same, 2, 3, 0, 1);
+    return (_mm_movemask_epi8(__m128i(either)) & 0xFF) == 0xFF;
+}
+
 // The same along both axes, for a triangle whose corners' offsets agree in the lanes of same.
 // One texel to one pixel, mirrored or not, samples texel centres: then texel minus (or plus)
 // pixel is the same at every corner, which is tested first, on both axes at once.
 __attribute__((always_inline)) inline bool SamplesClear(const Corner corner[3], Int4 same) {
+    if (OneToOne(same)) return true;
     // Lanes 0 and 1: whether each axis is one to one either way.
     const Int4 either = same | __builtin_shufflevector(same, same, 2, 3, 0, 1);
-    if ((_mm_movemask_epi8(__m128i(either)) & 0xFF) == 0xFF) return true;
     for (int axis = 0; axis < 2; ++axis)
         if (!either[axis] && !SamplesClearOfTexelEdges(corner, axis)) return false;
     return true;
@@ -735,24 +742,24 @@ __attribute__((target_clones("avx2", "default"))) bool PixelExactRectangles(int 
             clear = _mm_movemask_epi8(__m128i(plainAll)) == 0xFFFF && apartCorner(pair, c[0]) &&
                     apartCorner(pair + 2 * stride, c[2]);
             if (!clear) return true;
-            c[1].at = __builtin_shufflevector(c[0].at, c[2].at, 4, 1, 6, 3);
-            c[3] = c[2], c[5] = c[0];
-            c[4].at = __builtin_shufflevector(c[0].at, c[2].at, 0, 5, 2, 7);
             // With TL (l, t), TR (r, t), BR (r, b) and BL (l, b) in x, y and in u, v, u - x and
             // x + u are TL's at BL and BR's at TR, v - y and y + v TL's at TR and BR's at BL: in
             // either triangle the corners' offsets agree in a lane exactly when TL's and BR's do.
             const Int4 same = Offsets(c[0].at) == Offsets(c[2].at);
+            if (OneToOne(same)) return true;
+            c[1].at = __builtin_shufflevector(c[0].at, c[2].at, 4, 1, 6, 3);
+            c[3] = c[2], c[5] = c[0];
+            c[4].at = __builtin_shufflevector(c[0].at, c[2].at, 0, 5, 2, 7);
             clear = SamplesClear(c, same) && SamplesClear(c + 3, same);
             return true;
         };
         bool second = false;
         for (long i = 0; i < vertices; i += 3, data += 3 * stride, second = !second) {
-            bool clear;
-            if (kWriterLayout && !second && vertices - i >= 6 && rectangle(data, clear)) {
-                if (!clear) return false;
-                // The pair's second triangle is done too.
-                i += 3, data += 3 * stride, second = true;
-                continue;
+            if (kWriterLayout && !second) {
+                bool clear;
+                for (; vertices - i >= 6 && rectangle(data, clear); i += 6, data += 6 * stride)
+                    if (!clear) return false;
+                if (i == vertices) break;
             }
             Corner* t = corner + (second ? 3 : 0);
             if (second && drawnApart) {
