@@ -248,7 +248,8 @@ TEST_F(GraphicsDeviceTest, SpritesPlacedByTheWorldTransformShowTheirTexelsThere)
 
 // A row of six texels stretched over other widths with point sampling: pixel i of a row w wide
 // shows texel (i + 1/2) * 6 / w, counted from the right when mirrored (every ratio here samples
-// between texel edges).
+// between texel edges). Each row is drawn as two triangles in both the orders the sprite writers
+// use: (TL, TR, BL), (TR, BR, BL) and (TL, TR, BR), (BR, BL, TL).
 TEST_F(GraphicsDeviceTest, StretchedRowsShowTheTexelUnderEachPixelCentre) {
     const uint32_t background = 0xFF404040u;
     const uint32_t texels[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
@@ -256,8 +257,6 @@ TEST_F(GraphicsDeviceTest, StretchedRowsShowTheTexelUnderEachPixelCentre) {
     SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(texels, 6, 1, &info);
     ASSERT_NE(sprite, nullptr);
     const float right = 6.0f / float(info.width);  // the texture is rounded up to a power of two
-    SD3DTexture* target = SpriteTarget(background);
-    ASSERT_NE(target, nullptr);
     struct Case {
         int y, left, width;
         bool mirrored;
@@ -265,34 +264,78 @@ TEST_F(GraphicsDeviceTest, StretchedRowsShowTheTexelUnderEachPixelCentre) {
     const Case cases[] = {{0, 1, 4, false}, {2, 1, 8, false}, {4, 0, 16, false},
                           {6, 1, 12, false}, {8, 1, 2, false}, {10, 1, 4, true}};
     const uint32_t white = 0xFFFFFFFFu;
+    enum { TL, TR, BR, BL };
+    const int orders[2][6] = {{TL, TR, BL, TR, BR, BL}, {TL, TR, BR, BR, BL, TL}};
+    for (const int* order : orders) {
+        SD3DTexture* target = SpriteTarget(background);
+        ASSERT_NE(target, nullptr);
+        for (const Case& c : cases) {
+            float x0 = float(c.left), x1 = float(c.left + c.width), y0 = float(c.y), y1 = float(c.y + 1);
+            float u0 = c.mirrored ? right : 0, u1 = c.mirrored ? 0 : right;
+            const SVertex2DTexture corners[4] = {{x0, y0, 0, white, u0, 0},
+                                                 {x1, y0, 0, white, u1, 0},
+                                                 {x1, y1, 0, white, u1, 1},
+                                                 {x0, y1, 0, white, u0, 1}};
+            auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(4, sprite, 24, 6));
+            ASSERT_NE(v, nullptr);
+            for (int k = 0; k < 6; ++k) v[k] = corners[order[k]];
+            GraphicsAPI_FlushBatch();  // a draw each
+        }
+        std::vector<uint32_t> pixels = Screen();
+        for (const Case& c : cases) {
+            for (int i = 0; i < c.width; ++i) {
+                int texel = (2 * i + 1) * 6 / (2 * c.width);
+                EXPECT_EQ(At(pixels, c.left + i, c.y), texels[c.mirrored ? 5 - texel : texel])
+                    << "order " << order[2] << " row " << c.y << " pixel " << i;
+            }
+            for (int x : {c.left - 1, c.left + c.width}) {
+                if (x < 0 || x >= kSize) continue;
+                EXPECT_EQ(At(pixels, x, c.y), background) << "order " << order[2] << " row " << c.y << " pixel " << x;
+            }
+            EXPECT_EQ(At(pixels, c.left, c.y + 1), background) << "order " << order[2] << " row " << c.y;
+        }
+        ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
+        GraphicsAPI_FreeTexture(target);
+    }
+    GraphicsAPI_FreeTexture(sprite);
+}
+
+// A white 8 × 4 sprite drawn one texel to a pixel as TL, TR, BR, BR, BL, TL with one vertex
+// black: the pixels of the triangles holding that vertex darken towards it, those of a triangle
+// of white vertices stay white (the diagonal runs TL to BR, so pixel (5, 3) lies in the second
+// triangle and (6, 0) in the first).
+TEST_F(GraphicsDeviceTest, ABlackVertexOfAnUnturnedQuadDarkensItsTriangle) {
+    const uint32_t background = 0xFF404040u, white = 0xFFFFFFFFu, black = 0xFF000000u;
+    std::vector<uint32_t> texels(8 * 4, white);
+    SImageInfo info;
+    SD3DTexture* sprite = GraphicsAPI_CreateTextureFromPixels(texels.data(), 8, 4, &info);
+    ASSERT_NE(sprite, nullptr);
+    const float right = 8.0f / float(info.width), bottom = 4.0f / float(info.height);
+    struct Case {
+        int black;              // the vertex drawn black, -1: none
+        bool firstDark, secondDark;
+    };
+    const Case cases[] = {{-1, false, false}, {1, true, false}, {4, false, true}, {3, false, true}, {5, false, true}};
     for (const Case& c : cases) {
-        float x0 = float(c.left), x1 = float(c.left + c.width), y0 = float(c.y), y1 = float(c.y + 1);
-        float u0 = c.mirrored ? right : 0, u1 = c.mirrored ? 0 : right;
+        SD3DTexture* target = SpriteTarget(background);
+        ASSERT_NE(target, nullptr);
         auto* v = static_cast<SVertex2DTexture*>(GraphicsAPI_ReserveVertices(4, sprite, 24, 6));
         ASSERT_NE(v, nullptr);
-        v[0] = {x0, y0, 0, white, u0, 0};
-        v[1] = {x1, y0, 0, white, u1, 0};
-        v[2] = {x0, y1, 0, white, u0, 1};
-        v[3] = {x1, y0, 0, white, u1, 0};
-        v[4] = {x1, y1, 0, white, u1, 1};
-        v[5] = {x0, y1, 0, white, u0, 1};
-        GraphicsAPI_FlushBatch();  // a draw each
+        v[0] = {0, 0, 0, white, 0, 0};
+        v[1] = {8, 0, 0, white, right, 0};
+        v[2] = {8, 4, 0, white, right, bottom};
+        v[3] = v[2];
+        v[4] = {0, 4, 0, white, 0, bottom};
+        v[5] = v[0];
+        if (c.black >= 0) v[c.black].colour = black;
+        GraphicsAPI_FlushBatch();
+        std::vector<uint32_t> pixels = Screen();
+        EXPECT_EQ(At(pixels, 6, 0) != white, c.firstDark) << "black vertex " << c.black;
+        EXPECT_EQ(At(pixels, 5, 3) != white, c.secondDark) << "black vertex " << c.black;
+        EXPECT_EQ(At(pixels, 8, 0), background) << "black vertex " << c.black;
+        ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
+        GraphicsAPI_FreeTexture(target);
     }
-    std::vector<uint32_t> pixels = Screen();
-    for (const Case& c : cases) {
-        for (int i = 0; i < c.width; ++i) {
-            int texel = (2 * i + 1) * 6 / (2 * c.width);
-            EXPECT_EQ(At(pixels, c.left + i, c.y), texels[c.mirrored ? 5 - texel : texel])
-                << "row " << c.y << " pixel " << i;
-        }
-        for (int x : {c.left - 1, c.left + c.width}) {
-            if (x < 0 || x >= kSize) continue;
-            EXPECT_EQ(At(pixels, x, c.y), background) << "row " << c.y << " pixel " << x;
-        }
-        EXPECT_EQ(At(pixels, c.left, c.y + 1), background) << "row " << c.y;
-    }
-    ASSERT_TRUE(GraphicsAPI_PopRenderTarget());
-    GraphicsAPI_FreeTexture(target);
     GraphicsAPI_FreeTexture(sprite);
 }
 

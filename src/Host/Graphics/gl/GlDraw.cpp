@@ -500,23 +500,34 @@ __attribute__((always_inline)) inline bool SamplesClearOfTexelEdges(const Corner
     return true;
 }
 
-// The same along both axes. One texel to one pixel, mirrored or not, samples texel centres: then
-// texel minus (or plus) pixel is the same at every corner, which is tested first, on both axes at
-// once.
-__attribute__((always_inline)) inline bool TriangleSamplesClear(const Corner corner[3]) {
-    // (u - x, v - y, x + u, y + v).
-    auto offsets = [](Int4 c) __attribute__((always_inline)) {
-        const Int4 turned = __builtin_shufflevector(c, c, 2, 3, 0, 1);
-        return Int4(__builtin_shufflevector(turned - c, turned + c, 0, 1, 6, 7));
-    };
-    const Int4 first = offsets(corner[0].at);
-    const Int4 same = (offsets(corner[1].at) == first) & (offsets(corner[2].at) == first);
+// A corner's (u - x, v - y, x + u, y + v).
+__attribute__((always_inline)) inline Int4 Offsets(Int4 c) {
+    const Int4 turned = __builtin_shufflevector(c, c, 2, 3, 0, 1);
+    return Int4(__builtin_shufflevector(turned - c, turned + c, 0, 1, 6, 7));
+}
+
+// Whether corners whose offsets agree in the lanes of same map one texel to one pixel along both
+// axes, mirrored or not.
+__attribute__((always_inline)) inline bool OneToOne(Int4 same) {
+    const Int4 either = same | __builtin_shufflevector(same, same, 2, 3, 0, 1);
+    return (_mm_movemask_epi8(__m128i(either)) & 0xFF) == 0xFF;
+}
+
+// The same along both axes, for a triangle whose corners' offsets agree in the lanes of same.
+// One texel to one pixel, mirrored or not, samples texel centres: then texel minus (or plus)
+// pixel is the same at every corner, which is tested first, on both axes at once.
+__attribute__((always_inline)) inline bool SamplesClear(const Corner corner[3], Int4 same) {
+    if (OneToOne(same)) return true;
     // Lanes 0 and 1: whether each axis is one to one either way.
     const Int4 either = same | __builtin_shufflevector(same, same, 2, 3, 0, 1);
-    if ((_mm_movemask_epi8(__m128i(either)) & 0xFF) == 0xFF) return true;
     for (int axis = 0; axis < 2; ++axis)
         if (!either[axis] && !SamplesClearOfTexelEdges(corner, axis)) return false;
     return true;
+}
+
+__attribute__((always_inline)) inline bool TriangleSamplesClear(const Corner corner[3]) {
+    const Int4 first = Offsets(corner[0].at);
+    return SamplesClear(corner, (Offsets(corner[1].at) == first) & (Offsets(corner[2].at) == first));
 }
 
 // The values found for the most recent distinct keys, newest first. The entries start with
@@ -641,15 +652,16 @@ __attribute__((target_clones("avx2", "default"))) bool PixelExactRectangles(int 
             if (positionSize == 3) std::memcpy(&z, vertex + positionAt + 8, 4);
             return white(vertex) && std::isfinite(z);
         };
+        // Drawn apart, the corner of a plain vertex, if whole. The finite y input and x input each
+        // leave a term in the other's sum.
+        auto apartCorner = [&](const uint8_t* vertex, Corner& c) __attribute__((always_inline)) {
+            return wholeNear(_mm_add_pd(_mm_add_pd(_mm_mul_pd(LoadTwo(vertex + positionAt), scale), shift), centre),
+                             _mm_mul_pd(LoadTwo(vertex + texcoordAt), size), c);
+        };
         // Finds the corner of a vertex; false unless its colour is white.
         auto find = [&](const uint8_t* vertex, Corner& c) __attribute__((always_inline)) {
+            if (drawnApart) return plain(vertex) && apartCorner(vertex, c);
             const __m128d texel = _mm_mul_pd(LoadTwo(vertex + texcoordAt), size);
-            if (drawnApart) {
-                // The finite y input and x input each leave a term in the other's sum.
-                return plain(vertex) &&
-                       wholeNear(_mm_add_pd(_mm_add_pd(_mm_mul_pd(LoadTwo(vertex + positionAt), scale), shift), centre),
-                                 texel, c);
-            }
             if (!white(vertex)) return false;
             float in[4] = {0, 0, 0, 1};
             std::memcpy(in, vertex + positionAt, size_t(positionSize) * 4);
@@ -687,8 +699,68 @@ __attribute__((target_clones("avx2", "default"))) bool PixelExactRectangles(int 
             corner[at] = corner[at - b];
             return plain(vertex);
         };
+        // A pair laid as the list writer lays an unturned quad: TL, TR, BR, BR, BL, TL, the repeats
+        // byte for byte, and TR taking x and u from BR and y and v from TL, BL the others. Drawn
+        // apart, a corner's pixel x and texel u follow from the x and u bits alone (y and v
+        // likewise, lane by lane), so TR's and BL's corners are TL's and BR's crossed, each of
+        // their whole-number tests one of TL's or BR's, and the repeats' corners and checks those
+        // of the vertices they copy: the pair passes the walk below exactly when TL, TR, BR and
+        // BL are plain, TL and BR give corners and both triangles built from the four corners
+        // sample clear. Whether the pair is such a quad; if so, clear says whether it passes.
+        // (The writers' layout only: x, y, z, colour, u, v in 24 bytes.)
+        auto rectangle = [&](const uint8_t* pair, bool& clear) __attribute__((always_inline)) {
+            auto inputs = [&](long at) __attribute__((always_inline)) {
+                const uint8_t* vertex = pair + at * stride;
+                return Int4(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(vertex + positionAt)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vertex + texcoordAt))));
+            };
+            const Int4 tl = inputs(0), br = inputs(2);
+            const Int4 crossed = (inputs(1) == __builtin_shufflevector(tl, br, 4, 1, 6, 3)) &
+                                 (inputs(4) == __builtin_shufflevector(tl, br, 0, 5, 2, 7));
+            // Byte masks of where a vertex's 24 bytes match another's, in two parts.
+            auto head = [&](long at, long other) __attribute__((always_inline)) {
+                return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pair + at * stride)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair + other * stride)));
+            };
+            auto tail = [&](long at, long other) __attribute__((always_inline)) {
+                return _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair + at * stride + 16)),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair + other * stride + 16)));
+            };
+            const __m128i repeats =
+                _mm_and_si128(_mm_and_si128(head(3, 2), tail(3, 2)), _mm_and_si128(head(5, 0), tail(5, 0)));
+            if (_mm_movemask_epi8(_mm_and_si128(__m128i(crossed), repeats)) != 0xFFFF) return false;
+            // The z and colour bits of TL, TR, BR and BL: all colours white, no z's exponent all ones.
+            auto zColour = [&](long at) __attribute__((always_inline)) {
+                return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair + at * stride + 8));
+            };
+            const Int4 top = Int4(_mm_unpacklo_epi64(zColour(0), zColour(1)));
+            const Int4 low = Int4(_mm_unpacklo_epi64(zColour(2), zColour(4)));
+            const Int4 exponent = Int4{0x7F800000, 0x7F800000, 0x7F800000, 0x7F800000};
+            const Int4 plainAll = (__builtin_shufflevector(top, low, 1, 3, 5, 7) == -1) &
+                                  ((__builtin_shufflevector(top, low, 0, 2, 4, 6) & exponent) != exponent);
+            Corner c[6];
+            clear = _mm_movemask_epi8(__m128i(plainAll)) == 0xFFFF && apartCorner(pair, c[0]) &&
+                    apartCorner(pair + 2 * stride, c[2]);
+            if (!clear) return true;
+            // With TL (l, t), TR (r, t), BR (r, b) and BL (l, b) in x, y and in u, v, u - x and
+            // x + u are TL's at BL and BR's at TR, v - y and y + v TL's at TR and BR's at BL: in
+            // either triangle the corners' offsets agree in a lane exactly when TL's and BR's do.
+            const Int4 same = Offsets(c[0].at) == Offsets(c[2].at);
+            if (OneToOne(same)) return true;
+            c[1].at = __builtin_shufflevector(c[0].at, c[2].at, 4, 1, 6, 3);
+            c[3] = c[2], c[5] = c[0];
+            c[4].at = __builtin_shufflevector(c[0].at, c[2].at, 0, 5, 2, 7);
+            clear = SamplesClear(c, same) && SamplesClear(c + 3, same);
+            return true;
+        };
         bool second = false;
         for (long i = 0; i < vertices; i += 3, data += 3 * stride, second = !second) {
+            if (kWriterLayout && !second) {
+                bool clear;
+                for (; vertices - i >= 6 && rectangle(data, clear); i += 6, data += 6 * stride)
+                    if (!clear) return false;
+                if (i == vertices) break;
+            }
             Corner* t = corner + (second ? 3 : 0);
             if (second && drawnApart) {
                 const uint8_t* pair = data - 3 * stride;
