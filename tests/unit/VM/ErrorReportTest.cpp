@@ -62,23 +62,13 @@ TEST_F(VMTest, TheCallStackOfADeepErrorListsEveryFrameAfterTheStackGrew) {
 // Compiled calls of two locals and of a computed argument go on in the loop: an error in the
 // innermost callee still lists every caller.
 TEST_F(VMTest, AnErrorBelowCompiledCallsShowsTheCallStack) {
-    LoadCompiled({{"scr_main", "var a, b;\na = 1;\nb = 2;\nreturn scr_mid(a, b);"},
-                  {"scr_mid", "return scr_fail(argument0 - 1) + 1;"},
-                  {"scr_fail", "return argument0 + \"text\";"}},
-                 true);
-    ScriptValue result{};
-    FakeInstance self(100001, 0);
-    world.room.push_back(&self);
-    ::testing::internal::CaptureStdout();
-    Script_Execute(0, self.Handle(), self.Handle(), 0, &result, nullptr);
-    console = ::testing::internal::GetCapturedStdout();
-    world.room.clear();
-    ScriptValue_Free(result);
+    console = RunCompiledScripts({{"scr_main", "var a, b;\na = 1;\nb = 2;\nreturn scr_mid(a, b);"},
+                                  {"scr_mid", "return scr_fail(argument0 - 1) + 1;"},
+                                  {"scr_fail", "return argument0 + \"text\";"}},
+                                 true);
     EXPECT_NE(console.find("stack frame is\nScript.scr_fail (line -1)\nScript.scr_mid\nScript.scr_main\n"),
               std::string::npos)
         << console;
-    Script_DeleteAll();
-    FreeGameData();
 }
 
 // A division by zero inside a callee's with-block and one in a callee without a with-block both

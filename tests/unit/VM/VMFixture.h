@@ -169,10 +169,12 @@ public:
         EXPECT_TRUE(Script_Prepare()) << (Code_ErrorText ? Code_ErrorText : "");
     }
 
-    // Packs the source as the one script of a game, runs it for an instance in the room and gives
-    // what it printed; the game is freed again.
-    std::string RunCompiledScript(const char* source, bool vm) {
-        LoadCompiled({{"scr_main", source}}, vm);
+    // Packs the scripts as a game (see LoadCompiled), runs the first for an instance in the room
+    // (its result into *real where asked, -12345 unless a real) and gives what it printed; the game
+    // is freed again.
+    std::string RunCompiledScripts(const std::vector<std::pair<const char*, const char*>>& scripts, bool vm,
+                                   double* real = nullptr) {
+        LoadCompiled(scripts, vm);
         ScriptValue result{};
         ::testing::internal::CaptureStdout();
         FakeInstance self(100001, 0);
@@ -180,10 +182,14 @@ public:
         Script_Execute(0, self.Handle(), self.Handle(), 0, &result, nullptr);
         world.room.clear();
         std::string printed = ::testing::internal::GetCapturedStdout();
+        if (real) *real = Real(result);
         ScriptValue_Free(result);
         Script_DeleteAll();
         FreeGameData();
         return printed;
+    }
+    std::string RunCompiledScript(const char* source, bool vm) {
+        return RunCompiledScripts({{"scr_main", source}}, vm);
     }
 
     // Runs entry i for self and other; the result starts as real -99 and the console is kept.

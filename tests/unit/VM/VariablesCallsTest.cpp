@@ -299,25 +299,18 @@ recurse:
 // the callee still sees the values its caller passed: test_argsum gives 2000 + s + i for each.
 TEST_F(VMCallTest, TracedCallsOfTwoLocalsAreEachNamed) {
     VM_Trace = true;
-    LoadCompiled({{"scr_main", "var s, i;\ns = 0;\nfor (i = 1; i <= 3; i += 1) s = scr_add(s, i);\nreturn s;"},
-                  {"scr_add", "return test_argsum();"}},
-                 true);
-    ScriptValue result{};
-    FakeInstance self(100001, 0);
-    world.room.push_back(&self);
-    ::testing::internal::CaptureStdout();
-    Script_Execute(0, self.Handle(), self.Handle(), 0, &result, nullptr);
-    std::string printed = ::testing::internal::GetCapturedStdout();
+    double sum = 0;
+    std::string printed = RunCompiledScripts(
+        {{"scr_main", "var s, i;\ns = 0;\nfor (i = 1; i <= 3; i += 1) s = scr_add(s, i);\nreturn s;"},
+         {"scr_add", "return test_argsum();"}},
+        true, &sum);
     VM_Trace = false;
-    world.room.clear();
-    EXPECT_EQ(Real(result), 2001.0 + 2002.0 + 2003.0);
+    EXPECT_EQ(sum, 2001.0 + 2002.0 + 2003.0);
     size_t calls = 0;
     for (size_t at = printed.find("script call = scr_add\n"); at != std::string::npos;
          at = printed.find("script call = scr_add\n", at + 1))
         ++calls;
     EXPECT_EQ(calls, 3u) << printed;
-    Script_DeleteAll();
-    FreeGameData();
 }
 
 TEST_F(VMCallTest, RecursionGrowsTheStackAndDeepRecursionStopsOnlyThatRun) {
